@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "KernelConstants.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace mirel {
+
+/// Everything that differs between channels. Written only by the render thread, except where
+/// the kernel's `allocate` and its reset and mode-exit requests clear it.
+///
+/// Buffer model: `inputRing` holds the last 2048 gained input samples, `inputWritePos` being
+/// the oldest; `outputRing` is the overlap-add accumulator, read and cleared one slot per
+/// sample at `outputReadPos`. The delay lines are one contiguous block per channel, bin-major:
+/// bin k's ring of 256 slots starts at k * 256.
+struct ChannelState {
+    std::array<float, kFrameSize> inputRing{};
+    int32_t inputWritePos = 0;
+    int32_t hopCounter = 0;
+    std::array<float, kFrameSize> outputRing{};
+    int32_t outputReadPos = 0;
+
+    std::unique_ptr<float[]> magDelayLines;   // kBinCount * kDelaySlots
+    std::unique_ptr<float[]> phaseDelayLines; // kBinCount * kDelaySlots
+    std::array<int32_t, kBinCount> delayWritePos{};
+    std::array<float, kBinCount> feedbackMag{};
+
+    std::array<float, kBinCount> frozenMag{};
+    std::array<float, kBinCount> frozenPhaseAccum{};
+    bool freezeActive = false;
+
+    std::array<int32_t, kBinCount> scatterMap{};
+    int32_t scatterHopCounter = 0;
+
+    std::array<float, kBinCount> prevMagnitude{};
+    std::array<float, kBinCount> binClassification{};
+
+    float* magLine(int bin) noexcept { return magDelayLines.get() + bin * kDelaySlots; }
+    float* phaseLine(int bin) noexcept { return phaseDelayLines.get() + bin * kDelaySlots; }
+};
+
+} // namespace mirel

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The render loop and the frame engine. Render thread only: nothing here allocates, frees,
+// locks, waits or does I/O.
+#include "MirelExtensionDSPKernel.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace mirel {
+
+namespace {
+constexpr float kSmoothingCoefficient = 0.001f;
+constexpr float kOverlapAddGain = 2.0f / 3.0f; // 1 / sum of the four overlapping squared windows
+constexpr float kInverseScale = 1.0f / kFrameSize;
+constexpr int kRingMask = kFrameSize - 1;
+
+void copyThrough(std::span<const float* const> in, std::span<float* const> out, uint32_t frames) {
+    for (size_t c = 0; c < in.size(); ++c) {
+        if (in[c] != out[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+    }
+}
+} // namespace
+
+void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers,
+                                      std::span<float* const> outputBuffers,
+                                      uint32_t frameCount) noexcept {
+    assert(inputBuffers.size() == outputBuffers.size());
+    if (mInitialized) performPendingRequests();
+
+    if (mBypassed || !mInitialized) {
+        copyThrough(inputBuffers, outputBuffers, frameCount);
+        return;
+    }
+    if (mCurveBuffers.acquire()) updateBinDelays();
+
+    const float rate = effectiveLFORate();
+    const int channels = std::min<int>(static_cast<int>(inputBuffers.size()), mChannelCount);
+    if (channels == 0) return;
+
+    // The smoothers live in locals for the loop: only this thread and `allocate` write them.
+    float inGain = mSmoothedInputGain;
+    float outGain = mSmoothedOutputGain;
+    float wetShare = mSmoothedDryWet;
+    for (uint32_t i = 0; i < frameCount; ++i) {
+        inGain += kSmoothingCoefficient * (mInputGainLinear - inGain);
+        outGain += kSmoothingCoefficient * (mOutputGainLinear - outGain);
+        wetShare += kSmoothingCoefficient * (mDryWet - wetShare);
+        for (int c = 0; c < channels; ++c) {
+            const float x = inputBuffers[c][i];
+            float s = x * inGain;
+            // A non-finite sample would live on in the rings and, through feedback, in every
+            // later frame: the wet path hears it as silence. The dry term keeps it.
+            if (!std::isfinite(s)) s = 0.0f;
+            const float y = exchangeSample(c, s);
+            outputBuffers[c][i] = outGain * (x * (1.0f - wetShare) + y * wetShare);
+        }
+        advanceLFO(rate);
+    }
+    mSmoothedInputGain = inGain;
+    mSmoothedOutputGain = outGain;
+    mSmoothedDryWet = wetShare;
+}
+
+float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
+    ChannelState& ch = *mChannels[channel];
+    ch.inputRing[ch.inputWritePos] = s;
+    ch.inputWritePos = (ch.inputWritePos + 1) & kRingMask;
+
+    const int32_t old = ch.hopCounter;
+    ch.hopCounter = old + 1;
+    if (old >= kHopSize - 1) {
+        ch.hopCounter = 0;
+        processFrame(channel);
+    }
+
+    const float y = ch.outputRing[ch.outputReadPos];
+    ch.outputRing[ch.outputReadPos] = 0.0f;
+    ch.outputReadPos = (ch.outputReadPos + 1) & kRingMask;
+    return y;
+}
+
+void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
+    ChannelState& ch = *mChannels[channel];
+    float* work = mFFTWorkBuf.get();
+    const float* window = mWindow.get();
+    RealFFT::Complex* spectrum = mFFTSpectrum.get();
+    float* mag = mScratchMag.get();
+    float* phase = mScratchPhase.get();
+    float* outMag = mScratchOutMag.get();
+    float* outPhase = mScratchOutPhase.get();
+
+    // Analysis: unroll the ring oldest first, window, transform, polar form.
+    const int split = kFrameSize - ch.inputWritePos;
+    std::memcpy(work, ch.inputRing.data() + ch.inputWritePos, split * sizeof(float));
+    std::memcpy(work + split, ch.inputRing.data(), ch.inputWritePos * sizeof(float));
+    for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
+    mFFTSetup->forward(work, spectrum);
+
+    const float dc = spectrum[0].real();
+    const float nyquist = spectrum[kBinCount - 1].real();
+    mag[0] = std::fabs(dc);
+    phase[0] = dc >= 0.0f ? 0.0f : kPi;
+    mag[kBinCount - 1] = std::fabs(nyquist);
+    phase[kBinCount - 1] = nyquist >= 0.0f ? 0.0f : kPi;
+    for (int k = 1; k < kBinCount - 1; ++k) {
+        const float re = spectrum[k].real();
+        const float im = spectrum[k].imag();
+        mag[k] = std::sqrt(re * re + im * im);
+        phase[k] = std::atan2(im, re);
+    }
+
+    const bool classifying = mSourceSensitivity > 0.001f;
+    if (classifying) classifyBins(channel, mag);
+
+    switch (static_cast<SpectralMode>(mMode.load())) {
+    case SpectralMode::delay: applyDelay(*this, ch, mag, phase, outMag, outPhase); break;
+    case SpectralMode::freeze: applyFreeze(*this, ch, mag, phase, outMag, outPhase); break;
+    case SpectralMode::scatter: applyScatter(*this, ch, mag, phase, outMag, outPhase); break;
+    default:
+        std::memcpy(outMag, mag, kBinCount * sizeof(float));
+        std::memcpy(outPhase, phase, kBinCount * sizeof(float));
+        break;
+    }
+
+    // Synthesis: rectangular form (bins 0 and N/2 real), inverse transform, scale, window,
+    // overlap-add; slot k of the frame is read out k exchanges later.
+    spectrum[0] = {outMag[0] * std::cos(outPhase[0]), 0.0f};
+    spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
+    for (int k = 1; k < kBinCount - 1; ++k) {
+        spectrum[k] = {outMag[k] * std::cos(outPhase[k]), outMag[k] * std::sin(outPhase[k])};
+    }
+    mFFTSetup->inverse(spectrum, work);
+    for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
+    for (int k = 0; k < kFrameSize; ++k) {
+        float& slot = ch.outputRing[(ch.outputReadPos + k) & kRingMask];
+        slot = slot + work[k] * kOverlapAddGain;
+    }
+
+    std::memcpy(ch.feedbackMag.data(), outMag, kBinCount * sizeof(float));
+
+    if (classifying && channel == 0) {
+        mClassificationSnapshot.back() = ch.binClassification;
+        mClassificationSnapshot.publish();
+    }
+}
+
+} // namespace mirel

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// Kernel lifecycle and parameters. Everything here runs off the render thread, except
+// `performPendingRequests`, which only the render thread (or a caller that knows no render call
+// is in progress) runs.
+#include "MirelExtensionDSPKernel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+
+namespace mirel {
+
+namespace {
+float decibelsToLinear(float dB) { return std::pow(10.0f, dB / 20.0f); }
+
+/// `value + 0.5` truncated toward zero; out-of-range values saturate.
+int32_t roundedMode(float value) {
+    const double rounded = std::trunc(static_cast<double>(value + 0.5f));
+    return static_cast<int32_t>(std::clamp(rounded, double(INT32_MIN), double(INT32_MAX)));
+}
+} // namespace
+
+void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
+    mSampleRate = sampleRate;
+    mChannelCount = channelCount < kMaxChannels ? channelCount : kMaxChannels;
+
+    if (mFFTSetup == nullptr) mFFTSetup = &RealFFT::shared();
+    if (!mWindow) {
+        mWindow = allocateAligned<float>(kFrameSize);
+        mFFTWorkBuf = allocateAligned<float>(kFrameSize);
+        mFFTSpectrum = allocateAligned<RealFFT::Complex>(kBinCount);
+        mBinDelayHops = allocateAligned<float>(kBinCount);
+        for (auto* scratch : {&mScratchMag, &mScratchPhase, &mScratchOutMag, &mScratchOutPhase,
+                              &mScratchDelayMag, &mScratchDelayPhase}) {
+            *scratch = allocateAligned<float>(kBinCount);
+        }
+    }
+    fillWindow();
+
+    for (int c = 0; c < mChannelCount; ++c) {
+        if (!mChannels[c]) {
+            auto state = std::make_unique<ChannelState>();
+            state->magDelayLines = std::make_unique<float[]>(size_t(kBinCount) * kDelaySlots);
+            state->phaseDelayLines = std::make_unique<float[]>(size_t(kBinCount) * kDelaySlots);
+            mChannels[c] = std::move(state);
+        }
+        std::iota(mChannels[c]->scatterMap.begin(), mChannels[c]->scatterMap.end(), 0);
+    }
+
+    // No render call is in progress: do the reset now; it covers every recorded request.
+    mPendingRequests.store(0, std::memory_order_relaxed);
+    clearHistory();
+
+    mSmoothedInputGain = mInputGainLinear.load();
+    mSmoothedOutputGain = mOutputGainLinear.load();
+    mSmoothedDryWet = mDryWet.load();
+
+    bool anyCurve = false;
+    for (int s = 0; s < mCurveBuffers.slotCount(); ++s) anyCurve |= mCurveBuffers.slot(s).count != 0;
+    if (!anyCurve) publishCurve(kDefaultCurve);
+    mCurveBuffers.acquire();
+    updateBinDelays();
+
+    mInitialized = true;
+}
+
+void MirelExtensionDSPKernel::fillWindow() noexcept {
+    // Periodic Hann window: w[n] = 0.5 (1 - cos(2 pi n / N)), w[0] = 0, peak 1 at n = N/2.
+    for (int n = 0; n < kFrameSize; ++n) {
+        mWindow[n] = static_cast<float>(0.5 * (1.0 - std::cos(2.0 * M_PI * n / kFrameSize)));
+    }
+}
+
+void MirelExtensionDSPKernel::reset() {
+    if (mInitialized) {
+        mPendingRequests.fetch_or(kResetRequest, std::memory_order_release);
+    } else {
+        clearHistory();
+    }
+}
+
+void MirelExtensionDSPKernel::exitMode(int32_t oldMode) {
+    if (oldMode == int32_t(SpectralMode::freeze)) {
+        mPendingRequests.fetch_or(kExitFreezeRequest, std::memory_order_release);
+    } else if (oldMode == int32_t(SpectralMode::scatter)) {
+        mPendingRequests.fetch_or(kExitScatterRequest, std::memory_order_release);
+    }
+}
+
+void MirelExtensionDSPKernel::performPendingRequests() noexcept {
+    if (mPendingRequests.load(std::memory_order_relaxed) == 0) return;
+    const uint32_t requests = mPendingRequests.exchange(0, std::memory_order_acquire);
+    // Mode exits first: a reset clears the same state and more, so the order does not matter
+    // for the result, but it mirrors the order in which the requests were made in practice.
+    clearModeState(requests);
+    if (requests & kResetRequest) clearHistory();
+}
+
+void MirelExtensionDSPKernel::clearModeState(uint32_t requests) noexcept {
+    for (int c = 0; c < mChannelCount; ++c) {
+        ChannelState* ch = mChannels[c].get();
+        if (ch == nullptr) continue;
+        if (requests & kExitFreezeRequest) ch->freezeActive = false;
+        if (requests & kExitScatterRequest) {
+            ch->scatterHopCounter = 0;
+            std::iota(ch->scatterMap.begin(), ch->scatterMap.end(), 0);
+        }
+    }
+}
+
+void MirelExtensionDSPKernel::clearHistory() noexcept {
+    for (int c = 0; c < mChannelCount; ++c) {
+        ChannelState* ch = mChannels[c].get();
+        if (ch == nullptr) continue;
+        ch->inputRing.fill(0.0f);
+        ch->inputWritePos = 0;
+        ch->hopCounter = 0;
+        ch->outputRing.fill(0.0f);
+        ch->outputReadPos = 0;
+        std::fill_n(ch->magDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
+        std::fill_n(ch->phaseDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
+        ch->delayWritePos.fill(0);
+        ch->freezeActive = false;
+        ch->scatterHopCounter = 0;
+        ch->feedbackMag.fill(0.0f);
+        std::iota(ch->scatterMap.begin(), ch->scatterMap.end(), 0);
+        ch->prevMagnitude.fill(0.0f);
+        ch->binClassification.fill(1.0f);
+    }
+    mLFOPhase = 0.0f;
+}
+
+void MirelExtensionDSPKernel::deallocate() {
+    mFFTSetup = nullptr;
+    for (auto& channel : mChannels) channel.reset();
+    for (auto* array : {&mWindow, &mFFTWorkBuf, &mBinDelayHops, &mScratchMag, &mScratchPhase,
+                        &mScratchOutMag, &mScratchOutPhase, &mScratchDelayMag, &mScratchDelayPhase}) {
+        array->reset();
+    }
+    mFFTSpectrum.reset();
+    mInitialized = false;
+}
+
+void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {
+    switch (static_cast<ParameterAddress>(address)) {
+    case ParameterAddress::inputGain:
+        mInputGainDB = value;
+        mInputGainLinear = decibelsToLinear(value);
+        break;
+    case ParameterAddress::outputGain:
+        mOutputGainDB = value;
+        mOutputGainLinear = decibelsToLinear(value);
+        break;
+    case ParameterAddress::dryWet: mDryWet = value / 100.0f; break;
+    case ParameterAddress::feedback: mFeedback = value / 100.0f; break;
+    case ParameterAddress::lfoRate: mLFORate = value; break;
+    case ParameterAddress::lfoDepth: mLFODepth = value / 100.0f; break;
+    case ParameterAddress::tempoSync: mTempoSync = value >= 0.5f; break;
+    case ParameterAddress::scatterSpeed: mScatterSpeed = value / 100.0f; break;
+    case ParameterAddress::mode: {
+        if (!std::isfinite(value)) break; // no mode to round to: keep the current one
+        const int32_t next = roundedMode(value);
+        const int32_t old = mMode.exchange(next);
+        if (old != next) exitMode(old);
+        break;
+    }
+    case ParameterAddress::sourceSensitivity: mSourceSensitivity = value / 100.0f; break;
+    default: break;
+    }
+}
+
+void MirelExtensionDSPKernel::setParameterOnRenderThread(int64_t address, float value) {
+    setParameter(address, value);
+    if (address == int64_t(ParameterAddress::mode)) performPendingRequests();
+}
+
+float MirelExtensionDSPKernel::getParameter(int64_t address) const {
+    switch (static_cast<ParameterAddress>(address)) {
+    case ParameterAddress::inputGain: return mInputGainDB;
+    case ParameterAddress::outputGain: return mOutputGainDB;
+    case ParameterAddress::dryWet: return mDryWet * 100.0f;
+    case ParameterAddress::feedback: return mFeedback * 100.0f;
+    case ParameterAddress::lfoRate: return mLFORate;
+    case ParameterAddress::lfoDepth: return mLFODepth * 100.0f;
+    case ParameterAddress::tempoSync: return mTempoSync ? 1.0f : 0.0f;
+    case ParameterAddress::scatterSpeed: return mScatterSpeed * 100.0f;
+    case ParameterAddress::mode: return static_cast<float>(mMode.load());
+    case ParameterAddress::sourceSensitivity: return mSourceSensitivity * 100.0f;
+    default: return 0.0f;
+    }
+}
+
+} // namespace mirel

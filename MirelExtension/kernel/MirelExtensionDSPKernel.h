@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The real-time spectral processor: one plain value object that owns every parameter value,
+// every work buffer and the processing state of each channel.
+//
+// Signal path, per channel: each gained input sample goes into `inputRing`; after every 512th
+// sample the last 2048 samples are windowed (periodic Hann), transformed to 1025 bins, turned
+// into magnitude and phase, rated by the onset classifier, processed by the current mode
+// (delay, freeze, scatter), transformed back, windowed again and overlap-added into
+// `outputRing` with the factor 2/3 that makes the four overlapping squared windows sum to 1.
+// An unchanged spectrum therefore reproduces the gained input exactly, 2047 samples late.
+//
+// Threads:
+//  - render thread: `process` (and `setParameterOnRenderThread` for render events). It never
+//    allocates, frees, locks, waits or does I/O.
+//  - any thread: `setParameter`, `getParameter` (relaxed atomics).
+//  - one editor/control thread at a time: `publishCurve`, `currentCurve`,
+//    `takeClassificationSnapshot`, and while no render call is in progress: `allocate`,
+//    `deallocate`.
+//  - `reset` and mode exits asked for while rendering may be in progress are recorded and
+//    carried out by the render thread at the start of its next `process` call.
+
+#include "ChannelState.h"
+#include "CurveData.h"
+#include "KernelConstants.h"
+#include "RealFFT.h"
+#include "RelaxedAtomic.h"
+#include "TripleBuffer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace mirel {
+
+using ClassificationSnapshot = std::array<float, kBinCount>;
+
+/// Parameter addresses, shared with the parameter tree.
+enum class ParameterAddress : int64_t {
+    inputGain = 0,
+    outputGain = 1,
+    dryWet = 2,
+    feedback = 3,
+    lfoRate = 4,
+    lfoDepth = 5,
+    tempoSync = 6,
+    scatterSpeed = 7,
+    mode = 8,
+    sourceSensitivity = 9,
+};
+
+struct MirelExtensionDSPKernel {
+    // ---- Host and lifecycle -------------------------------------------------------------
+    RelaxedAtomic<double> mHostTempo{120.0};
+    double mSampleRate = 44100.0;
+    RelaxedAtomic<bool> mBypassed{false};
+    bool mInitialized = false;
+    RelaxedAtomic<uint32_t> mMaxFramesToRender{1024};
+    int32_t mChannelCount = 2;
+
+    // ---- Parameters (tree units converted) ----------------------------------------------
+    RelaxedAtomic<float> mInputGainDB{0.0f};
+    RelaxedAtomic<float> mOutputGainDB{0.0f};
+    RelaxedAtomic<float> mInputGainLinear{1.0f};
+    RelaxedAtomic<float> mOutputGainLinear{1.0f};
+    RelaxedAtomic<float> mDryWet{0.5f};
+    RelaxedAtomic<float> mFeedback{0.3f};
+    RelaxedAtomic<float> mLFORate{1.0f};
+    RelaxedAtomic<float> mLFODepth{0.2f};
+    RelaxedAtomic<bool> mTempoSync{false};
+    RelaxedAtomic<float> mScatterSpeed{0.5f};
+    RelaxedAtomic<int32_t> mMode{0};
+    RelaxedAtomic<float> mSourceSensitivity{0.0f};
+
+    // ---- Smoothers and LFO (written by the render thread and `allocate`) ---------------
+    RelaxedAtomic<float> mSmoothedInputGain{1.0f};
+    RelaxedAtomic<float> mSmoothedOutputGain{1.0f};
+    RelaxedAtomic<float> mSmoothedDryWet{0.5f};
+    float mLFOPhase = 0.0f;
+
+    // ---- Frame engine buffers (allocated by `allocate`) ---------------------------------
+    const RealFFT* mFFTSetup = nullptr;
+    AlignedArray<float> mWindow;             // kFrameSize
+    AlignedArray<float> mFFTWorkBuf;         // kFrameSize
+    AlignedArray<RealFFT::Complex> mFFTSpectrum; // kBinCount, the transform's half spectrum
+    AlignedArray<float> mBinDelayHops;       // kBinCount
+    AlignedArray<float> mScratchMag, mScratchPhase;           // analysis result
+    AlignedArray<float> mScratchOutMag, mScratchOutPhase;     // mode result
+    AlignedArray<float> mScratchDelayMag, mScratchDelayPhase; // scatter's delay stage
+    std::array<std::unique_ptr<ChannelState>, kMaxChannels> mChannels;
+
+    // ---- Hand-offs ----------------------------------------------------------------------
+    /// Curve slots: written by the editor's thread, taken by the render thread.
+    TripleBuffer<CurveData> mCurveBuffers;
+    uint32_t mRNGState = 0x12345678u;
+    /// Classification snapshots: written by the render thread, taken by the editor.
+    TripleBuffer<ClassificationSnapshot> mClassificationSnapshot;
+    /// Reset and mode-exit requests waiting for the render thread (bits below).
+    std::atomic<uint32_t> mPendingRequests{0};
+
+    static constexpr uint32_t kResetRequest = 1u;
+    static constexpr uint32_t kExitFreezeRequest = 2u;
+    static constexpr uint32_t kExitScatterRequest = 4u;
+
+    MirelExtensionDSPKernel() = default;
+    MirelExtensionDSPKernel(const MirelExtensionDSPKernel&) = delete;
+    MirelExtensionDSPKernel& operator=(const MirelExtensionDSPKernel&) = delete;
+
+    // ---- Lifecycle ----------------------------------------------------------------------
+    /// Obtains all memory (reusing what exists), fills the window, resets the signal history,
+    /// snaps the smoothers, installs the default curve if nothing was ever published and
+    /// computes the bin delays. Only while no render call is in progress.
+    void allocate(int channelCount, double sampleRate);
+    /// Clears the signal history. Done at once before the first `allocate`; afterwards it is
+    /// handed to the render thread, which does it before any sample of its next `process`.
+    void reset();
+    /// Releases all memory. Only while no render call is in progress.
+    void deallocate();
+
+    // ---- Parameters ---------------------------------------------------------------------
+    void setParameter(int64_t address, float value);
+    float getParameter(int64_t address) const;
+    /// A parameter change that arrives as a render event: a mode exit takes effect at once.
+    void setParameterOnRenderThread(int64_t address, float value);
+    /// Records that `oldMode` was left; its state is cleared by the render thread.
+    void exitMode(int32_t oldMode);
+
+    // ---- Render ---------------------------------------------------------------------------
+    /// Processes one segment. The two spans hold channel pointers and have equal length.
+    void process(std::span<const float* const> inputBuffers, std::span<float* const> outputBuffers,
+                 uint32_t frameCount) noexcept;
+
+    // ---- Curve hand-off and bin delays --------------------------------------------------
+    /// Writes the first 32 points into a free slot and publishes it for the render thread.
+    void publishCurve(std::span<const CurvePoint> points);
+    /// The points last published, in slot order.
+    std::vector<CurvePoint> currentCurve() const;
+    /// Recomputes `mBinDelayHops` from the slot the render thread holds.
+    void updateBinDelays() noexcept;
+
+    // ---- Classification snapshot ---------------------------------------------------------
+    /// The newest published ratings of channel 0, each publication at most once.
+    std::optional<std::vector<float>> takeClassificationSnapshot();
+
+    // ---- Internals used by the frame engine and the modes (render thread) --------------
+    float exchangeSample(int channel, float s) noexcept;
+    void processFrame(int channel) noexcept;
+    void classifyBins(int channel, const float* mag) noexcept;
+    float effectiveLFORate() const noexcept;
+    void advanceLFO(float rate) noexcept;
+    uint32_t nextRandom() noexcept;
+    void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
+    /// Carries out the recorded reset and mode-exit requests.
+    void performPendingRequests() noexcept;
+
+private:
+    void clearHistory() noexcept;
+    void clearModeState(uint32_t requests) noexcept;
+    void fillWindow() noexcept;
+};
+
+// Mode processors: spectrum in (1025 magnitudes and phases), spectrum out.
+void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                const float* phase, float* outMag, float* outPhase) noexcept;
+void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                 const float* phase, float* outMag, float* outPhase) noexcept;
+void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                  const float* phase, float* outMag, float* outPhase) noexcept;
+
+} // namespace mirel

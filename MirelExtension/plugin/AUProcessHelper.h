@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "AURenderBlock.h"
+#include "BufferedInputBus.h"
+#include "MirelExtensionDSPKernel.h"
+
+#include <array>
+#include <cstdint>
+
+namespace mirel {
+
+/// The path of one host render call into the kernel, on the host's real-time thread: checks
+/// the call, pulls the input into the input bus, and cuts the buffer at the render events'
+/// times so that each parameter event takes effect at its own sample. Nothing here allocates,
+/// locks or waits.
+class AUProcessHelper {
+public:
+    AUProcessHelper(MirelExtensionDSPKernel& kernel, BufferedInputBus& inputBus);
+
+    /// Sizes the channel-pointer arrays; called when render resources are allocated.
+    void setChannelCount(uint32_t inputChannels, uint32_t outputChannels);
+
+    /// Steps after the tempo read: frame-count check, input pull, in-place set-up, rendering.
+    AUAudioUnitStatus render(AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timestamp,
+                             AUAudioFrameCount frameCount, int64_t outputBusNumber,
+                             AudioBufferList* outputData, const AURenderEvent* realtimeEventListHead,
+                             const AURenderPullInputBlock& pullInputBlock) noexcept;
+
+    /// Renders `frameCount` frames from `input` to `output`, applying each event at its time.
+    void renderWithEvents(const AudioBufferList& input, AudioBufferList& output,
+                          const AudioTimeStamp& timestamp, AUAudioFrameCount frameCount,
+                          const AURenderEvent* events) noexcept;
+
+private:
+    void processSegment(const AudioBufferList& input, AudioBufferList& output, uint32_t offset,
+                        uint32_t frames) noexcept;
+    const AURenderEvent* applyDueEvents(const AURenderEvent* event, int64_t now) noexcept;
+
+    MirelExtensionDSPKernel& mKernel;
+    BufferedInputBus& mInputBus;
+    std::array<const float*, AudioBufferList::kMaxBuffers> mInputChannels{};
+    std::array<float*, AudioBufferList::kMaxBuffers> mOutputChannels{};
+    uint32_t mChannelCount = 0;
+};
+
+/// The render block an audio unit hands to its host: reads the host's tempo through the
+/// musical-context callback captured here (if any), then runs `helper.render`. The block
+/// refers to `kernel` and `helper`; it must not outlive them.
+AURenderBlock makeRenderBlock(MirelExtensionDSPKernel& kernel, AUProcessHelper& helper,
+                              AUHostMusicalContextBlock musicalContext);
+
+} // namespace mirel
