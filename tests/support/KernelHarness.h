@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// Small helpers for tests that drive the kernel directly with plain arrays.
+
+#include "MirelExtensionDSPKernel.h"
+
+#include <array>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace mirel::test {
+
+/// A kernel allocated for `channels` at `sampleRate`, with the given parameters applied before
+/// allocation (so the smoothers start at their targets).
+struct KernelHarness {
+    MirelExtensionDSPKernel kernel;
+
+    explicit KernelHarness(int channels = 1, double sampleRate = 44100.0) : mChannels(channels) {
+        mSampleRate = sampleRate;
+    }
+    KernelHarness& set(ParameterAddress address, float value) {
+        kernel.setParameter(int64_t(address), value);
+        return *this;
+    }
+    KernelHarness& allocate() {
+        kernel.allocate(mChannels, mSampleRate);
+        return *this;
+    }
+
+    /// Processes `input` (one vector per channel, equal lengths) in calls of at most `block`
+    /// frames and returns the output.
+    std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, size_t block = 512) {
+        std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size()));
+        std::array<const float*, 2> in{};
+        std::array<float*, 2> out{};
+        for (size_t start = 0; start < input[0].size(); start += block) {
+            const size_t n = std::min(block, input[0].size() - start);
+            for (size_t c = 0; c < input.size(); ++c) {
+                in[c] = input[c].data() + start;
+                out[c] = output[c].data() + start;
+            }
+            kernel.process(std::span<const float* const>(in.data(), input.size()),
+                           std::span<float* const>(out.data(), input.size()), uint32_t(n));
+        }
+        return output;
+    }
+    std::vector<float> runMono(const std::vector<float>& input, size_t block = 512) {
+        return run({input}, block)[0];
+    }
+
+private:
+    int mChannels;
+    double mSampleRate;
+};
+
+/// A wet-only, unity-gain kernel whose mode passes the spectrum through unchanged.
+inline void configureTransparent(KernelHarness& h) {
+    h.set(ParameterAddress::dryWet, 100).set(ParameterAddress::mode, 3);
+}
+
+inline std::vector<float> sine(size_t n, double frequency, double sampleRate, float amplitude = 1.0f) {
+    std::vector<float> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = amplitude * float(std::sin(2.0 * M_PI * frequency * double(i) / sampleRate));
+    return x;
+}
+
+} // namespace mirel::test
