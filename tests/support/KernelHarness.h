@@ -36,7 +36,8 @@ struct KernelHarness {
         std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size()));
         std::array<const float*, 2> in{};
         std::array<float*, 2> out{};
-        for (size_t start = 0; start < input[0].size(); start += block) {
+        // An empty input still makes one call of 0 frames, which carries out pending requests.
+        for (size_t start = 0; start == 0 || start < input[0].size(); start += block) {
             const size_t n = std::min(block, input[0].size() - start);
             for (size_t c = 0; c < input.size(); ++c) {
                 in[c] = input[c].data() + start;

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The LFO's rate choice under tempo sync and its phase advance.
+#include "KernelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace mirel {
+namespace {
+
+TEST(Modulation, TempoSyncPicksTheNearestTempoMultipleFastestFirst) {
+    struct Case {
+        bool sync;
+        double tempo;
+        float rate, expected;
+    };
+    const Case cases[] = {
+        {true, 120.0, 1.0f, 1.0f},    {true, 120.0, 3.0f, 4.0f},      {true, 120.0, 20.0f, 8.0f},
+        {true, 120.0, 0.01f, 0.125f}, {true, 90.0, 1.4f, 1.5f},       {true, 0.0, 3.0f, 3.0f},
+        {true, -10.0, 3.0f, 3.0f},    {false, 120.0, 3.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        MirelExtensionDSPKernel kernel;
+        kernel.setParameter(int64_t(ParameterAddress::tempoSync), c.sync ? 1.0f : 0.0f);
+        kernel.setParameter(int64_t(ParameterAddress::lfoRate), c.rate);
+        kernel.mHostTempo = c.tempo;
+        EXPECT_FLOAT_EQ(kernel.effectiveLFORate(), c.expected) << "tempo " << c.tempo << " rate " << c.rate;
+    }
+}
+
+TEST(Modulation, OneSecondAdvancesThePhaseByTwoPiTimesTheRateInMonoAndStereo) {
+    for (double sampleRate : {44100.0, 96000.0}) {
+        float phase[2] = {};
+        for (int channels : {1, 2}) {
+            test::KernelHarness h(channels, sampleRate);
+            h.set(ParameterAddress::lfoRate, 1.25f).allocate();
+            h.run(std::vector<std::vector<float>>(channels, std::vector<float>(size_t(sampleRate), 0.0f)), 1000);
+            phase[channels - 1] = h.kernel.mLFOPhase;
+        }
+        // A quarter turn past a whole one, to the accuracy of a single-precision accumulator.
+        EXPECT_NEAR(phase[0], float(M_PI / 2), 1e-2f) << sampleRate;
+        EXPECT_EQ(phase[0], phase[1]) << "the LFO advances once per sample index";
+    }
+}
+
+TEST(Modulation, PhaseStaysBelowTwoPi) {
+    MirelExtensionDSPKernel kernel;
+    kernel.allocate(1, 44100.0);
+    for (int i = 0; i < 100000; ++i) {
+        kernel.advanceLFO(20.0f);
+        ASSERT_GE(kernel.mLFOPhase, 0.0f);
+        ASSERT_LT(kernel.mLFOPhase, kTwoPi);
+    }
+}
+
+TEST(Modulation, DepthZeroLeavesTheDelaysAtTheirCurveValues) {
+    // Two renders that differ only in the LFO's rate give the same output when its depth is 0.
+    std::vector<float> outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        test::KernelHarness h;
+        h.set(ParameterAddress::lfoDepth, 0).set(ParameterAddress::lfoRate, i == 0 ? 0.3f : 17.0f);
+        h.set(ParameterAddress::dryWet, 100).allocate();
+        outputs[i] = h.runMono(test::sine(60000, 700.0, 44100.0));
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+} // namespace
+} // namespace mirel

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// Parameter conversion between tree units and the kernel's own, mode changes, allocation.
+#include "KernelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace mirel {
+namespace {
+
+using test::KernelHarness;
+
+struct ConversionCase {
+    ParameterAddress address;
+    float value;
+    float readBack;
+};
+
+TEST(Parameters, ConvertToKernelUnitsAndReadBackInTreeUnits) {
+    const ConversionCase cases[] = {
+        {ParameterAddress::inputGain, -6.0f, -6.0f},   {ParameterAddress::outputGain, 12.0f, 12.0f},
+        {ParameterAddress::dryWet, 80.0f, 80.0f},      {ParameterAddress::feedback, 30.0f, 30.0f},
+        {ParameterAddress::lfoRate, 0.5f, 0.5f},       {ParameterAddress::lfoDepth, 100.0f, 100.0f},
+        {ParameterAddress::tempoSync, 0.5f, 1.0f},     {ParameterAddress::tempoSync, 0.49f, 0.0f},
+        {ParameterAddress::scatterSpeed, 25.0f, 25.0f}, {ParameterAddress::sourceSensitivity, 40.0f, 40.0f},
+        {ParameterAddress::mode, 1.5f, 2.0f},          {ParameterAddress::mode, 0.49f, 0.0f},
+        {ParameterAddress::mode, -0.6f, 0.0f},         {ParameterAddress::mode, 2.7f, 3.0f},
+    };
+    for (const auto& c : cases) {
+        MirelExtensionDSPKernel kernel;
+        kernel.setParameter(int64_t(c.address), c.value);
+        EXPECT_FLOAT_EQ(kernel.getParameter(int64_t(c.address)), c.readBack)
+            << "address " << int(c.address) << " value " << c.value;
+    }
+}
+
+TEST(Parameters, GainsAreStoredInDecibelsAndConvertedToLinear) {
+    MirelExtensionDSPKernel kernel;
+    kernel.setParameter(0, -6.0f);
+    EXPECT_EQ(kernel.getParameter(0), -6.0f);
+    EXPECT_NEAR(kernel.mInputGainLinear, 0.501187f, 1e-6f);
+    kernel.setParameter(2, 30.0f);
+    EXPECT_FLOAT_EQ(kernel.mDryWet, 0.3f);
+    kernel.setParameter(4, 7.0f);
+    EXPECT_EQ(kernel.mLFORate, 7.0f) << "rates are not divided";
+}
+
+TEST(Parameters, UnknownAddressesAreIgnoredAndReadAsZero) {
+    MirelExtensionDSPKernel kernel;
+    kernel.setParameter(10, 5.0f);
+    kernel.setParameter(-1, 5.0f);
+    EXPECT_EQ(kernel.getParameter(10), 0.0f);
+    EXPECT_EQ(kernel.getParameter(-1), 0.0f);
+    EXPECT_EQ(kernel.getParameter(6), 0.0f);
+    kernel.setParameter(6, 1.0f);
+    EXPECT_EQ(kernel.getParameter(6), 1.0f);
+}
+
+TEST(Parameters, NonFiniteModeKeepsTheCurrentMode) {
+    MirelExtensionDSPKernel kernel;
+    kernel.setParameter(8, 2.0f);
+    for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        kernel.setParameter(8, v);
+        EXPECT_EQ(kernel.mMode, 2);
+    }
+    kernel.setParameter(8, 1e30f);
+    EXPECT_EQ(kernel.mMode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
+}
+
+TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
+    for (auto [requested, expected] : {std::pair{1, 1}, {2, 2}, {6, 2}}) {
+        MirelExtensionDSPKernel kernel;
+        kernel.setParameter(1, -12.0f);
+        kernel.setParameter(2, 100.0f);
+        kernel.allocate(requested, 48000.0);
+        EXPECT_EQ(kernel.mChannelCount, expected);
+        EXPECT_TRUE(kernel.mInitialized);
+        EXPECT_EQ(kernel.mSmoothedOutputGain, kernel.mOutputGainLinear);
+        EXPECT_EQ(kernel.mSmoothedDryWet, 1.0f);
+        EXPECT_EQ(kernel.mSampleRate, 48000.0);
+    }
+}
+
+TEST(Parameters, ProcessingBeforeAllocationOrAfterDeallocationPassesThrough) {
+    MirelExtensionDSPKernel kernel;
+    const std::vector<float> x = test::sine(1000, 300.0, 44100.0);
+    std::vector<float> y(1000);
+    const float* in[] = {x.data()};
+    float* out[] = {y.data()};
+    kernel.process(in, out, 1000);
+    EXPECT_EQ(x, y);
+
+    kernel.allocate(1, 44100.0);
+    kernel.deallocate();
+    EXPECT_FALSE(kernel.mInitialized);
+    EXPECT_EQ(kernel.mChannels[0], nullptr);
+    std::fill(y.begin(), y.end(), 0.0f);
+    kernel.process(in, out, 1000);
+    EXPECT_EQ(x, y);
+}
+
+// Mode changes from outside the render thread are carried out by the next render call.
+TEST(Parameters, LeavingFreezeClearsTheCaptureAndReenteringCapturesAgain) {
+    KernelHarness h;
+    h.set(ParameterAddress::mode, 1).allocate();
+    h.runMono(test::sine(4096, 440.0, 44100.0));
+    ChannelState& ch = *h.kernel.mChannels[0];
+    ASSERT_TRUE(ch.freezeActive);
+
+    h.kernel.setParameter(8, 1.0f); // the same mode again: nothing to clear
+    h.runMono(std::vector<float>(1, 0.0f));
+    EXPECT_TRUE(ch.freezeActive);
+
+    h.kernel.setParameter(8, 0.0f);
+    EXPECT_TRUE(ch.freezeActive) << "not while a render call may be running";
+    h.runMono(std::vector<float>(1, 0.0f));
+    EXPECT_FALSE(ch.freezeActive);
+}
+
+TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
+    KernelHarness h(2);
+    h.set(ParameterAddress::mode, 2).set(ParameterAddress::scatterSpeed, 100).allocate();
+    h.run({std::vector<float>(512 * 12, 0.1f), std::vector<float>(512 * 12, 0.1f)});
+    for (int c = 0; c < 2; ++c) {
+        const auto& map = h.kernel.mChannels[c]->scatterMap;
+        bool identity = true;
+        for (int k = 0; k < kBinCount; ++k) identity &= map[k] == k;
+        ASSERT_FALSE(identity) << "channel " << c << " shuffled";
+    }
+    h.kernel.setParameter(8, 0.0f);
+    h.run({std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f)});
+    for (int c = 0; c < 2; ++c) {
+        const auto& ch = *h.kernel.mChannels[c];
+        EXPECT_EQ(ch.scatterHopCounter, 0);
+        for (int k = 0; k < kBinCount; ++k) ASSERT_EQ(ch.scatterMap[k], k);
+    }
+}
+
+TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
+    KernelHarness h;
+    h.set(ParameterAddress::mode, 1).set(ParameterAddress::feedback, 70).set(ParameterAddress::sourceSensitivity, 50);
+    h.allocate();
+    h.runMono(test::sine(10000, 440.0, 44100.0));
+    const uint32_t rng = h.kernel.mRNGState;
+    const std::vector<float> hops(h.kernel.mBinDelayHops.get(), h.kernel.mBinDelayHops.get() + kBinCount);
+
+    h.kernel.reset();
+    h.runMono({}); // a call of no frames carries out the reset
+    const ChannelState& ch = *h.kernel.mChannels[0];
+    for (int k = 0; k < kBinCount; ++k) {
+        ASSERT_EQ(ch.binClassification[k], 1.0f);
+        ASSERT_EQ(ch.prevMagnitude[k], 0.0f);
+        ASSERT_EQ(ch.feedbackMag[k], 0.0f);
+    }
+    for (float v : ch.outputRing) ASSERT_EQ(v, 0.0f);
+    EXPECT_FALSE(ch.freezeActive);
+    EXPECT_EQ(h.kernel.mLFOPhase, 0.0f);
+    EXPECT_EQ(h.kernel.mRNGState, rng);
+    EXPECT_EQ(h.kernel.getParameter(3), 70.0f);
+    EXPECT_EQ(std::vector<float>(h.kernel.mBinDelayHops.get(), h.kernel.mBinDelayHops.get() + kBinCount), hops);
+}
+
+} // namespace
+} // namespace mirel
