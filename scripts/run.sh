@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirel developers
+# Installs what is needed, builds everything, writes the example sound and renders it through the
+# effect. Works from any directory.
+set -euo pipefail
+"$(dirname "$0")/install-deps.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+cmake --preset default
+cmake --build --preset default
+
+example="$root/build/example"
+mkdir -p "$example"
+tools="$root/build/default/tools"
+"$tools/mirel-synth/mirel-synth" "$example/synth.wav"
+"$tools/mirel-render/mirel-render" "$example/synth.wav" "$example/synth-mirel.wav" \
+    --dryWet 60 --feedback 45 --align
+
+echo
+echo "Example sound:        $example/synth.wav"
+echo "Through the effect:   $example/synth-mirel.wav"
+echo "Try other settings:   $tools/mirel-render/mirel-render --help"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Mirel developers
+# Installs what is needed, builds everything and runs all tests: the full suite, then the
+# concurrency tests again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default
+ctest --preset default --parallel 2
+cmake --preset tsan
+cmake --build --preset tsan
+ctest --preset tsan

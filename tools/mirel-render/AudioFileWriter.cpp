@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "AudioFileWriter.h"
+
+#include "ToolError.h"
+
+#include <sndfile.h>
+
+#include <string>
+
+namespace mirel::tools {
+
+namespace {
+std::string writeError(SNDFILE* file) { return std::string("cannot write the output: ") + sf_strerror(file); }
+} // namespace
+
+AudioFileWriter::AudioFileWriter(int descriptor, OutputFormat format, uint32_t channelCount,
+                                 double sampleRate)
+    : mChannelCount(channelCount) {
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(sampleRate);
+    info.channels = static_cast<int>(channelCount);
+    info.format = sndfileFormatCode(format);
+    mFile = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
+    if (mFile == nullptr) throw ToolError(writeError(nullptr));
+    // The peak chunk of float files records the time of writing: leave it out so that equal
+    // renders give equal files.
+    sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    // Integer formats clip samples beyond full scale instead of wrapping them around.
+    sf_command(mFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+AudioFileWriter::~AudioFileWriter() {
+    if (mFile != nullptr) sf_close(mFile);
+}
+
+void AudioFileWriter::write(std::span<const float* const> channels, size_t frameCount) {
+    mInterleaved.resize(frameCount * mChannelCount);
+    for (uint32_t c = 0; c < mChannelCount; ++c) {
+        for (size_t i = 0; i < frameCount; ++i) mInterleaved[i * mChannelCount + c] = channels[c][i];
+    }
+    const sf_count_t written = sf_writef_float(mFile, mInterleaved.data(), sf_count_t(frameCount));
+    if (written != sf_count_t(frameCount)) throw ToolError(writeError(mFile));
+}
+
+void AudioFileWriter::finish() {
+    sf_write_sync(mFile);
+    const int error = sf_error(mFile);
+    SNDFILE* file = mFile;
+    mFile = nullptr;
+    const int closeError = sf_close(file);
+    if (error != SF_ERR_NO_ERROR || closeError != 0) {
+        throw ToolError(std::string("cannot write the output: ") + sf_error_number(error ? error : closeError));
+    }
+}
+
+} // namespace mirel::tools

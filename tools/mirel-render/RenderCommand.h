@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "RenderOptions.h"
+
+namespace mirel::tools {
+
+/// Inputs at least this long show a progress bar (when stderr is a terminal).
+inline constexpr double kProgressMinSeconds = 5.0;
+
+/// Does what a checked mirel-render command line asks: reads the input, renders it into a
+/// temporary file beside the output and puts that in the output's place. Throws `ToolError`;
+/// whatever fails, an existing output is left as it was and no temporary file remains.
+void runRenderCommand(const RenderOptions& options);
+
+} // namespace mirel::tools
