@@ -22,7 +22,11 @@ AUAudioUnitStatus AUProcessHelper::render(AudioUnitRenderActionFlags*, const Aud
                                           AudioBufferList* outputData,
                                           const AURenderEvent* realtimeEventListHead,
                                           const AURenderPullInputBlock& pullInputBlock) noexcept {
-    if (frameCount > mKernel.mMaxFramesToRender) return kAudioUnitErr_TooManyFramesToProcess;
+    // The second check keeps a call within the input storage even if the maximum was raised
+    // after render resources were allocated.
+    if (frameCount > mKernel.mMaxFramesToRender || frameCount > mInputBus.frameCapacity) {
+        return kAudioUnitErr_TooManyFramesToProcess;
+    }
     if (!pullInputBlock) return kAudioUnitErr_NoConnection;
 
     mInputBus.prepareInputBufferList(frameCount);
