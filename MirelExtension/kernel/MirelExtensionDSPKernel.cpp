@@ -43,8 +43,9 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
     for (int c = 0; c < mChannelCount; ++c) {
         if (!mChannels[c]) {
             auto state = std::make_unique<ChannelState>();
-            state->magDelayLines = std::make_unique<float[]>(size_t(kBinCount) * kDelaySlots);
-            state->phaseDelayLines = std::make_unique<float[]>(size_t(kBinCount) * kDelaySlots);
+            // Left uninitialised here: the reset below zeroes them (writing 2 MB once, not twice).
+            state->magDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
+            state->phaseDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
             mChannels[c] = std::move(state);
         }
         std::iota(mChannels[c]->scatterMap.begin(), mChannels[c]->scatterMap.end(), 0);
