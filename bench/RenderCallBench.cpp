@@ -44,8 +44,7 @@ struct RenderSetup {
     AURenderPullInputBlock pullInput;
 
     RenderSetup() {
-        inputBus.channelCount = kChannels;
-        inputBus.allocateRenderResources(kernel.mMaxFramesToRender);
+        inputBus.allocateRenderResources(kChannels, kernel.mMaxFramesToRender);
         helper.setChannelCount(kChannels, kChannels);
         prepareFedKernel(kernel, kChannels, 0);
         renderBlock = makeRenderBlock(kernel, helper, hostAt120Bpm);

@@ -55,9 +55,7 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
     mPendingRequests.store(0, std::memory_order_relaxed);
     clearHistory();
 
-    mSmoothedInputGain = mInputGainLinear.load();
-    mSmoothedOutputGain = mOutputGainLinear.load();
-    mSmoothedDryWet = mDryWet.load();
+    snapSmoothers();
 
     bool anyCurve = false;
     for (int s = 0; s < mCurveBuffers.slotCount(); ++s) anyCurve |= mCurveBuffers.slot(s).count != 0;
@@ -66,6 +64,12 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
     updateBinDelays();
 
     mInitialized = true;
+}
+
+void MirelExtensionDSPKernel::snapSmoothers() noexcept {
+    mSmoothedInputGain = mInputGainLinear.load();
+    mSmoothedOutputGain = mOutputGainLinear.load();
+    mSmoothedDryWet = mDryWet.load();
 }
 
 void MirelExtensionDSPKernel::fillWindow() noexcept {

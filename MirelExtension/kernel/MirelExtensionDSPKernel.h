@@ -121,6 +121,10 @@ struct MirelExtensionDSPKernel {
     void reset();
     /// Releases all memory. Only while no render call is in progress.
     void deallocate();
+    /// Sets the smoothed gains and mix to their targets, so that values given before the first
+    /// render call apply from its first sample without a ramp. `allocate` does it; a host that
+    /// can only deliver its values with the first render call does it on the render thread.
+    void snapSmoothers() noexcept;
 
     // ---- Parameters ---------------------------------------------------------------------
     void setParameter(int64_t address, float value);

@@ -6,7 +6,11 @@
 
 namespace mirel {
 
-void BufferedInputBus::allocateRenderResources(uint32_t maxFrames) {
+void BufferedInputBus::init(const AVAudioFormat& format, uint32_t maximumChannelCount) {
+    platformBus = std::make_shared<AUAudioUnitBus>(format, maximumChannelCount);
+}
+
+void BufferedInputBus::allocateRenderResources(uint32_t channelCount, uint32_t maxFrames) {
     const uint32_t channels = std::min(channelCount, AudioBufferList::kMaxBuffers);
     frameCapacity = maxFrames;
     storage.assign(size_t(maxFrames) * channels, 0.0f);

@@ -2,10 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "AUAudioUnitBus.h"
 #include "AUStatus.h"
 #include "AudioBufferList.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mirel {
@@ -17,15 +19,17 @@ namespace mirel {
 /// the same storage that is handed to the host's pull-input callback (which may repoint it), so
 /// it is pointed back at the storage before every pull.
 struct BufferedInputBus {
-    uint32_t channelCount = 2;
-    double sampleRate = 44100.0;
+    /// The bus hosts see; null until `init`.
+    std::shared_ptr<AUAudioUnitBus> platformBus;
     uint32_t frameCapacity = 0;
     std::vector<float> storage;
     AudioBufferList storageBufferList;
     AudioBufferList pullBufferList;
 
-    /// Makes storage for `maxFrames` frames of the current format (off the render thread).
-    void allocateRenderResources(uint32_t maxFrames);
+    /// Makes the platform bus with `format` and a maximum channel count.
+    void init(const AVAudioFormat& format, uint32_t maximumChannelCount);
+    /// Makes storage for `maxFrames` frames of `channelCount` channels (off the render thread).
+    void allocateRenderResources(uint32_t channelCount, uint32_t maxFrames);
     void deallocateRenderResources();
     bool hasStorage() const noexcept { return !storage.empty(); }
 

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "ParameterSpecs.h"
 
+#include "SpectralModeModel.h"
+
 namespace mirel {
 
 namespace {
@@ -22,7 +24,9 @@ ParameterSpec spec(std::string identifier, std::string name, uint64_t address, f
 
 ParameterTreeSpec makeParameterSpecs() {
     ParameterSpec modeSpec = spec("mode", "Mode", 8, 0, 2, 0, Unit::indexed);
-    modeSpec.valueStrings = std::vector<std::string>{"Delay", "Freeze", "Scatter"};
+    std::vector<std::string> modeNames;
+    for (SpectralMode m : kAllSpectralModes) modeNames.emplace_back(displayName(m));
+    modeSpec.valueStrings = std::move(modeNames);
     return ParameterTreeSpec{{
         ParameterGroupSpec{"io", "I/O", {
             spec("inputGain", "Input", 0, -24, 12, 0, Unit::decibels),

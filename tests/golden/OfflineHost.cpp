@@ -40,9 +40,7 @@ OfflineHost::OfflineHost(const GoldenCase& golden) : mChanges(golden.changes) {
     }
     if (!golden.curve.empty()) mKernel.publishCurve(golden.curve);
 
-    mInputBus.channelCount = kChannels;
-    mInputBus.sampleRate = kGoldenSampleRate;
-    mInputBus.allocateRenderResources(mKernel.mMaxFramesToRender);
+    mInputBus.allocateRenderResources(kChannels, mKernel.mMaxFramesToRender);
     mHelper.setChannelCount(kChannels, kChannels);
     mKernel.allocate(kChannels, kGoldenSampleRate);
     mRenderBlock = makeRenderBlock(mKernel, mHelper, musicalContextFor(golden.hostTempo));

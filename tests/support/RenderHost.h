@@ -73,8 +73,7 @@ public:
 
     /// Render-resource allocation as the audio unit does it, then the host takes the block.
     RenderHost& allocate(AUHostMusicalContextBlock musicalContext = {}) {
-        inputBus.channelCount = uint32_t(mChannels);
-        inputBus.allocateRenderResources(kernel.mMaxFramesToRender);
+        inputBus.allocateRenderResources(uint32_t(mChannels), kernel.mMaxFramesToRender);
         kernel.allocate(mChannels, 44100.0);
         helper.setChannelCount(uint32_t(mChannels), uint32_t(mChannels));
         mOutput.assign(size_t(mChannels), std::vector<float>(kernel.mMaxFramesToRender + 1, kUntouched));

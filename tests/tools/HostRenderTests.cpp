@@ -3,7 +3,6 @@
 //
 // The host-style render loop, called directly.
 #include "HostRender.h"
-#include "MirelExtensionDSPKernel.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +14,7 @@ Channels renderWith(const std::optional<double>& tempo) {
     tools::AudioData input;
     input.channels = testSignal(1, 20000);
     tools::RenderOptions options;
-    options.parameters = {{uint64_t(ParameterAddress::tempoSync), 1.0f},
-                          {uint64_t(ParameterAddress::lfoDepth), 100.0f},
-                          {uint64_t(ParameterAddress::dryWet), 100.0f}};
+    options.parameters = {{"tempoSync", 1.0f}, {"lfoDepth", 100.0f}, {"dryWet", 100.0f}};
     options.tempo = tempo;
     options.tailSeconds = 0.1;
     Channels output(1);

@@ -3,7 +3,6 @@
 //
 // mirel-render's command line, read by the library directly.
 #include "CurveData.h"
-#include "MirelExtensionDSPKernel.h"
 #include "NumberText.h"
 #include "RenderOptions.h"
 #include "ToolError.h"
@@ -34,25 +33,29 @@ std::string errorOf(std::vector<std::string> options) {
     return "(accepted)";
 }
 
-ParameterSetting setting(ParameterAddress address, float value) { return {uint64_t(address), value}; }
+ParameterSetting setting(const std::string& identifier, float value) { return {identifier, value}; }
 
 TEST(RenderOptions, ReadsEveryKindOfOption) {
     const auto options = parse({"--inputGain", "-6", "--mode", "sCaTtEr", "--curve", "1000:400,20:200,5000:0",
                                 "--tempo", "133.5", "--tail", "0", "--align", "--block", "17", "--lfoRate", "+0.5",
-                                "--inputGain", "3"});
+                                "--inputGain", "3", "--preset", "Shimmer Wash", "--state", "a.json", "--save-state",
+                                "b.json"});
     EXPECT_EQ(options.inputPath, "in.wav");
     EXPECT_EQ(options.outputPath, "out.aiff");
     EXPECT_EQ(options.outputFormat, tools::OutputFormat::aiffFloat);
     // A repeated option replaces its value; the order of first mention stays.
     EXPECT_EQ(options.parameters,
-              (std::vector<ParameterSetting>{setting(ParameterAddress::inputGain, 3),
-                                             setting(ParameterAddress::mode, 2),
-                                             setting(ParameterAddress::lfoRate, 0.5f)}));
+              (std::vector<ParameterSetting>{setting("inputGain", 3),
+                                             setting("mode", 2),
+                                             setting("lfoRate", 0.5f)}));
     EXPECT_EQ(options.curve, (std::vector<CurvePoint>{{1000, 400}, {20, 200}, {5000, 0}}));
     EXPECT_EQ(options.tempo, 133.5);
     EXPECT_EQ(options.tailSeconds, 0.0);
     EXPECT_TRUE(options.align);
     EXPECT_EQ(options.blockFrames, 17u);
+    EXPECT_EQ(options.preset, 1);
+    EXPECT_EQ(options.statePath, "a.json");
+    EXPECT_EQ(options.saveStatePath, "b.json");
 }
 
 TEST(RenderOptions, DefaultsAreTheHostsAndTheKernels) {
@@ -63,13 +66,27 @@ TEST(RenderOptions, DefaultsAreTheHostsAndTheKernels) {
     EXPECT_EQ(options.tailSeconds, 2.5);
     EXPECT_FALSE(options.align);
     EXPECT_EQ(options.blockFrames, 512u);
+    EXPECT_FALSE(options.preset.has_value());
+    EXPECT_FALSE(options.statePath.has_value());
+    EXPECT_FALSE(options.saveStatePath.has_value());
 }
 
 TEST(RenderOptions, ModeTakesItsValueNamesInAnyCase) {
     const std::vector<std::pair<std::string, float>> cases{
         {"Delay", 0}, {"freeze", 1}, {"SCATTER", 2}, {"1", 1}, {"2", 2}};
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(parse({"--mode", text}).parameters, (std::vector{setting(ParameterAddress::mode, value)})) << text;
+        EXPECT_EQ(parse({"--mode", text}).parameters, (std::vector{setting("mode", value)})) << text;
+    }
+}
+
+TEST(RenderOptions, PresetIsAFactoryPresetsNameInAnyCaseOrItsNumber) {
+    const std::vector<std::pair<std::string, int64_t>> cases{
+        {"Init", 0}, {"shimmer wash", 1}, {"GRANULAR HAZE", 2}, {"Rhythmic Scatter", 3}, {"0", 0}, {"3", 3}};
+    for (const auto& [text, number] : cases) EXPECT_EQ(parse({"--preset", text}).preset, number) << text;
+    for (const std::string text : {"4", "-1", "02", "1.0", "Granular", "Init ", ""}) {
+        EXPECT_EQ(errorOf({"--preset", text}), "--preset: '" + text +
+                                                   "' is not a factory preset (0 Init, 1 Shimmer Wash, 2 Granular "
+                                                   "Haze, 3 Rhythmic Scatter)");
     }
 }
 

@@ -150,6 +150,10 @@ TEST_F(RenderTool, HelpListsEveryParameterWithItsRangeAndDefault) {
         EXPECT_NE(entry.find(tools::rangeText(*parameter)), std::string::npos) << entry;
     }
     EXPECT_NE(run.standardOutput.find("24-bit"), std::string::npos) << "FLAC output is not explained";
+    for (const std::string text : {"--state FILE", "--save-state FILE", "--preset NAME|N", "0 Init", "1 Shimmer Wash",
+                                   "2 Granular Haze", "3 Rhythmic Scatter"}) {
+        EXPECT_NE(run.standardOutput.find(text), std::string::npos) << text;
+    }
 }
 
 struct BadInputCase {
@@ -161,7 +165,23 @@ void PrintTo(const BadInputCase& c, std::ostream* os) {
     for (const std::string& argument : c.arguments) *os << "'" << argument << "' ";
 }
 
-class RenderToolBadInput : public RenderTool, public ::testing::WithParamInterface<BadInputCase> {};
+class RenderToolBadInput : public RenderTool, public ::testing::WithParamInterface<BadInputCase> {
+protected:
+    /// State files with one fault each, named after it.
+    void writeStateFiles() {
+        const std::string head = R"({"format": "mirel-state", "formatVersion": 1, )";
+        const std::vector<std::pair<std::string, std::string>> files{
+            {"notjson.json", "dryWet = 50\n"},
+            {"otherformat.json", R"({"format": "lyss-presets", "formatVersion": 1})"},
+            {"newer.json", R"({"format": "mirel-state", "formatVersion": 2})"},
+            {"parameterlist.json", head + R"("parameters": [50, 30]})"},
+            {"parametertext.json", head + R"("parameters": {"dryWet": "50"}})"},
+            {"unknownparameter.json", head + R"("parameters": {"dryWett": 50}})"},
+            {"curvepairs.json", head + R"("spectralCurve": [[20, 200], [20000, 100]]})"},
+        };
+        for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+    }
+};
 
 TEST_P(RenderToolBadInput, FailsWithOneLineAndLosesNothing) {
     writeInput();
@@ -169,6 +189,7 @@ TEST_P(RenderToolBadInput, FailsWithOneLineAndLosesNothing) {
     std::filesystem::create_directory(dir / "sub");
     std::filesystem::create_symlink("in.wav", dir / "link.wav");
     { std::ofstream(dir / "notes.wav") << "not a sound file\n"; }
+    writeStateFiles();
     { std::ofstream(dir / "out.wav") << "the previous render\n"; }
     const std::string previousOutput = fileBytes(dir / "out.wav");
     const std::string input = fileBytes(dir / "in.wav");
@@ -222,7 +243,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"CurveWithoutColon", withFiles({"--curve", "20-200"})},
         BadInputCase{"CurveThreeFields", withFiles({"--curve", "20:200:5"})},
         BadInputCase{"CurveNotNumbers", withFiles({"--curve", "low:200"})},
-        BadInputCase{"CurveEmpty", withFiles({"--curve", ""})}),
+        BadInputCase{"CurveEmpty", withFiles({"--curve", ""})},
+        BadInputCase{"PresetNumberTooHigh", withFiles({"--preset", "4"})},
+        BadInputCase{"PresetPartOfName", withFiles({"--preset", "granular"})},
+        // A bad state stops the run before anything, the state to save included, is written.
+        BadInputCase{"StateMissing", withFiles({"--state", "missing.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateIsDirectory", withFiles({"--state", "sub", "--save-state", "saved.json"})},
+        BadInputCase{"StateNotJSON", withFiles({"--state", "notjson.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateOtherFormat", withFiles({"--state", "otherformat.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateNewerVersion", withFiles({"--state", "newer.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateParameterList", withFiles({"--state", "parameterlist.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateParameterText", withFiles({"--state", "parametertext.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateUnknownParameter",
+                     withFiles({"--state", "unknownparameter.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateCurveOfPairs", withFiles({"--state", "curvepairs.json", "--save-state", "saved.json"})},
+        BadInputCase{"StateEmptyName", withFiles({"--state", ""})},
+        BadInputCase{"SaveStateIsInput", withFiles({"--save-state", "in.wav"})},
+        BadInputCase{"SaveStateIsOutput", withFiles({"--save-state", "sub/../out.wav"})},
+        BadInputCase{"SaveStateIsDirectory", withFiles({"--save-state", "sub"})},
+        BadInputCase{"SaveStateWithUnwritableOutput", {"in.wav", "nowhere/out.wav", "--save-state", "saved.json"}}),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 } // namespace

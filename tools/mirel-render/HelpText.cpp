@@ -87,6 +87,16 @@ std::string renderHelpText() {
                           " ms; one pair gives the same delay at every frequency") +
            optionLine("", "default " + formatCurve(kDefaultCurve)) +
            "\n"
+           "Presets and saved state (applied in this order: --state, --preset, the parameters, --curve):\n" +
+           optionLine("--state FILE", "restore a full state (every parameter and the curve) saved by --save-state; "
+                                      "a file that is missing or malformed stops the run") +
+           optionLine("--preset NAME|N", "a factory preset, by name in any letter case or by number; it sets "
+                                         "only the delay curve:") +
+           optionLine("", factoryPresetList()) +
+           optionLine("--save-state FILE", "write the full state once every option is applied, as JSON (see the "
+                                           "README); like OUTPUT it is written only when the render succeeds, so "
+                                           "INPUT and OUTPUT are needed too") +
+           "\n"
            "Rendering:\n" +
            optionLine("--tempo BPM", "host tempo, above 0 (used by --tempoSync 1); without it the "
                                      "host reports none and the effect assumes 120") +

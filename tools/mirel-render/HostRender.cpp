@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// A minimal host around the render entry: it owns the kernel, the input bus and the render
-// helper, and calls the render block as an audio application's real-time thread would.
+// A minimal host's render loop: it calls the effect's render block as an audio application's
+// real-time thread would, feeding the input and collecting the output.
 #include "HostRender.h"
 
-#include "AUProcessHelper.h"
-#include "BufferedInputBus.h"
-#include "MirelExtensionDSPKernel.h"
+#include "EffectSession.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -21,23 +19,6 @@
 namespace mirel::tools {
 
 namespace {
-/// The host's musical context: reports `tempo` and nothing else. None without a tempo.
-AUHostMusicalContextBlock musicalContextFor(std::optional<double> tempo) {
-    if (!tempo) return {};
-    return [bpm = *tempo](double* currentTempo, double*, int64_t*, double*, int64_t*, double*) {
-        if (currentTempo != nullptr) *currentTempo = bpm;
-        return true;
-    };
-}
-
-/// What a host restoring a session does before allocating: every parameter, then the curve.
-void restoreSession(MirelExtensionDSPKernel& kernel, const RenderOptions& options) {
-    for (const ParameterSetting& setting : options.parameters) {
-        kernel.setParameter(int64_t(setting.address), setting.value);
-    }
-    if (!options.curve.empty()) kernel.publishCurve(options.curve);
-}
-
 /// Copies `frameCount` input frames from `start` into `list`, silence past the end of the input.
 void copyInputFrames(const AudioData& input, int64_t start, uint32_t frameCount, AudioBufferList& list) {
     const int64_t available = std::clamp<int64_t>(input.frameCount() - start, 0, frameCount);
@@ -78,21 +59,10 @@ int64_t renderedFrameCount(int64_t inputFrames, double sampleRate, double tailSe
     return inputFrames + std::llround(tailSeconds * sampleRate);
 }
 
-void renderLikeHost(const AudioData& input, const RenderOptions& options, const OutputSink& output,
-                    const ProgressSink& progress) {
+void renderThroughEffect(MirelExtensionAudioUnit& effect, const AudioData& input, const RenderOptions& options,
+                         const OutputSink& output, const ProgressSink& progress) {
     const uint32_t channels = input.channelCount();
-    const auto kernel = std::make_unique<MirelExtensionDSPKernel>();
-    BufferedInputBus inputBus;
-    inputBus.channelCount = channels;
-    inputBus.sampleRate = input.sampleRate;
-    AUProcessHelper helper(*kernel, inputBus);
-    const AURenderBlock renderBlock = makeRenderBlock(*kernel, helper, musicalContextFor(options.tempo));
-
-    restoreSession(*kernel, options);
-    inputBus.allocateRenderResources(kernel->mMaxFramesToRender);
-    kernel->allocate(int(channels), input.sampleRate);
-    helper.setChannelCount(channels, channels);
-
+    const AURenderBlock& renderBlock = effect.renderBlock();
     const int64_t dropped = options.align ? kLatencySamples : 0;
     const int64_t total = dropped + renderedFrameCount(input.frameCount(), input.sampleRate, options.tailSeconds);
     const AURenderPullInputBlock pullInput = [&input](AudioUnitRenderActionFlags*, const AudioTimeStamp* timestamp,
@@ -117,6 +87,12 @@ void renderLikeHost(const AudioData& input, const RenderOptions& options, const 
         deliver(outputList, start, frameCount, dropped, output);
         if (progress) progress(double(start + frameCount) / double(total));
     }
+}
+
+void renderLikeHost(const AudioData& input, const RenderOptions& options, const OutputSink& output,
+                    const ProgressSink& progress) {
+    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options);
+    renderThroughEffect(*effect, input, options, output, progress);
 }
 
 } // namespace mirel::tools

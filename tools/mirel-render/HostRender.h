@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioData.h"
+#include "MirelExtensionAudioUnit.h"
 #include "RenderOptions.h"
 
 #include <cstdint>
@@ -19,12 +20,14 @@ using ProgressSink = std::function<void(double fraction)>;
 /// The number of output frames a render of `inputFrames` gives: the input followed by the tail.
 int64_t renderedFrameCount(int64_t inputFrames, double sampleRate, double tailSeconds);
 
-/// Renders `input` through the effect the way a host does: the options' parameters and curve
-/// are restored before render resources are allocated, then the render block is called in
-/// calls of `options.blockFrames` frames with a pull-input block that feeds the input followed
-/// by silence, and the host's tempo when `options.tempo` is set. With `options.align` the
-/// first `kLatencySamples` output frames are dropped (and as many more rendered). Throws
-/// `ToolError` when a render call fails.
+/// Renders `input` through the prepared `effect` (see `prepareEffect`) the way a host does: its
+/// render block is called in calls of `options.blockFrames` frames with a pull-input block that
+/// feeds the input followed by silence. With `options.align` the first `kLatencySamples` output
+/// frames are dropped (and as many more rendered). Throws `ToolError` when a render call fails.
+void renderThroughEffect(MirelExtensionAudioUnit& effect, const AudioData& input, const RenderOptions& options,
+                         const OutputSink& output, const ProgressSink& progress = {});
+
+/// `prepareEffect` with the options alone, then `renderThroughEffect`.
 void renderLikeHost(const AudioData& input, const RenderOptions& options, const OutputSink& output,
                     const ProgressSink& progress = {});
 

@@ -4,14 +4,19 @@
 
 #include "AudioFileReader.h"
 #include "AudioFileWriter.h"
+#include "EffectSession.h"
+#include "FullStateFile.h"
 #include "HostRender.h"
 #include "KernelConstants.h"
 #include "ProgressBar.h"
+#include "StateFile.h"
 #include "TemporaryFile.h"
 #include "ToolError.h"
 
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -30,6 +35,45 @@ void checkOutputPath(const RenderOptions& options) {
     }
 }
 
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    // Not both there yet (the output is usually new): compare where the names lead.
+    std::error_code errorA;
+    std::error_code errorB;
+    const auto canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a), errorA);
+    const auto canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b), errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
+/// Refuses a state file to save that would overwrite the input or the output, or that is a
+/// directory.
+void checkSaveStatePath(const RenderOptions& options) {
+    if (!options.saveStatePath) return;
+    const std::filesystem::path& path = *options.saveStatePath;
+    const std::string shown = "--save-state: '" + path.string() + "'";
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw ToolError(shown + " is a directory");
+    if (sameFile(path, options.inputPath)) throw ToolError(shown + " is the input file");
+    if (sameFile(path, options.outputPath)) throw ToolError(shown + " is the output file");
+}
+
+std::optional<PropertyList> restoredState(const RenderOptions& options) {
+    if (!options.statePath) return std::nullopt;
+    return readStateFile(*options.statePath);
+}
+
+/// Writes the effect's full state into `file`, which is committed once the render has succeeded.
+void writeState(const TemporaryFile& file, const MirelExtensionAudioUnit& effect) {
+    std::string text;
+    try {
+        text = fullStateToJSON(effect.fullState());
+    } catch (const std::runtime_error& error) {
+        throw ToolError("--save-state: " + std::string(error.what()));
+    }
+    writeText(file, text);
+}
+
 std::optional<ProgressBar> progressBarFor(const AudioData& input) {
     const bool longInput = double(input.frameCount()) >= kProgressMinSeconds * input.sampleRate;
     if (!longInput || !::isatty(STDERR_FILENO)) return std::nullopt;
@@ -39,7 +83,12 @@ std::optional<ProgressBar> progressBarFor(const AudioData& input) {
 
 void runRenderCommand(const RenderOptions& options) {
     checkOutputPath(options);
+    checkSaveStatePath(options);
+    const std::optional<PropertyList> state = restoredState(options);
     const AudioData input = readAudioFile(options.inputPath, kMaxChannels);
+    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options, state ? &*state : nullptr);
+    std::optional<TemporaryFile> stateFile;
+    if (options.saveStatePath) writeState(stateFile.emplace(*options.saveStatePath), *effect);
 
     TemporaryFile temporary(options.outputPath);
     AudioFileWriter writer(temporary.descriptor(), options.outputFormat, input.channelCount(), input.sampleRate);
@@ -47,13 +96,14 @@ void runRenderCommand(const RenderOptions& options) {
     const ProgressSink progress = [&progressBar](double fraction) {
         if (progressBar) progressBar->update(fraction);
     };
-    renderLikeHost(
-        input, options,
+    renderThroughEffect(
+        *effect, input, options,
         [&writer](std::span<const float* const> channels, uint32_t frameCount) { writer.write(channels, frameCount); },
         progress);
     if (progressBar) progressBar->finish();
     writer.finish();
     temporary.commit();
+    if (stateFile) stateFile->commit();
 }
 
 } // namespace mirel::tools

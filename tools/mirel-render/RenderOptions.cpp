@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include "CurveText.h"
+#include "FactoryCurves.h"
 #include "MirelExtensionDSPKernel.h"
 #include "NumberText.h"
 #include "ParameterSpecs.h"
@@ -58,8 +59,8 @@ float parseParameterValue(const ParameterSpec& parameter, const std::string& tex
 }
 
 void setParameter(RenderOptions& options, const ParameterSpec& parameter, const std::string& text) {
-    const ParameterSetting setting{parameter.address, parseParameterValue(parameter, text)};
-    auto same = [&](const ParameterSetting& s) { return s.address == setting.address; };
+    const ParameterSetting setting{parameter.identifier, parseParameterValue(parameter, text)};
+    auto same = [&](const ParameterSetting& s) { return s.identifier == setting.identifier; };
     const auto existing = std::find_if(options.parameters.begin(), options.parameters.end(), same);
     if (existing != options.parameters.end()) {
         *existing = setting;
@@ -91,6 +92,19 @@ double parseTail(const std::string& text) {
     return seconds;
 }
 
+/// A factory preset by name (any letter case) or number.
+int64_t parsePreset(const std::string& text) {
+    for (size_t i = 0; i < kFactoryPresetNames.size(); ++i) {
+        if (equalIgnoringCase(kFactoryPresetNames[i], text) || text == std::to_string(i)) return int64_t(i);
+    }
+    throw ToolError("--preset: '" + text + "' is not a factory preset (" + factoryPresetList() + ")");
+}
+
+std::filesystem::path parseFileName(std::string_view option, const std::string& text) {
+    if (text.empty()) throw ToolError(std::string(option) + " needs a file name");
+    return text;
+}
+
 using ApplyValue = std::function<void(RenderOptions&, const std::string&)>;
 
 /// What the option `name` (without its dashes) does with its value; empty for no such option.
@@ -99,6 +113,11 @@ ApplyValue valueOption(std::string_view name) {
     if (name == "tempo") return [](RenderOptions& o, const std::string& v) { o.tempo = parseTempo(v); };
     if (name == "tail") return [](RenderOptions& o, const std::string& v) { o.tailSeconds = parseTail(v); };
     if (name == "block") return [](RenderOptions& o, const std::string& v) { o.blockFrames = parseBlock(v); };
+    if (name == "preset") return [](RenderOptions& o, const std::string& v) { o.preset = parsePreset(v); };
+    if (name == "state") return [](RenderOptions& o, const std::string& v) { o.statePath = parseFileName("--state", v); };
+    if (name == "save-state") {
+        return [](RenderOptions& o, const std::string& v) { o.saveStatePath = parseFileName("--save-state", v); };
+    }
     if (const ParameterSpec* parameter = parameterSpecs().find(name)) {
         return [parameter](RenderOptions& o, const std::string& v) { setParameter(o, *parameter, v); };
     }
@@ -119,6 +138,14 @@ void setPaths(RenderOptions& options, const std::vector<std::string>& positional
     options.outputFormat = *format;
 }
 } // namespace
+
+std::string factoryPresetList() {
+    std::string list;
+    for (size_t i = 0; i < kFactoryPresetNames.size(); ++i) {
+        list += (i == 0 ? "" : ", ") + std::to_string(i) + " " + std::string(kFactoryPresetNames[i]);
+    }
+    return list;
+}
 
 uint32_t maxBlockFrames() {
     const auto kernel = std::make_unique<MirelExtensionDSPKernel>();

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "CurveData.h"
+#include "UUID.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace mirel {
+
+/// The JSON value type of the curve model and the presets: members keep the order they were
+/// written in, so the stored text lists them in a fixed order.
+using Json = nlohmann::ordered_json;
+
+/// One point of the editor's curve. The identifier follows the point while it is dragged,
+/// hovered or deleted; frequency in hertz, delay in milliseconds.
+struct CurveControlPoint {
+    UUID id;
+    float freq = 0.0f;
+    float delay = 0.0f;
+
+    /// A new point with a fresh identifier.
+    static CurveControlPoint make(float freq, float delay);
+    /// The kernel's pair, given a fresh identifier.
+    static CurveControlPoint fromKernel(CurvePoint point);
+
+    /// The kernel's form: the pair without the identifier.
+    CurvePoint toKernel() const noexcept { return {freq, delay}; }
+
+    /// Exact comparison of identifier, frequency and delay.
+    friend bool operator==(const CurveControlPoint&, const CurveControlPoint&) = default;
+};
+
+/// {"id": canonical identifier, "freq", "delay"}, in that order; no value when the frequency
+/// or the delay is not finite (JSON cannot hold it).
+std::optional<Json> toJson(const CurveControlPoint& point);
+
+/// The point of a JSON object with a string "id" (8-4-4-4-12 hexadecimal, either case) and the
+/// numbers "freq" and "delay" (each representable as a 32-bit float); no value otherwise.
+std::optional<CurveControlPoint> curveControlPointFromJson(const Json& json);
+
+} // namespace mirel

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// Construction, allocation, state and presets run on the host's control thread; the render
+// block on its real-time thread; the parameter callbacks on any thread.
+#include "MirelExtensionAudioUnit.h"
+
+#include "FactoryCurves.h"
+#include "ParameterSpecs.h"
+#include "ParameterTreeBuilder.h"
+
+namespace mirel {
+
+namespace {
+const AVAudioFormat kDefaultFormat{44100.0, 2};
+const char* const kCurveKey = "spectralCurve";
+
+/// The curve in a state entry; nothing when the entry is not a list of maps of numbers.
+std::optional<std::vector<CurvePoint>> curveFromState(const PropertyList& entry) {
+    const PropertyList::Array* maps = entry.asArray();
+    if (maps == nullptr) return std::nullopt;
+    std::vector<CurvePoint> points;
+    for (const PropertyList& element : *maps) {
+        const PropertyList::Dictionary* map = element.asDictionary();
+        if (map == nullptr) return std::nullopt;
+        for (const auto& [key, value] : *map) {
+            if (!value.isNumber()) return std::nullopt;
+        }
+        const PropertyList* freq = element.find("freq");
+        const PropertyList* delay = element.find("delay");
+        if (freq == nullptr || delay == nullptr) continue; // that point is skipped
+        points.push_back({float(*freq->asNumber()), float(*delay->asNumber())});
+    }
+    return points;
+}
+} // namespace
+
+std::shared_ptr<MirelExtensionAudioUnit> MirelExtensionAudioUnit::create(const AudioComponentDescription& description,
+                                                                         AudioComponentInstantiationOptions options,
+                                                                         OSStatus* error) {
+    try {
+        if (error != nullptr) *error = noErr;
+        return std::make_shared<MirelExtensionAudioUnit>(description, options);
+    } catch (const std::bad_alloc&) {
+        if (error != nullptr) *error = kAudioUnitErr_FailedInitialization;
+        return nullptr;
+    }
+}
+
+MirelExtensionAudioUnit::MirelExtensionAudioUnit(const AudioComponentDescription& description,
+                                                 AudioComponentInstantiationOptions options)
+    : AUAudioUnit(description, options) {
+    outputBus = std::make_shared<AUAudioUnitBus>(kDefaultFormat, kMaximumChannelCount);
+    inputBus.init(kDefaultFormat, kMaximumChannelCount);
+    _inputBusses.emplace(AUAudioUnitBusType::input, std::vector{inputBus.platformBus});
+    _outputBusses.emplace(AUAudioUnitBusType::output, std::vector{outputBus});
+    processHelper.emplace(kernel, inputBus);
+}
+
+MirelExtensionAudioUnit::~MirelExtensionAudioUnit() { kernel.deallocate(); }
+
+OSStatus MirelExtensionAudioUnit::allocateRenderResourcesAndReturnError() {
+    const OSStatus status = AUAudioUnit::allocateRenderResourcesAndReturnError();
+    if (status != noErr) return status;
+
+    const AVAudioFormat& input = inputBus.platformBus->format();
+    const AVAudioFormat& output = outputBus->format();
+    if (input.channelCount != output.channelCount) return kAudioUnitErr_FailedInitialization;
+
+    inputBus.allocateRenderResources(input.channelCount, maximumFramesToRender());
+    kernel.allocate(int(input.channelCount), output.sampleRate);
+    processHelper->setChannelCount(input.channelCount, output.channelCount);
+    return noErr;
+}
+
+void MirelExtensionAudioUnit::deallocateRenderResources() {
+    inputBus.deallocateRenderResources();
+    kernel.reset();
+    AUAudioUnit::deallocateRenderResources();
+}
+
+void MirelExtensionAudioUnit::reset() {
+    kernel.reset();
+    AUAudioUnit::reset();
+}
+
+AURenderBlock MirelExtensionAudioUnit::internalRenderBlock() {
+    return makeRenderBlock(kernel, *processHelper, musicalContextBlock());
+}
+
+void MirelExtensionAudioUnit::setupParameterTree(std::shared_ptr<AUParameterTree> tree) {
+    setParameterTree(tree);
+    for (const auto& parameter : tree->allParameters()) {
+        kernel.setParameter(int64_t(parameter->address()), parameter->value());
+    }
+    const std::weak_ptr<MirelExtensionAudioUnit> weakSelf = weak_from_this();
+    tree->setImplementorValueObserver([weakSelf](AUParameter& parameter, AUValue value) {
+        if (auto self = weakSelf.lock()) self->kernel.setParameter(int64_t(parameter.address()), value);
+    });
+    tree->setImplementorValueProvider([weakSelf](AUParameter& parameter) -> AUValue {
+        if (auto self = weakSelf.lock()) return self->kernel.getParameter(int64_t(parameter.address()));
+        return parameter.minValue(); // the unit is gone: any in-range value will do
+    });
+    tree->setImplementorStringFromValueCallback(parameterStringFromValue);
+}
+
+void MirelExtensionAudioUnit::setSpectralCurve(const std::vector<CurvePoint>& points) { kernel.publishCurve(points); }
+
+PropertyList MirelExtensionAudioUnit::fullState() const {
+    PropertyList state = AUAudioUnit::fullState();
+    PropertyList::Array curve;
+    for (const CurvePoint& point : getSpectralCurve()) {
+        PropertyList::Dictionary map;
+        map.emplace("freq", double(point.freq));
+        map.emplace("delay", double(point.delay));
+        curve.emplace_back(std::move(map));
+    }
+    (*state.asDictionary())[kCurveKey] = std::move(curve);
+    return state;
+}
+
+void MirelExtensionAudioUnit::setFullState(const PropertyList* state) {
+    AUAudioUnit::setFullState(state);
+    if (state == nullptr) return;
+    const PropertyList* entry = state->find(kCurveKey);
+    if (entry == nullptr) return;
+    const auto points = curveFromState(*entry);
+    if (points && !points->empty()) setSpectralCurve(*points);
+}
+
+std::vector<AUAudioUnitPreset> MirelExtensionAudioUnit::factoryPresets() const {
+    std::vector<AUAudioUnitPreset> presets;
+    for (size_t i = 0; i < kFactoryPresetNames.size(); ++i) {
+        presets.push_back({int64_t(i), std::string(kFactoryPresetNames[i])});
+    }
+    return presets;
+}
+
+void MirelExtensionAudioUnit::setCurrentPreset(std::optional<AUAudioUnitPreset> preset) {
+    AUAudioUnit::setCurrentPreset(std::move(preset));
+    const auto current = currentPreset();
+    if (current && current->number >= 0 && current->number < int64_t(factoryCurves().size())) {
+        setSpectralCurve(factoryCurves()[size_t(current->number)]);
+    }
+}
+
+std::shared_ptr<MirelExtensionAudioUnit> makeMirelExtensionAudioUnit(const AudioComponentDescription& description,
+                                                                     OSStatus* error) {
+    auto unit = MirelExtensionAudioUnit::create(description, 0, error);
+    if (unit) unit->setupParameterTree(buildParameterTree(parameterSpecs()));
+    return unit;
+}
+
+} // namespace mirel

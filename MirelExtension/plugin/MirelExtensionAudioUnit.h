@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The plug-in as hosts see it: a thin audio unit around the kernel. Every number it reports
+// comes from the kernel or a constant; everything it does to the signal is the kernel's.
+
+#include "AUAudioUnit.h"
+#include "AUProcessHelper.h"
+#include "BufferedInputBus.h"
+#include "MirelExtensionDSPKernel.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirel {
+
+/// The component codes hosts find the effect by: "aufx" (effect), "mirl", "Zvel".
+inline constexpr AudioComponentDescription kMirelComponentDescription{
+    fourCharCode("aufx"), fourCharCode("mirl"), fourCharCode("Zvel"), 0, 0};
+
+class MirelExtensionAudioUnit : public AUAudioUnit, public std::enable_shared_from_this<MirelExtensionAudioUnit> {
+public:
+    static constexpr uint32_t kMaximumChannelCount = 8;
+    static constexpr double kTailTime = 2.5;
+
+    /// Constructs the unit; null with `error` set when the base or a bus cannot be made.
+    static std::shared_ptr<MirelExtensionAudioUnit> create(const AudioComponentDescription& description,
+                                                           AudioComponentInstantiationOptions options,
+                                                           OSStatus* error = nullptr);
+    MirelExtensionAudioUnit(const AudioComponentDescription& description, AudioComponentInstantiationOptions options);
+    ~MirelExtensionAudioUnit() override;
+
+    MirelExtensionDSPKernel kernel;
+    std::optional<AUProcessHelper> processHelper;
+    BufferedInputBus inputBus;
+    std::shared_ptr<AUAudioUnitBus> outputBus;
+
+    // ---- Host-facing properties ---------------------------------------------------------------
+    const AUAudioUnitBusArray& inputBusses() const override { return *_inputBusses; }
+    const AUAudioUnitBusArray& outputBusses() const override { return *_outputBusses; }
+    std::vector<int> channelCapabilities() const override { return {1, 1, 2, 2}; }
+    uint32_t maximumFramesToRender() const override { return kernel.mMaxFramesToRender; }
+    void setMaximumFramesToRender(uint32_t frames) override { kernel.mMaxFramesToRender = frames; }
+    bool shouldBypassEffect() const override { return kernel.mBypassed; }
+    void setShouldBypassEffect(bool bypass) override { kernel.mBypassed = bypass; }
+    double latency() const override { return double(kLatencySamples) / kernel.mSampleRate; }
+    double tailTime() const override { return kTailTime; }
+    void deallocateRenderResources() override;
+    void reset() override;
+
+    // ---- State and presets --------------------------------------------------------------------
+    /// The base state plus "spectralCurve": the published curve as a list of {"freq", "delay"}.
+    PropertyList fullState() const override;
+    /// Restores the base state; then a well-formed "spectralCurve" replaces the curve (maps
+    /// missing "freq" or "delay" are skipped; anything else of the wrong shape changes nothing).
+    void setFullState(const PropertyList* state) override;
+    std::vector<AUAudioUnitPreset> factoryPresets() const override;
+    /// A factory preset (number 0 to 3) installs its curve and nothing else.
+    void setCurrentPreset(std::optional<AUAudioUnitPreset> preset) override;
+
+    // ---- For the editor and the state code ----------------------------------------------------
+    /// Installs the tree and wires it to the kernel both ways, with the display strings.
+    void setupParameterTree(std::shared_ptr<AUParameterTree> tree);
+    /// Publishes the first 32 points, in the order given, for the render thread.
+    void setSpectralCurve(const std::vector<CurvePoint>& points);
+    std::vector<CurvePoint> getSpectralCurve() const { return kernel.currentCurve(); }
+    /// The classifier's newest ratings (1025 values), each publication at most once.
+    std::optional<std::vector<float>> getClassificationSnapshot() { return kernel.takeClassificationSnapshot(); }
+
+protected:
+    OSStatus allocateRenderResourcesAndReturnError() override;
+    AURenderBlock internalRenderBlock() override;
+
+private:
+    std::optional<AUAudioUnitBusArray> _inputBusses;
+    std::optional<AUAudioUnitBusArray> _outputBusses;
+};
+
+/// Creates the audio unit with its parameter tree built from `parameterSpecs` and installed,
+/// every parameter at its default: what the editor's view controller and every host of ours
+/// use. Null with `error` set when construction fails.
+std::shared_ptr<MirelExtensionAudioUnit> makeMirelExtensionAudioUnit(
+    const AudioComponentDescription& description = kMirelComponentDescription, OSStatus* error = nullptr);
+
+} // namespace mirel

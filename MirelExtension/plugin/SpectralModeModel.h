@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "KernelConstants.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace mirel {
+
+/// Every mode, in the order of their raw values (the `mode` parameter's values).
+inline constexpr std::array<SpectralMode, 3> kAllSpectralModes{
+    SpectralMode::delay, SpectralMode::freeze, SpectralMode::scatter};
+
+constexpr int32_t rawValue(SpectralMode mode) noexcept { return static_cast<int32_t>(mode); }
+
+/// The mode with this raw value; none outside 0 to 2.
+constexpr std::optional<SpectralMode> spectralModeFromRawValue(int32_t raw) noexcept {
+    for (SpectralMode mode : kAllSpectralModes) {
+        if (rawValue(mode) == raw) return mode;
+    }
+    return std::nullopt;
+}
+
+/// The name shown for the mode: "Delay", "Freeze", "Scatter".
+constexpr std::string_view displayName(SpectralMode mode) noexcept {
+    switch (mode) {
+    case SpectralMode::delay: return "Delay";
+    case SpectralMode::freeze: return "Freeze";
+    case SpectralMode::scatter: return "Scatter";
+    }
+    return {};
+}
+
+} // namespace mirel
