@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirel developers
-# Installs what is needed, builds everything, writes the example sound and renders it through the
-# effect. Works from any directory.
+# Installs what is needed, builds everything, installs the LV2 bundle for the user, writes the
+# example sound and renders it through the effect. Works from any directory.
 set -euo pipefail
 "$(dirname "$0")/install-deps.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,6 +10,9 @@ cd "$root"
 
 cmake --preset default
 cmake --build --preset default
+# The LV2 bundle into the user's LV2 folder (MIREL_LV2_INSTALL_DIR, ~/.lv2 unless changed).
+cmake --install build/default --component lv2
+lv2dir=$(sed -n 's/^MIREL_LV2_INSTALL_DIR:[A-Z]*=//p' build/default/CMakeCache.txt)
 
 example="$root/build/example"
 mkdir -p "$example"
@@ -22,3 +25,5 @@ echo
 echo "Example sound:        $example/synth.wav"
 echo "Through the effect:   $example/synth-mirel.wav"
 echo "Try other settings:   $tools/mirel-render/mirel-render --help"
+echo "LV2 plug-in bundle:   $lv2dir/MirelExtension.lv2"
+echo "                      LV2 hosts (Ardour, Carla, Qtractor, jalv, ...) can now load \"Mirel\" and \"Mirel Mono\"."

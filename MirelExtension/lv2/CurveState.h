@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The plug-in's LV2 state: the delay curve, the one thing the host's port values do not
+// cover, stored as one portable JSON string property (CurveJson.h).
+
+#include "LV2Uris.h"
+#include "MirelExtensionAudioUnit.h"
+
+#include <lv2/state/state.h>
+
+namespace mirel::lv2 {
+
+/// Stores the unit's curve under the spectral-curve key. Non-real-time thread; allocates.
+LV2_State_Status saveCurve(const MirelExtensionAudioUnit& unit, const LV2Uris& uris,
+                           LV2_State_Store_Function store, LV2_State_Handle handle);
+
+/// Hands a stored curve to the unit's own state restoration, which keeps the current curve
+/// when the stored one is missing, empty or of the wrong shape. Non-real-time thread.
+LV2_State_Status restoreCurve(MirelExtensionAudioUnit& unit, const LV2Uris& uris,
+                              LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+
+} // namespace mirel::lv2

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// mirel-lv2-turtle BUNDLE_DIR BINARY_NAME
+//
+// Writes the bundle's generated Turtle files (manifest.ttl, mirel.ttl, presets.ttl) into
+// BUNDLE_DIR, from the parameter description and the audio unit's factory presets. Run by the
+// build; BINARY_NAME is the plug-in library's file name inside the bundle.
+#include "ManifestTurtle.h"
+#include "ParameterSpecs.h"
+#include "PluginTurtle.h"
+#include "PresetTurtle.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: mirel-lv2-turtle BUNDLE_DIR BINARY_NAME\n";
+        return 2;
+    }
+    try {
+        using namespace mirel::lv2::turtle;
+        const std::filesystem::path bundle = argv[1];
+        std::filesystem::create_directories(bundle);
+        const std::vector<FactoryPreset> presets = factoryPresets();
+        writeFile(bundle / "manifest.ttl", manifest(argv[2], presets));
+        writeFile(bundle / "mirel.ttl", pluginDescriptions(mirel::parameterSpecs()));
+        writeFile(bundle / "presets.ttl", presetDescriptions(presets));
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "mirel-lv2-turtle: " << error.what() << "\n";
+        return 1;
+    }
+}

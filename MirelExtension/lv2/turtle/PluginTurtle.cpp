@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "PluginTurtle.h"
+
+#include "KernelConstants.h"
+#include "MirelExtensionAudioUnit.h"
+#include "PluginVariants.h"
+#include "PortLayout.h"
+#include "TurtleText.h"
+
+#include <sstream>
+
+namespace mirel::lv2::turtle {
+
+namespace {
+using Unit = AudioUnitParameterUnit;
+
+std::string groupUri(const std::string& groupIdentifier) { return std::string(MIREL_LV2_URI "#group-") + groupIdentifier; }
+
+/// The units-extension unit of a parameter unit, empty when it has none.
+const char* unitFor(Unit unit) {
+    switch (unit) {
+    case Unit::decibels: return "units:db";
+    case Unit::percent: return "units:pc";
+    case Unit::hertz: return "units:hz";
+    default: return "";
+    }
+}
+
+std::string audioPort(bool input, uint32_t index, uint32_t channel, uint32_t channels) {
+    static const char* const kSides[] = {"left", "right"};
+    const std::string direction = input ? "in" : "out";
+    const std::string symbol = channels == 1 ? direction : direction + (channel == 0 ? "_l" : "_r");
+    std::string name = input ? "In" : "Out";
+    if (channels > 1) name += std::string(" ") + (channel == 0 ? "L" : "R");
+    std::ostringstream out;
+    out << "[\n        a lv2:AudioPort , lv2:" << (input ? "InputPort" : "OutputPort") << " ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << quoted(symbol) << " ;\n"
+        << "        lv2:name " << quoted(name);
+    if (channels > 1) out << " ;\n        lv2:designation pg:" << kSides[channel];
+    out << "\n    ]";
+    return out.str();
+}
+
+std::string atomPorts(const PortLayout& layout) {
+    std::ostringstream out;
+    out << "[\n        a lv2:InputPort , atom:AtomPort ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports time:Position , midi:MidiEvent ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        lv2:index " << layout.controlInput() << " ;\n"
+        << "        lv2:symbol \"control\" ;\n"
+        << "        lv2:name \"Control\" ;\n"
+        << "        rdfs:comment \"Host tempo (time:Position) and MIDI, which is accepted and ignored.\"\n"
+        << "    ] , [\n        a lv2:OutputPort , atom:AtomPort ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        lv2:index " << layout.notifyOutput() << " ;\n"
+        << "        lv2:symbol \"notify\" ;\n"
+        << "        lv2:name \"Notify\" ;\n"
+        << "        rdfs:comment \"Reserved for the editor; empty for now.\"\n"
+        << "    ]";
+    return out.str();
+}
+
+std::string hostPorts(const PortLayout& layout) {
+    std::ostringstream out;
+    out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << layout.enabledInput() << " ;\n"
+        << "        lv2:symbol \"enabled\" ;\n"
+        << "        lv2:name \"Enabled\" ;\n"
+        << "        lv2:designation lv2:enabled ;\n"
+        << "        lv2:portProperty lv2:toggled ;\n"
+        << "        lv2:default 1.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n"
+        << "    ] , [\n        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << layout.latencyOutput() << " ;\n"
+        << "        lv2:symbol \"latency\" ;\n"
+        << "        lv2:name \"Latency\" ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer ;\n"
+        << "        units:unit units:frame ;\n"
+        << "        lv2:minimum 0.0 ;\n        lv2:maximum " << number(float(kLatencySamples)) << "\n"
+        << "    ]";
+    return out.str();
+}
+
+std::string scalePoints(const std::vector<std::string>& labels) {
+    std::ostringstream out;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        out << (i == 0 ? "" : " , ") << "[\n            rdfs:label " << quoted(labels[i]) << " ;\n"
+            << "            rdf:value " << number(float(i)) << "\n        ]";
+    }
+    return out.str();
+}
+
+std::string parameterPort(const ParameterSpec& parameter, const std::string& group, uint32_t index) {
+    std::ostringstream out;
+    out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << quoted(parameter.identifier) << " ;\n"
+        << "        lv2:name " << quoted(parameter.name) << " ;\n";
+    if (!group.empty()) out << "        pg:group " << iri(groupUri(group)) << " ;\n";
+    out << "        lv2:default " << number(parameter.defaultValue) << " ;\n"
+        << "        lv2:minimum " << number(parameter.minValue) << " ;\n"
+        << "        lv2:maximum " << number(parameter.maxValue);
+    if (const std::string unit = unitFor(parameter.units); !unit.empty()) out << " ;\n        units:unit " << unit;
+    if (parameter.units == Unit::boolean) out << " ;\n        lv2:portProperty lv2:toggled";
+    if (parameter.units == Unit::indexed) {
+        out << " ;\n        lv2:portProperty lv2:integer";
+        if (parameter.valueStrings) {
+            out << " , lv2:enumeration ;\n        lv2:scalePoint " << scalePoints(*parameter.valueStrings);
+        }
+    }
+    out << "\n    ]";
+    return out.str();
+}
+
+/// One port per parameter, in tree order, each in the port group of its parameter group.
+void appendParameterPorts(const std::vector<NodeSpec>& nodes, const std::string& group, const PortLayout& layout,
+                          uint32_t& next, std::ostringstream& out) {
+    for (const NodeSpec& node : nodes) {
+        if (const auto* parameter = std::get_if<ParameterSpec>(&node)) {
+            out << " , " << parameterPort(*parameter, group, layout.parameterInput(next++));
+        } else {
+            const auto& child = std::get<ParameterGroupSpec>(node);
+            appendParameterPorts(child.children, child.identifier, layout, next, out);
+        }
+    }
+}
+
+std::string componentCodes() {
+    const AudioComponentDescription& codes = kMirelComponentDescription;
+    return "    zc:type " + quoted(fourCharString(codes.componentType)) + " ;\n" +
+           "    zc:subtype " + quoted(fourCharString(codes.componentSubType)) + " ;\n" +
+           "    zc:manufacturer " + quoted(fourCharString(codes.componentManufacturer)) + " ;\n";
+}
+
+std::string plugin(const PluginVariant& variant, const ParameterTreeSpec& parameters) {
+    const PortLayout layout{variant.channels, uint32_t(parameters.allParameters().size())};
+    std::ostringstream out;
+    out << iri(variant.uri) << "\n"
+        << "    a lv2:Plugin , lv2:DelayPlugin ;\n"
+        << "    doap:name " << quoted(variant.name) << " ;\n"
+        << "    doap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
+        << "    lv2:project " << iri(MIREL_LV2_URI) << " ;\n"
+        << "    lv2:minorVersion " << MIREL_VERSION_MINOR << " ;\n"
+        << "    lv2:microVersion " << MIREL_VERSION_MICRO << " ;\n"
+        << "    rdfs:comment \"Real-time spectral delay: every frequency bin is delayed by its own time, "
+           "read from a drawn curve, with feedback, modulation, freeze and scatter modes.\" ;\n"
+        << componentCodes()
+        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
+        << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
+        << "    lv2:extensionData state:interface ;\n"
+        << "    lv2:port ";
+    for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(true, layout.audioInput(c), c, variant.channels) << " , ";
+    for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(false, layout.audioOutput(c), c, variant.channels) << " , ";
+    out << atomPorts(layout) << " , " << hostPorts(layout);
+    uint32_t next = 0;
+    appendParameterPorts(parameters.children, "", layout, next, out);
+    out << " .\n\n";
+    return out.str();
+}
+
+void appendGroups(const std::vector<NodeSpec>& nodes, std::ostringstream& out) {
+    for (const NodeSpec& node : nodes) {
+        const auto* group = std::get_if<ParameterGroupSpec>(&node);
+        if (group == nullptr) continue;
+        out << iri(groupUri(group->identifier)) << "\n"
+            << "    a pg:Group , pg:InputGroup ;\n"
+            << "    lv2:symbol " << quoted(group->identifier) << " ;\n"
+            << "    rdfs:label " << quoted(group->name) << " .\n\n";
+        appendGroups(group->children, out);
+    }
+}
+
+/// The project both plug-ins belong to, with its maintainers.
+std::string project() {
+    return iri(MIREL_LV2_URI) +
+           "\n    a doap:Project ;\n"
+           "    doap:name \"Mirel\" ;\n"
+           "    doap:maintainer [ a foaf:Person ; foaf:name \"The Mirel developers\" ] .\n\n";
+}
+
+std::string stateProperty() {
+    return iri(kSpectralCurveUri) +
+           "\n    a rdf:Property , owl:DatatypeProperty ;\n"
+           "    rdfs:label \"spectral curve\" ;\n"
+           "    rdfs:range xsd:string ;\n"
+           "    rdfs:comment \"The delay curve in the plug-in state: JSON text holding a list of objects "
+           "{\\\"freq\\\": hertz, \\\"delay\\\": milliseconds}, one per curve point in curve order, "
+           "numbers that read back as the same 32-bit floats.\" .\n";
+}
+} // namespace
+
+std::string pluginDescriptions(const ParameterTreeSpec& parameters) {
+    std::ostringstream out;
+    out << fileHeader("The Mirel LV2 plug-ins: stereo and mono.");
+    for (const PluginVariant& variant : kPluginVariants) out << plugin(variant, parameters);
+    out << project();
+    appendGroups(parameters.children, out);
+    out << stateProperty();
+    return out.str();
+}
+
+} // namespace mirel::lv2::turtle

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "PresetTurtle.h"
+
+#include "CurveJson.h"
+#include "MirelExtensionAudioUnit.h"
+#include "TurtleText.h"
+
+#include <stdexcept>
+
+namespace mirel::lv2::turtle {
+
+namespace {
+/// The "spectralCurve" state entry the unit holds after choosing `preset`, as JSON text.
+std::string curveOf(const AUAudioUnitPreset& preset) {
+    const auto unit = makeMirelExtensionAudioUnit();
+    if (!unit) throw std::runtime_error("cannot create the audio unit");
+    unit->setCurrentPreset(preset);
+    const PropertyList state = unit->fullState();
+    const PropertyList* curve = state.find("spectralCurve");
+    if (curve == nullptr) throw std::runtime_error("the audio unit's state holds no curve");
+    return propertyListToJson(*curve);
+}
+} // namespace
+
+std::vector<FactoryPreset> factoryPresets() {
+    const auto unit = makeMirelExtensionAudioUnit();
+    if (!unit) throw std::runtime_error("cannot create the audio unit");
+    std::vector<FactoryPreset> presets;
+    for (const PluginVariant& plugin : kPluginVariants) {
+        for (const AUAudioUnitPreset& preset : unit->factoryPresets()) {
+            presets.push_back({std::string(kPresetUriPrefix) + plugin.slug + "-" + slug(preset.name), &plugin,
+                               preset.name, curveOf(preset)});
+        }
+    }
+    return presets;
+}
+
+std::string presetDescriptions(const std::vector<FactoryPreset>& presets) {
+    std::string text = fileHeader("Factory presets: each sets the delay curve and leaves every control as it is.");
+    for (const FactoryPreset& preset : presets) {
+        text += iri(preset.uri) + "\n" +
+                "    a pset:Preset ;\n" +
+                "    lv2:appliesTo " + iri(preset.plugin->uri) + " ;\n" +
+                "    rdfs:label " + quoted(preset.label) + " ;\n" +
+                "    state:state [\n" +
+                "        " + iri(kSpectralCurveUri) + " " + quoted(preset.curve) + "\n" +
+                "    ] .\n\n";
+    }
+    return text;
+}
+
+} // namespace mirel::lv2::turtle

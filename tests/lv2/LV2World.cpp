@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "LV2World.h"
+
+#include <gtest/gtest.h>
+
+namespace mirel::test {
+
+UridMap::UridMap() {
+    mapFeature = {this, [](LV2_URID_Map_Handle handle, const char* uri) {
+                      return static_cast<UridMap*>(handle)->map(uri);
+                  }};
+    unmapFeature = {this, [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
+                        return static_cast<UridMap*>(handle)->unmap(urid);
+                    }};
+}
+
+LV2_URID UridMap::map(std::string_view uri) {
+    const auto [it, added] = mIds.try_emplace(std::string(uri), LV2_URID(mUris.size() + 1));
+    if (added) mUris.emplace_back(uri);
+    return it->second;
+}
+
+const char* UridMap::unmap(LV2_URID urid) const {
+    return urid >= 1 && urid <= mUris.size() ? mUris[urid - 1].c_str() : nullptr;
+}
+
+LV2World::LV2World() : mWorld(lilv_world_new()) {
+    // Only the bundle in the build tree, never one installed elsewhere.
+    Node path(lilv_new_string(mWorld, MIREL_LV2_PATH ":/usr/lib/lv2"));
+    lilv_world_set_option(mWorld, LILV_OPTION_LV2_PATH, path.get());
+    lilv_world_load_all(mWorld);
+}
+
+LV2World::~LV2World() { lilv_world_free(mWorld); }
+
+const LilvPlugin* LV2World::plugin(std::string_view uri) const {
+    const Node node = this->uri(uri);
+    const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(mWorld), node.get());
+    EXPECT_NE(found, nullptr) << "no plug-in " << uri << " in " << MIREL_LV2_PATH;
+    return found;
+}
+
+Node LV2World::uri(std::string_view text) const { return Node(lilv_new_uri(mWorld, std::string(text).c_str())); }
+
+Node LV2World::string(std::string_view text) const {
+    return Node(lilv_new_string(mWorld, std::string(text).c_str()));
+}
+
+} // namespace mirel::test

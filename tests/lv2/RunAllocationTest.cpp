@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// `run` neither allocates nor frees: a busy session of both plug-ins loaded from the bundle
+// through lilv, with every run inside a counted section (this binary counts every allocation
+// in the process, the plug-in library's included). Whatever the host itself needs is made
+// between the runs.
+#include "AllocationCounter.h"
+#include "PluginHost.h"
+#include "PluginUris.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+
+namespace mirel::test {
+namespace {
+
+struct Session {
+    const char* uri;
+    HostSettings settings;
+};
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.uri; }
+
+class RunPath : public testing::TestWithParam<Session> {};
+
+TEST_P(RunPath, NeitherAllocatesNorFrees) {
+    LV2World world;
+    PluginHost host(world, GetParam().uri, GetParam().settings);
+    // Block lengths of every kind: empty, single frames, odd ones, and longer than the maximum.
+    constexpr std::array<uint32_t, 8> kRunFrames{0, 1, 17, 512, 1000, 4096, 3, 2048};
+    constexpr std::array<const char*, 5> kSymbols{"dryWet", "feedback", "lfoRate", "outputGain", "scatterSpeed"};
+
+    AllocationCount total;
+    std::string firstAllocatingRun;
+    for (int i = 0; i < 120; ++i) {
+        host.set(kSymbols[size_t(i) % kSymbols.size()], float(10 + i % 50));
+        host.set("mode", float(i / 40));
+        host.set("tempoSync", float(i % 2));
+        host.set("enabled", i % 17 == 5 ? 0.0f : 1.0f);
+        if (i % 7 == 0) host.sendTempo(90.0f + float(i));
+        if (i % 11 == 0) host.sendMidiNoteOn();
+        if (i == 60) host.reactivate();
+
+        CountedSection section;
+        host.run(kRunFrames[size_t(i) % kRunFrames.size()]);
+        const AllocationCount count = section.stop();
+        total += count;
+        if (!count.none() && firstAllocatingRun.empty()) firstAllocatingRun = "run " + std::to_string(i);
+    }
+    EXPECT_TRUE(total.none()) << total.allocations << " allocations and " << total.releases
+                              << " releases, first in " << firstAllocatingRun;
+}
+
+INSTANTIATE_TEST_SUITE_P(LV2, RunPath,
+                         testing::Values(Session{lv2::kStereoPluginUri, {44100.0, 1024, 256}},
+                                         Session{lv2::kMonoPluginUri, {48000.0, std::nullopt, std::nullopt}}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "StereoMax1024" : "MonoNoOptions"); });
+
+} // namespace
+} // namespace mirel::test
