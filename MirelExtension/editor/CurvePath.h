@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "Geometry.h"
+#include "Graphics.h"
+
+#include <span>
+
+namespace mirel {
+
+/// Pieces of the breathing curve: enough that the bulge looks smooth on the editor's canvas.
+inline constexpr int kBreathingCurvePieces = 200;
+
+/// The path of the delay curve through the sorted positions (at least two): one smooth Bezier
+/// piece per segment while the LFO is (nearly) off, otherwise 200 straight pieces that follow
+/// the bulge at `lfoPhase`.
+ui::Path curvePath(std::span<const ui::Point> positions, double lfoPhase, double lfoDepth);
+
+} // namespace mirel

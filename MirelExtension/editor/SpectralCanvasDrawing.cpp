@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "SpectralCanvasDrawing.h"
+
+#include "CurvePath.h"
+#include "CurveSampling.h"
+#include "MirelCurveConstants.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace mirel {
+
+namespace {
+
+namespace palette = MirelCurveConstants;
+using G = CanvasGeometry;
+
+ui::Colour toUi(const Colour& colour, double opacity = 1.0) {
+    return {colour.r, colour.g, colour.b, colour.a * opacity};
+}
+
+const ui::Colour kWhite{1.0, 1.0, 1.0, 1.0};
+const ui::Colour kAreaFill{0.0, 0.7, 1.0, 1.0};
+
+constexpr double kStrongGridOpacity = 0.18;
+constexpr double kFaintGridOpacity = 0.09;
+constexpr double kTintColumnWidth = 4.0;
+constexpr double kMaxTintOpacity = 0.08;
+/// The editor assumes the kernel's 2048-point frame at 44100 Hz when it maps the snapshot's
+/// bins to frequencies, whatever the audio unit's sample rate.
+constexpr float kBinsPerHertz = 2048.0f / 44100.0f;
+constexpr double kHandleGlowRadius = 14.0;
+constexpr double kHandleRadius = 7.0;
+constexpr double kHandleDotRadius = 2.0;
+constexpr double kTooltipLift = 24.0;
+constexpr double kDelayLabelX = 18.0;
+constexpr double kFrequencyLabelInset = 8.0; // from the bottom edge of the canvas
+
+struct FrequencyMark {
+    float hertz;
+    const char* label;
+    bool strong;
+};
+constexpr std::array<FrequencyMark, 8> kFrequencyMarks{{
+    {50, "50", false}, {100, "100", true}, {200, "200", false}, {500, "500", false},
+    {1000, "1k", true}, {2000, "2k", false}, {5000, "5k", false}, {10000, "10k", true},
+}};
+
+struct DelayMark {
+    float milliseconds;
+    const char* label;
+    bool strong;
+};
+constexpr std::array<DelayMark, 7> kDelayMarks{{
+    {0, "0", true}, {250, "250", false}, {500, "500", false}, {750, "750", false},
+    {1000, "1s", true}, {1500, "1.5s", false}, {2000, "2s", true},
+}};
+
+ui::Path line(ui::Point from, ui::Point to) {
+    ui::Path path;
+    path.moveTo(from).lineTo(to);
+    return path;
+}
+
+ui::Path disc(ui::Point centre, double radius) {
+    ui::Path path;
+    path.addCircle(centre, radius);
+    return path;
+}
+
+void drawBackground(ui::Graphics& graphics, const G& geometry) {
+    ui::Path whole;
+    whole.addRect({0.0, 0.0, geometry.size.width, geometry.size.height});
+    graphics.fillLinearGradient(whole, {0.0, 0.0}, {0.0, geometry.size.height},
+                                {{0.0, toUi(palette::background)}, {1.0, toUi(palette::surface, 0.9)}});
+}
+
+void drawGrid(ui::Graphics& graphics, const G& geometry) {
+    for (const FrequencyMark& mark : kFrequencyMarks) {
+        const double x = geometry.xOfFrequency(mark.hertz);
+        graphics.stroke(line({x, G::kPlotTop}, {x, geometry.plotBottom()}),
+                        kWhite.withAlpha(mark.strong ? kStrongGridOpacity : kFaintGridOpacity));
+    }
+    for (const DelayMark& mark : kDelayMarks) {
+        const double y = geometry.yOfDelay(mark.milliseconds);
+        graphics.stroke(line({G::kPlotLeft, y}, {geometry.plotRight(), y}),
+                        kWhite.withAlpha(mark.strong ? kStrongGridOpacity : kFaintGridOpacity));
+    }
+}
+
+/// Steady bins (rating near 1) glow cyan, onset-prone bins (near 0) amber; the middle stays clear.
+void fillTintColumn(ui::Graphics& graphics, const G& geometry, double x, float rating) {
+    ui::Path column;
+    column.addRect({x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()});
+    if (rating > 0.6f)
+        graphics.fill(column, toUi(palette::accentCyan, (rating - 0.6f) / 0.4f * kMaxTintOpacity));
+    else if (rating < 0.4f)
+        graphics.fill(column, toUi(palette::accentAmber, (0.4f - rating) / 0.4f * kMaxTintOpacity));
+}
+
+size_t binAtX(const G& geometry, double x, size_t binCount) {
+    const float position = static_cast<float>((x - G::kPlotLeft) / geometry.plotWidth());
+    const float hertz = std::pow(10.0f, palette::logMinFrequency + palette::logFrequencyRange * position);
+    const float bin = std::clamp(hertz * kBinsPerHertz, 0.0f, static_cast<float>(binCount - 1));
+    return static_cast<size_t>(bin);
+}
+
+void drawClassificationTint(ui::Graphics& graphics, const G& geometry, const std::optional<std::vector<float>>& data) {
+    if (!data || data->empty() || !(geometry.plotRight() > G::kPlotLeft)) return;
+    for (double x = G::kPlotLeft; x < geometry.plotRight(); x += kTintColumnWidth)
+        fillTintColumn(graphics, geometry, x, (*data)[binAtX(geometry, x, data->size())]);
+}
+
+void drawArea(ui::Graphics& graphics, const G& geometry, const std::vector<ui::Point>& positions, const ui::Path& curve) {
+    ui::Path area = curve;
+    area.lineTo({positions.back().x, geometry.plotBottom()}).lineTo({positions.front().x, geometry.plotBottom()}).close();
+    const double middle = geometry.size.width / 2.0;
+    graphics.fillLinearGradient(area, {middle, G::kPlotTop}, {middle, geometry.plotBottom()},
+                                {{0.0, kAreaFill.withAlpha(0.06)}, {1.0, kAreaFill.withAlpha(0.0)}});
+}
+
+void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
+    struct Pass {
+        double opacity;
+        double width;
+    };
+    for (const Pass pass : {Pass{0.12, 6.0}, Pass{0.4, 3.0}, Pass{1.0, 1.5}}) {
+        const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0};
+        graphics.stroke(curve, toUi(palette::accentCyan, pass.opacity), style);
+    }
+}
+
+void drawParticle(ui::Graphics& graphics, const G& geometry, const Particle& particle, ui::Point at) {
+    const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
+    const ui::Colour colour = toUi(palette::spectrumColor(place));
+    graphics.fill(disc(at, 2.5 * particle.size), colour.withAlpha(particle.alpha * 0.12));
+    graphics.fill(disc(at, particle.size), colour.withAlpha(particle.alpha));
+}
+
+void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
+    const double depth = frame.inputs.lfoDepth;
+    for (const Particle& particle : frame.animation.particleSystem().particles()) {
+        if (particle.alpha <= 0.0f) continue; // freeze mode's dark phase: nothing to see
+        const CurveSample sample = sampleCurve(positions, particle.t);
+        double y = sample.y;
+        if (depth > kLfoDepthThreshold) y += lfoOffset(sample.segment, sample.u, frame.animation.lfoPhase(), depth);
+        drawParticle(graphics, frame.geometry, particle, {sample.x + particle.scatterOffset, y + particle.wobbleY});
+    }
+}
+
+ui::Colour ringColour(bool active, bool deleteCandidate) {
+    if (!active) return toUi(palette::accentCyan);
+    return deleteCandidate ? kDeleteRingRed : toUi(palette::accentPink);
+}
+
+void drawHandle(ui::Graphics& graphics, ui::Point centre, bool active, bool deleteCandidate) {
+    if (active) graphics.fill(disc(centre, kHandleGlowRadius), toUi(palette::accentCyan, 0.15));
+    const ui::Colour ring = ringColour(active, deleteCandidate);
+    graphics.fill(disc(centre, kHandleRadius), toUi(palette::background));
+    graphics.stroke(disc(centre, kHandleRadius), ring, {1.5});
+    graphics.fill(disc(centre, kHandleDotRadius), ring);
+}
+
+void drawHandles(ui::Graphics& graphics, const CanvasFrame& frame) {
+    const std::optional<UUID>& activeID = frame.editor.activePointID();
+    for (const CurveControlPoint& point : frame.curve) {
+        const bool active = activeID && *activeID == point.id;
+        drawHandle(graphics, frame.geometry.pointPosition(point), active, frame.editor.deleteCandidate());
+    }
+}
+
+void drawLabels(ui::Graphics& graphics, const G& geometry) {
+    const ui::Font font{8.0, ui::FontWeight::medium};
+    const ui::Colour colour = toUi(palette::textTertiary);
+    const double labelY = geometry.size.height - kFrequencyLabelInset;
+    for (const FrequencyMark& mark : kFrequencyMarks)
+        graphics.drawText(mark.label, {geometry.xOfFrequency(mark.hertz), labelY}, font, colour, ui::TextAlign::centre);
+    for (const DelayMark& mark : kDelayMarks)
+        graphics.drawText(mark.label, {kDelayLabelX, geometry.yOfDelay(mark.milliseconds)}, font, colour,
+                          ui::TextAlign::centre);
+}
+
+void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor) {
+    if (!editor.tooltipText()) return;
+    const std::string& text = *editor.tooltipText();
+    const ui::Font font{10.0, ui::FontWeight::medium, true};
+    const ui::Size textSize = graphics.measureText(text, font);
+    const ui::Point centre{editor.tooltipPosition().x, editor.tooltipPosition().y - kTooltipLift};
+    const double width = textSize.width + 16.0;
+    const double height = textSize.height + 8.0;
+    ui::Path box;
+    box.addRoundedRect({centre.x - width / 2.0, centre.y - height / 2.0, width, height}, 4.0, true);
+    graphics.fill(box, toUi(palette::panel));
+    graphics.stroke(box, toUi(palette::divider), {1.0});
+    graphics.drawText(text, centre, font, kWhite, ui::TextAlign::centre);
+}
+
+} // namespace
+
+std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry) {
+    std::vector<CurveControlPoint> sorted = curve;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CurveControlPoint& a, const CurveControlPoint& b) { return a.freq < b.freq; });
+    std::vector<ui::Point> positions;
+    positions.reserve(sorted.size());
+    for (const CurveControlPoint& point : sorted) positions.push_back(geometry.pointPosition(point));
+    return positions;
+}
+
+void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
+    const G& geometry = frame.geometry;
+    drawBackground(graphics, geometry);
+    drawGrid(graphics, geometry);
+    drawClassificationTint(graphics, geometry, frame.inputs.classificationData);
+    const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
+    if (positions.size() >= 2) {
+        const ui::Path curve = curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth);
+        drawArea(graphics, geometry, positions, curve);
+        drawCurve(graphics, curve);
+        drawParticles(graphics, frame, positions);
+    }
+    drawHandles(graphics, frame);
+    drawLabels(graphics, geometry);
+    drawTooltip(graphics, frame.editor);
+}
+
+} // namespace mirel

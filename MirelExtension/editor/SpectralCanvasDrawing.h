@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// One frame of the spectral canvas, back to front: background gradient, grid, classification
+// tint, the area under the curve, the curve, the particles, the handles, the axis labels and
+// the drag tooltip.
+
+#include "CanvasAnimation.h"
+#include "CanvasCurveEditor.h"
+#include "CanvasGeometry.h"
+#include "CurveControlPoint.h"
+#include "Geometry.h"
+#include "Graphics.h"
+#include "SpectralCanvasInputs.h"
+
+#include <vector>
+
+namespace mirel {
+
+/// The ring of the dragged point while releasing it would delete it.
+inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
+
+struct CanvasFrame {
+    const CanvasGeometry& geometry;
+    const std::vector<CurveControlPoint>& curve;
+    const SpectralCanvasInputs& inputs;
+    const CanvasCurveEditor& editor;
+    const CanvasAnimation& animation;
+};
+
+void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
+
+/// Canvas positions of the points in ascending frequency (stable for equal frequencies).
+std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry);
+
+} // namespace mirel

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "SpectralCanvasView.h"
+
+#include "SpectralCanvasDrawing.h"
+
+namespace mirel {
+
+namespace {
+constexpr int kPrimaryButton = 1;
+}
+
+SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, uint32_t particleSeed)
+    : mCurve(curve), mEditor(curve, [this] { curveChanged(); }), mAnimation(particleSeed) {}
+
+void SpectralCanvasView::advanceFrame(double seconds) {
+    mAnimation.advanceFrame(seconds, inputs);
+    setNeedsDisplay();
+}
+
+void SpectralCanvasView::draw(ui::Graphics& graphics) {
+    drawSpectralCanvas(graphics, {geometry(), mCurve, inputs, mEditor, mAnimation});
+}
+
+bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
+    if (event.button != kPrimaryButton) return false;
+    mDragging = event.clickCount == 1;
+    if (mDragging)
+        mEditor.dragChanged(event.location, event.modifiers.alt, geometry());
+    else if (event.clickCount == 2)
+        mEditor.doubleClicked(event.location, geometry());
+    setNeedsDisplay();
+    return true;
+}
+
+void SpectralCanvasView::pointerDragged(const ui::PointerEvent& event) {
+    if (!mDragging) return;
+    mEditor.dragChanged(event.location, event.modifiers.alt, geometry());
+    setNeedsDisplay();
+}
+
+void SpectralCanvasView::pointerUp(const ui::PointerEvent& event) {
+    if (!mDragging) return;
+    mDragging = false;
+    mEditor.dragEnded(event.location, geometry());
+    setNeedsDisplay();
+}
+
+void SpectralCanvasView::curveChanged() {
+    if (inputs.onCurveChanged) inputs.onCurveChanged();
+}
+
+} // namespace mirel

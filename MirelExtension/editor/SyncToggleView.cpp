@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "SyncToggleView.h"
+
+#include "ControlsStyle.h"
+#include "OffscreenTextMeasure.h"
+
+namespace mirel {
+
+namespace {
+
+constexpr const char* kText = "SYNC";
+
+struct ToggleColours {
+    ui::Colour text;
+    ui::Colour fill;
+    ui::Colour outline;
+};
+
+ToggleColours coloursFor(bool on) {
+    if (on) {
+        const ui::Colour cyan = controls::accentCyan;
+        return {cyan, cyan.withAlpha(0.15), cyan.withAlpha(0.3)};
+    }
+    return {controls::textTertiary, controls::white(0.05), controls::white(0.1)};
+}
+
+} // namespace
+
+SyncToggleView::SyncToggleView(std::shared_ptr<ObservableAUParameter> parameter) : param(std::move(parameter)) {
+    mValueObservation = param->observeValue([this] { setNeedsDisplay(); });
+}
+
+SyncToggleView::~SyncToggleView() { param->removeValueObserver(mValueObservation); }
+
+void SyncToggleView::click() { param->setValueInOneGesture(isOn() ? 0.0f : 1.0f); }
+
+ui::Size SyncToggleView::preferredSize() const {
+    const ui::Size text = measureTextOffscreen(kText, controls::syncToggleFont);
+    return {text.width + 2.0 * horizontalPadding, text.height + 2.0 * verticalPadding};
+}
+
+void SyncToggleView::draw(ui::Graphics& graphics) {
+    const ToggleColours colours = coloursFor(isOn());
+    const ui::Rect box = bounds();
+    const ui::Path shape = ui::Path().addRoundedRect(box, cornerRadius, true);
+    graphics.fill(shape, colours.fill);
+    graphics.stroke(shape, colours.outline, {.width = 1.0});
+    graphics.drawText(kText, {box.width / 2.0, box.height / 2.0}, controls::syncToggleFont, colours.text,
+                      ui::TextAlign::centre);
+}
+
+bool SyncToggleView::pointerDown(const ui::PointerEvent&) { return true; }
+
+// Like any button, it acts when released over itself.
+void SyncToggleView::pointerUp(const ui::PointerEvent& event) {
+    if (bounds().contains(event.location)) click();
+}
+
+} // namespace mirel

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// Internal: replays a Path onto a Cairo context.
+
+#include "Graphics.h"
+
+#include <cairo.h>
+
+namespace mirel::ui {
+
+void appendToCairo(cairo_t* context, const Path& path);
+
+} // namespace mirel::ui

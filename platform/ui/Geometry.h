@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include <cmath>
+
+namespace mirel::ui {
+
+/// Positions and sizes are in points; y grows downwards. A window's scale factor turns points
+/// into pixels.
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+inline double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+struct Size {
+    double width = 0.0;
+    double height = 0.0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+
+    bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    Point origin() const { return {x, y}; }
+    Size size() const { return {width, height}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+/// A colour in gamma-encoded sRGB, components 0 to 1.
+struct Colour {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+    double a = 1.0;
+    Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+/// From components on the 0-255 scale.
+inline Colour rgb255(double r, double g, double b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+
+} // namespace mirel::ui

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "View.h"
+
+#include "Window.h"
+
+#include <algorithm>
+
+namespace mirel::ui {
+
+void View::setFrame(Rect frame) {
+    // Laid out on every call, so that children added since the last layout get their frames.
+    mFrame = frame;
+    layout();
+    setNeedsDisplay();
+}
+
+void View::addChild(std::shared_ptr<View> child) {
+    if (!child || child.get() == this) return;
+    if (child->mParent) child->mParent->removeChild(child.get());
+    child->mParent = this;
+    mChildren.push_back(std::move(child));
+    setNeedsDisplay();
+}
+
+void View::removeChild(const View* child) {
+    const auto found = std::find_if(mChildren.begin(), mChildren.end(),
+                                    [child](const std::shared_ptr<View>& each) { return each.get() == child; });
+    if (found == mChildren.end()) return;
+    (*found)->mParent = nullptr;
+    mChildren.erase(found);
+    setNeedsDisplay();
+}
+
+Window* View::window() const {
+    const View* view = this;
+    while (view->mParent) view = view->mParent;
+    return view->mWindow;
+}
+
+void View::setNeedsDisplay() {
+    if (Window* shownIn = window()) shownIn->invalidate();
+}
+
+View* View::hitTest(Point location) {
+    if (!bounds().contains(location)) return nullptr;
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
+        const Rect childFrame = (*it)->frame();
+        if (View* hit = (*it)->hitTest({location.x - childFrame.x, location.y - childFrame.y})) return hit;
+    }
+    return takesPointerInput() ? this : nullptr;
+}
+
+Point View::toWindow(Point location) const {
+    for (const View* view = this; view; view = view->mParent) {
+        location.x += view->mFrame.x;
+        location.y += view->mFrame.y;
+    }
+    return location;
+}
+
+Point View::fromWindow(Point location) const {
+    const Point origin = toWindow({0.0, 0.0});
+    return {location.x - origin.x, location.y - origin.y};
+}
+
+} // namespace mirel::ui
+
+namespace mirel::ui {
+
+void Window::attachRootView(View& root, Window* window) { root.mWindow = window; }
+
+} // namespace mirel::ui

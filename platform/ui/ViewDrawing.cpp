@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "ViewDrawing.h"
+
+#include "Window.h"
+
+#include <cmath>
+
+namespace mirel::ui {
+
+namespace {
+
+// Views are not clipped to their frames, so that a tooltip or a glow may reach past them.
+void drawView(View& view, Graphics& graphics) {
+    graphics.save();
+    graphics.translate(view.frame().x, view.frame().y);
+    view.draw(graphics);
+    for (const auto& child : view.children()) drawView(*child, graphics);
+    graphics.restore();
+}
+
+} // namespace
+
+void drawViewTree(View& root, cairo_t* context, double scale) {
+    cairo_save(context);
+    cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(context);
+    cairo_restore(context);
+
+    cairo_save(context);
+    cairo_scale(context, scale, scale);
+    Graphics graphics(context);
+    drawView(root, graphics);
+    cairo_restore(context);
+}
+
+cairo_surface_t* renderToImage(View& root, Size size, double scale) {
+    root.setFrame({0.0, 0.0, size.width, size.height});
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* context = cairo_create(surface);
+    drawViewTree(root, context, scale);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+} // namespace mirel::ui

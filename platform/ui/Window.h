@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// A window on the X display, drawn double-buffered with Cairo, showing one root view; and the
+// event loop that drives windows, timers and per-frame animation on the UI thread.
+
+#include "Geometry.h"
+#include "View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace mirel::ui {
+
+class EventLoop;
+
+class Window {
+public:
+    struct Options {
+        Size size{900.0, 600.0};  ///< in points
+        std::string title = "Mirel";
+        unsigned long parent = 0; ///< X window to embed into (LV2 editors, our host); 0 = top-level
+        double scale = 1.0;       ///< pixels per point
+    };
+    /// Opens a window on `loop`'s display; throws std::runtime_error when it cannot.
+    static std::unique_ptr<Window> create(EventLoop& loop, const Options& options);
+    virtual ~Window() = default;
+
+    virtual void setRootView(std::shared_ptr<View> root) = 0;
+    virtual View* rootView() const = 0;
+    virtual void show() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    /// The X window id.
+    virtual unsigned long nativeHandle() const = 0;
+    virtual double scale() const = 0;
+    /// Draws again at the next opportunity.
+    virtual void invalidate() = 0;
+    virtual void setCursor(Cursor cursor) = 0;
+
+    /// Called on the UI thread when the user closes the window.
+    std::function<void()> onClose;
+
+protected:
+    /// For window implementations: makes `root` (and so its subtree) answer `window()` with
+    /// `window`, or with null.
+    static void attachRootView(View& root, Window* window);
+};
+
+/// The UI thread's loop. Either `run` it (a stand-alone program) or call `idle` regularly (an
+/// LV2 host's idle callback): `idle` never blocks.
+class EventLoop {
+public:
+    /// Connects to the X display (`DISPLAY`); throws std::runtime_error when there is none.
+    EventLoop();
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    /// Handles events, timers and animation frames until `quit` or until every window closed.
+    void run();
+    void quit();
+    /// Handles what is pending now and returns at once.
+    void idle();
+
+    /// A repeating timer on the UI thread; returns an id for `removeTimer`.
+    uint64_t addTimer(double intervalSeconds, std::function<void()> callback);
+    void removeTimer(uint64_t id);
+    /// Called once per display frame (60 Hz) with a monotonic time in seconds.
+    uint64_t addFrameCallback(std::function<void(double seconds)> callback);
+    void removeFrameCallback(uint64_t id);
+    /// Runs `work` on the UI thread soon; may be called from any thread.
+    void post(std::function<void()> work);
+
+    /// Monotonic seconds (double precision).
+    static double now();
+
+    struct Impl;
+    Impl& impl() { return *mImpl; }
+
+private:
+    std::unique_ptr<Impl> mImpl;
+};
+
+/// Draws `root` (laid out at `size`) into a new offscreen ARGB image at `scale` pixels per
+/// point. For tests and benchmarks; the caller destroys the surface (cairo_surface_destroy).
+cairo_surface_t* renderToImage(View& root, Size size, double scale = 1.0);
+
+} // namespace mirel::ui

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+// A Window on Xlib: top-level or embedded in a host's X window, drawn double-buffered (the view
+// tree is drawn into an offscreen image, then copied to the window in one step).
+#include "EventLoopImpl.h"
+#include "PointerRouter.h"
+#include "ViewDrawing.h"
+#include "X11Input.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace mirel::ui {
+
+namespace {
+
+constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+
+unsigned int cursorFontShape(Cursor cursor) {
+    switch (cursor) {
+    case Cursor::resizeUpDown: return XC_sb_v_double_arrow;
+    case Cursor::pointingHand: return XC_hand2;
+    case Cursor::crosshair: return XC_crosshair;
+    case Cursor::arrow: break;
+    }
+    return XC_left_ptr;
+}
+
+int toPixels(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
+
+class X11Window final : public Window, public LoopWindow {
+public:
+    X11Window(EventLoop& loop, const Options& options)
+        : mLoop(loop.impl()), mDisplay(mLoop.display), mScale(options.scale > 0.0 ? options.scale : 1.0),
+          mPixelWidth(toPixels(options.size.width, mScale)), mPixelHeight(toPixels(options.size.height, mScale)) {
+        createNativeWindow(options);
+        mLoop.registerWindow(mWindow, this);
+    }
+
+    ~X11Window() override { close(); }
+
+    void setRootView(std::shared_ptr<View> root) override {
+        if (mRoot) attachRootView(*mRoot, nullptr);
+        mRoot = std::move(root);
+        mRouter.setRoot(mRoot.get());
+        if (!mRoot) return;
+        attachRootView(*mRoot, this);
+        mRoot->setFrame({0.0, 0.0, mPixelWidth / mScale, mPixelHeight / mScale});
+        invalidate();
+    }
+
+    View* rootView() const override { return mRoot.get(); }
+
+    void show() override {
+        if (!mOpen) return;
+        XMapRaised(mDisplay, mWindow);
+        XFlush(mDisplay);
+    }
+
+    void close() override {
+        if (!mOpen) return;
+        mOpen = false;
+        destroyBuffers();
+        for (::Cursor& cursor : mCursors)
+            if (cursor != None) XFreeCursor(mDisplay, cursor);
+        mLoop.unregisterWindow(mWindow);
+        XDestroyWindow(mDisplay, mWindow);
+        XFlush(mDisplay);
+    }
+
+    bool isOpen() const override { return mOpen; }
+    unsigned long nativeHandle() const override { return mWindow; }
+    double scale() const override { return mScale; }
+    void invalidate() override { mNeedsPaint = true; }
+
+    void setCursor(Cursor cursor) override {
+        if (!mOpen || cursor == mCursor) return;
+        mCursor = cursor;
+        ::Cursor& native = mCursors[static_cast<size_t>(cursor)];
+        if (native == None) native = XCreateFontCursor(mDisplay, cursorFontShape(cursor));
+        XDefineCursor(mDisplay, mWindow, native);
+    }
+
+    void handleEvent(XEvent& event) override;
+    void paintIfNeeded() override;
+
+private:
+    void createNativeWindow(const Options& options);
+    void becomeClosableByWindowManager(const Options& options);
+    void ensureBuffers();
+    void destroyBuffers();
+    void resized(int width, int height);
+    void closeRequested();
+    Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
+    void applyRouterCursor() { setCursor(mRouter.cursor()); }
+    void handleButtonPress(const XButtonEvent& event);
+
+    EventLoop::Impl& mLoop;
+    Display* mDisplay;
+    double mScale;
+    int mPixelWidth;
+    int mPixelHeight;
+    ::Window mWindow = 0;
+    Atom mDeleteWindowAtom = None;
+    bool mOpen = true;
+    bool mNeedsPaint = true;
+    cairo_surface_t* mWindowSurface = nullptr;
+    cairo_surface_t* mBackBuffer = nullptr;
+    std::shared_ptr<View> mRoot;
+    PointerRouter mRouter;
+    Cursor mCursor = Cursor::arrow;
+    std::array<::Cursor, 4> mCursors{None, None, None, None};
+};
+
+void X11Window::createNativeWindow(const Options& options) {
+    const int screen = DefaultScreen(mDisplay);
+    const ::Window parent = options.parent != 0 ? options.parent : RootWindow(mDisplay, screen);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = inputEventMask;
+    attributes.background_pixel = BlackPixel(mDisplay, screen);
+    mWindow = XCreateWindow(mDisplay, parent, 0, 0, static_cast<unsigned>(mPixelWidth),
+                            static_cast<unsigned>(mPixelHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWEventMask | CWBackPixel, &attributes);
+    if (mWindow == 0) throw std::runtime_error("cannot create an X window");
+    if (options.parent == 0) becomeClosableByWindowManager(options);
+}
+
+void X11Window::becomeClosableByWindowManager(const Options& options) {
+    XStoreName(mDisplay, mWindow, options.title.c_str());
+    mDeleteWindowAtom = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(mDisplay, mWindow, &mDeleteWindowAtom, 1);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = mPixelWidth;
+    hints->min_height = hints->max_height = mPixelHeight;
+    XSetWMNormalHints(mDisplay, mWindow, hints);
+    XFree(hints);
+}
+
+void X11Window::ensureBuffers() {
+    if (!mWindowSurface) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(mDisplay, mWindow, &attributes);
+        mWindowSurface = cairo_xlib_surface_create(mDisplay, mWindow, attributes.visual, mPixelWidth, mPixelHeight);
+    }
+    if (!mBackBuffer) mBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mPixelWidth, mPixelHeight);
+}
+
+void X11Window::destroyBuffers() {
+    if (mBackBuffer) cairo_surface_destroy(mBackBuffer);
+    if (mWindowSurface) cairo_surface_destroy(mWindowSurface);
+    mBackBuffer = nullptr;
+    mWindowSurface = nullptr;
+}
+
+void X11Window::paintIfNeeded() {
+    if (!mOpen || !mNeedsPaint) return;
+    mNeedsPaint = false;
+    ensureBuffers();
+    cairo_t* back = cairo_create(mBackBuffer);
+    if (mRoot) drawViewTree(*mRoot, back, mScale);
+    cairo_destroy(back);
+
+    cairo_t* front = cairo_create(mWindowSurface);
+    cairo_set_source_rgb(front, 0.0, 0.0, 0.0);
+    cairo_paint(front);
+    cairo_set_source_surface(front, mBackBuffer, 0.0, 0.0);
+    cairo_paint(front);
+    cairo_destroy(front);
+    cairo_surface_flush(mWindowSurface);
+}
+
+void X11Window::resized(int width, int height) {
+    if (width == mPixelWidth && height == mPixelHeight) return;
+    mPixelWidth = width;
+    mPixelHeight = height;
+    destroyBuffers();
+    if (mRoot) mRoot->setFrame({0.0, 0.0, width / mScale, height / mScale});
+    invalidate();
+}
+
+void X11Window::closeRequested() {
+    // The owner may destroy this window from onClose, so nothing touches it afterwards.
+    const auto notify = onClose;
+    close();
+    if (notify) notify();
+}
+
+void X11Window::handleButtonPress(const XButtonEvent& event) {
+    const Modifiers modifiers = modifiersFromState(event.state);
+    double deltaX = 0.0;
+    double deltaY = 0.0;
+    if (scrollDeltaForButton(event.button, deltaX, deltaY))
+        mRouter.scroll(pointsOf(event.x, event.y), deltaX, deltaY, modifiers);
+    else if (event.button <= 3)
+        mRouter.press(pointsOf(event.x, event.y), static_cast<int>(event.button), modifiers, event.time / 1000.0);
+}
+
+void X11Window::handleEvent(XEvent& event) {
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) invalidate();
+        break;
+    case ConfigureNotify: resized(event.xconfigure.width, event.xconfigure.height); break;
+    case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == mDeleteWindowAtom && mDeleteWindowAtom != None)
+            closeRequested();
+        return;
+    case ButtonPress: handleButtonPress(event.xbutton); break;
+    case ButtonRelease:
+        if (event.xbutton.button <= 3)
+            mRouter.release(pointsOf(event.xbutton.x, event.xbutton.y), static_cast<int>(event.xbutton.button),
+                            modifiersFromState(event.xbutton.state));
+        break;
+    case MotionNotify:
+        mRouter.move(pointsOf(event.xmotion.x, event.xmotion.y), modifiersFromState(event.xmotion.state));
+        break;
+    case EnterNotify:
+        mRouter.move(pointsOf(event.xcrossing.x, event.xcrossing.y), modifiersFromState(event.xcrossing.state));
+        break;
+    case LeaveNotify: mRouter.leave(); break;
+    case KeyPress: mRouter.key(keyEventFrom(event.xkey)); break;
+    default: return;
+    }
+    applyRouterCursor();
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::create(EventLoop& loop, const Options& options) {
+    return std::make_unique<X11Window>(loop, options);
+}
+
+} // namespace mirel::ui

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+// The event loop and windows on a private X server: timers, posted work, the frame clock,
+// coalesced redraws, and real pointer input from xdotool.
+#include "UiTestSupport.h"
+#include "Window.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace mirel;
+
+namespace {
+
+class XServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<test::XvfbServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    /// Pumps `loop` without blocking until `done` holds or a generous deadline passes.
+    static bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done) {
+        const double deadline = ui::EventLoop::now() + 10.0;
+        while (!done()) {
+            if (ui::EventLoop::now() > deadline) return false;
+            loop.idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    /// Stops a `run` that would otherwise never end; records that it had to.
+    static uint64_t addSafetyStop(ui::EventLoop& loop, bool& stopped) {
+        return loop.addTimer(10.0, [&loop, &stopped] {
+            stopped = true;
+            loop.quit();
+        });
+    }
+
+    static inline std::unique_ptr<test::XvfbServer> server;
+};
+
+/// Counts its draws and records presses and releases.
+class ClickTarget : public ui::View {
+public:
+    void draw(ui::Graphics& g) override {
+        ++draws;
+        g.fill(ui::Path().addRect(bounds()), {0.2, 0.4, 0.6, 1.0});
+    }
+    bool pointerDown(const ui::PointerEvent& e) override {
+        downs.push_back(e);
+        return true;
+    }
+    void pointerUp(const ui::PointerEvent& e) override { ups.push_back(e); }
+
+    int draws = 0;
+    std::vector<ui::PointerEvent> downs;
+    std::vector<ui::PointerEvent> ups;
+};
+
+} // namespace
+
+TEST_F(XServerTest, TimersRepeatUntilRemovedAndQuitEndsRun) {
+    ui::EventLoop loop;
+    bool safetyStopped = false;
+    addSafetyStop(loop, safetyStopped);
+    int fastTicks = 0;
+    int slowTicks = 0;
+    uint64_t fast = 0;
+    fast = loop.addTimer(0.005, [&] {
+        if (++fastTicks == 3) loop.removeTimer(fast);
+    });
+    loop.addTimer(0.05, [&] {
+        if (++slowTicks == 2) loop.quit();
+    });
+    loop.run();
+    EXPECT_FALSE(safetyStopped);
+    EXPECT_EQ(fastTicks, 3);
+    EXPECT_EQ(slowTicks, 2);
+}
+
+TEST_F(XServerTest, WorkPostedFromAnotherThreadWakesRunAndRunsOnTheLoopThread) {
+    ui::EventLoop loop;
+    bool safetyStopped = false;
+    addSafetyStop(loop, safetyStopped);
+    std::thread::id ranOn;
+    std::vector<int> order;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 3; ++i) loop.post([&order, i] { order.push_back(i); });
+        loop.post([&] {
+            ranOn = std::this_thread::get_id();
+            loop.quit();
+        });
+    });
+    loop.run();
+    poster.join();
+    EXPECT_FALSE(safetyStopped);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(XServerTest, IdleReturnsAtOnceAndRunsPendingWork) {
+    ui::EventLoop loop;
+    loop.idle(); // nothing to do: must not block
+    bool ran = false;
+    loop.post([&] { ran = true; });
+    loop.idle();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(XServerTest, FrameCallbacksGetIncreasingMonotonicTimes) {
+    ui::EventLoop loop;
+    bool safetyStopped = false;
+    addSafetyStop(loop, safetyStopped);
+    std::vector<double> times;
+    const double start = ui::EventLoop::now();
+    uint64_t frames = 0;
+    frames = loop.addFrameCallback([&](double seconds) {
+        times.push_back(seconds);
+        if (times.size() == 5) {
+            loop.removeFrameCallback(frames);
+            loop.quit();
+        }
+    });
+    loop.run();
+    const double end = ui::EventLoop::now();
+    EXPECT_FALSE(safetyStopped);
+    ASSERT_EQ(times.size(), 5u);
+    EXPECT_GE(times.front(), start);
+    EXPECT_LE(times.back(), end);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+}
+
+TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
+    ui::EventLoop loop;
+    auto window = ui::Window::create(loop, {{120, 80}, "test", 0, 2.0});
+    auto view = std::make_shared<ClickTarget>();
+    window->setRootView(view);
+    EXPECT_EQ(view->window(), window.get());
+    EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 120, 80}));
+    window->show();
+    ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+    loop.idle();
+    const int drawsBefore = view->draws;
+    for (int i = 0; i < 5; ++i) view->setNeedsDisplay();
+    loop.idle();
+    EXPECT_EQ(view->draws, drawsBefore + 1);
+    loop.idle();
+    EXPECT_EQ(view->draws, drawsBefore + 1);
+
+    window->close();
+    EXPECT_FALSE(window->isOpen());
+}
+
+TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick) {
+    ui::EventLoop loop;
+    auto window = ui::Window::create(loop, {{200, 150}, "clicks", 0, 1.0});
+    auto root = std::make_shared<ui::View>();
+    auto target = std::make_shared<ClickTarget>();
+    window->setRootView(root);
+    root->addChild(target);
+    target->setFrame({40, 30, 100, 100});
+    window->show();
+    ASSERT_TRUE(pumpUntil(loop, [&] { return target->draws > 0; }));
+
+    const std::string id = std::to_string(window->nativeHandle());
+    ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "60", "50", "click", "1"}), 0);
+    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 1; }));
+    EXPECT_EQ(target->downs.at(0).location, (ui::Point{20, 20}));
+    EXPECT_EQ(target->downs.at(0).clickCount, 1);
+    EXPECT_EQ(target->ups.at(0).location, (ui::Point{20, 20}));
+
+    // Far enough in time from the first click not to continue it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "100", "90", "click", "--repeat",
+                                "2", "--delay", "80", "1"}),
+              0);
+    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 3; }));
+    EXPECT_EQ(target->downs.at(1).clickCount, 1);
+    EXPECT_EQ(target->downs.at(2).clickCount, 2);
+    EXPECT_EQ(target->downs.at(2).location, (ui::Point{60, 60}));
+    EXPECT_FALSE(target->downs.at(2).modifiers.alt);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(test::runProgram({"xdotool", "keydown", "alt", "click", "1", "keyup", "alt"}), 0);
+    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 4; }));
+    EXPECT_TRUE(target->downs.at(3).modifiers.alt);
+    EXPECT_EQ(target->downs.at(3).clickCount, 1);
+}
+
+TEST_F(XServerTest, WindowEmbeddedInAHostWindowDrawsAndLeavesTheHostOpenWhenClosed) {
+    ui::EventLoop loop;
+    auto host = ui::Window::create(loop, {{300, 200}, "host", 0, 1.0});
+    host->show();
+    auto embedded = ui::Window::create(loop, {{100, 50}, "", host->nativeHandle(), 1.0});
+    auto view = std::make_shared<ClickTarget>();
+    embedded->setRootView(view);
+    embedded->show();
+    ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+    embedded->close();
+    loop.idle();
+    EXPECT_TRUE(host->isOpen());
+}
