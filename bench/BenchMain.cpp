@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     mirel::bench::registerFrameBenchmarks();
     mirel::bench::registerProcessBenchmarks();
     mirel::bench::registerRenderCallBenchmarks();
+    mirel::bench::registerEditorDrawingBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,5 +11,6 @@ void registerFFTBenchmarks();
 void registerFrameBenchmarks();
 void registerProcessBenchmarks();
 void registerRenderCallBenchmarks();
+void registerEditorDrawingBenchmarks();
 
 } // namespace mirel::bench

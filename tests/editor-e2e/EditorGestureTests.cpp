@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+// mirel-editor driven like a user: real pointer and key input from xdotool on a private X
+// server, the outcome read back from the full state the editor saves when it is terminated.
+#include "EditorProcess.h"
+
+#include "CanvasGeometry.h"
+#include "ControlsStripView.h"
+#include "ObservableAUParameterGroup.h"
+#include "ParameterSpecs.h"
+#include "ParameterTreeBuilder.h"
+#include "RotaryKnobView.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace mirel;
+
+namespace {
+
+// The editor's layout at 900 x 600: a 44-point band at the top, the canvas, the strip below.
+constexpr double kWindowWidth = 900.0;
+constexpr double kWindowHeight = 600.0;
+constexpr double kCanvasTop = 44.0;
+const CanvasGeometry kCanvas{{kWindowWidth, kWindowHeight - kCanvasTop - ControlsStripView::height}};
+
+struct CurvePosition {
+    float freq;
+    float delay;
+};
+
+/// Where a curve value lies in the window.
+ui::Point windowPosition(CurvePosition value) {
+    const ui::Point p = kCanvas.pointPosition(CurveControlPoint::make(value.freq, value.delay));
+    return {p.x, p.y + kCanvasTop};
+}
+
+/// The centre of a knob's dial in the window, laid out as the editor lays out its strip.
+ui::Point knobCentre(const std::string& identifier) {
+    const auto tree = buildParameterTree(parameterSpecs());
+    auto mirror = std::make_shared<ObservableAUParameterGroup>(*tree, [](std::function<void()> work) { work(); });
+    auto strip = std::make_shared<ControlsStripView>(mirror);
+    strip->setFrame({0.0, kWindowHeight - ControlsStripView::height, kWindowWidth, ControlsStripView::height});
+    const auto knob = strip->knob(identifier);
+    const ui::Rect dial = knob->dialRect();
+    return knob->toWindow({dial.x + dial.width / 2.0, dial.y + dial.height / 2.0});
+}
+
+class EditorGestureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<test::XvfbServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        stateFile = std::filesystem::path(::testing::TempDir()) / ("mirel-editor-" + name + ".json");
+        std::filesystem::remove(stateFile);
+        editor = std::make_unique<test::EditorProcess>(MIREL_EDITOR_PROGRAM, stateFile);
+    }
+
+    /// Ends the editor and returns the state it saved.
+    nlohmann::json endAndReadState() {
+        const int status = editor->terminate();
+        EXPECT_EQ(status, 0);
+        std::ifstream in(stateFile);
+        EXPECT_TRUE(in.good()) << stateFile;
+        return nlohmann::json::parse(in);
+    }
+
+    /// The saved curve's points, in the window.
+    static std::vector<ui::Point> curvePositions(const nlohmann::json& state) {
+        std::vector<ui::Point> positions;
+        for (const auto& point : state.at("spectralCurve"))
+            positions.push_back(windowPosition({point.at("freq").get<float>(), point.at("delay").get<float>()}));
+        return positions;
+    }
+
+    static bool hasPointNear(const nlohmann::json& state, ui::Point location, double tolerance = 2.0) {
+        for (const ui::Point p : curvePositions(state))
+            if (ui::distance(p, location) <= tolerance) return true;
+        return false;
+    }
+
+    static inline std::unique_ptr<test::XvfbServer> server;
+    std::filesystem::path stateFile;
+    std::unique_ptr<test::EditorProcess> editor;
+};
+
+// The curve the editor starts from has points at 20, 200, 1k, 5k and 20k Hz.
+constexpr CurvePosition kPointAt200{200.0f, 600.0f};
+constexpr CurvePosition kPointAt1k{1000.0f, 400.0f};
+constexpr CurvePosition kPointAt5k{5000.0f, 800.0f};
+
+} // namespace
+
+TEST_F(EditorGestureTest, PressOnEmptySpaceAddsAPointThere) {
+    const ui::Point empty = windowPosition({2000.0f, 1500.0f});
+    ASSERT_TRUE(editor->moveTo(empty.x, empty.y));
+    ASSERT_TRUE(editor->click());
+    const nlohmann::json state = endAndReadState();
+    EXPECT_EQ(state.at("spectralCurve").size(), 6u);
+    EXPECT_TRUE(hasPointNear(state, empty)) << state.at("spectralCurve");
+}
+
+TEST_F(EditorGestureTest, DragMovesThePointAndKeepsTheCurveSortedForTheAudioUnit) {
+    const ui::Point from = windowPosition(kPointAt1k);
+    const ui::Point to = windowPosition({1000.0f, 1200.0f});
+    ASSERT_TRUE(editor->drag(from.x, from.y, to.x, to.y));
+    const nlohmann::json state = endAndReadState();
+    const auto& curve = state.at("spectralCurve");
+    EXPECT_EQ(curve.size(), 5u);
+    EXPECT_TRUE(hasPointNear(state, to)) << curve;
+    EXPECT_FALSE(hasPointNear(state, from, 6.0)) << curve;
+    for (size_t i = 1; i < curve.size(); ++i)
+        EXPECT_LE(curve[i - 1].at("freq").get<float>(), curve[i].at("freq").get<float>()) << curve;
+}
+
+namespace {
+struct DeletionCase {
+    const char* name;
+    CurvePosition point;
+    std::function<bool(const test::EditorProcess&, ui::Point)> gesture;
+};
+
+void PrintTo(const DeletionCase& deletion, std::ostream* out) { *out << deletion.name; }
+} // namespace
+
+class EditorDeletionTest : public EditorGestureTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(EditorDeletionTest, GestureDeletesOnlyThePointUnderThePointer) {
+    const ui::Point target = windowPosition(GetParam().point);
+    ASSERT_TRUE(GetParam().gesture(*editor, target));
+    const nlohmann::json state = endAndReadState();
+    EXPECT_EQ(state.at("spectralCurve").size(), 4u) << state.at("spectralCurve");
+    EXPECT_FALSE(hasPointNear(state, target, 6.0)) << state.at("spectralCurve");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, EditorDeletionTest,
+    ::testing::Values(
+        DeletionCase{"DragIntoTheBottomZoneAndRelease", kPointAt200,
+                     [](const test::EditorProcess& editor, ui::Point p) {
+                         // Released 8 points above the canvas's bottom edge: inside the zone.
+                         const double zoneY = kCanvasTop + kCanvas.size.height - 8.0;
+                         return editor.drag(p.x, p.y, p.x, zoneY);
+                     }},
+        DeletionCase{"DoubleClick", kPointAt5k,
+                     [](const test::EditorProcess& editor, ui::Point p) {
+                         return editor.moveTo(p.x, p.y) && editor.doubleClick();
+                     }},
+        DeletionCase{"AltPress", kPointAt1k,
+                     [](const test::EditorProcess& editor, ui::Point p) {
+                         return editor.moveTo(p.x, p.y) && editor.altClick();
+                     }}),
+    [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorGestureTest, VerticalKnobDragChangesItsParameterAndTheScreenshotIsKept) {
+    // The source knob: raising it also starts the classifier, so the screenshot shows the tint.
+    const ui::Point knob = knobCentre("sourceSensitivity");
+    const double risePoints = 0.5 * RotaryKnobView::dragPointsForFullRange;
+    ASSERT_TRUE(editor->drag(knob.x, knob.y, knob.x, knob.y - risePoints, 10));
+    test::pause(1000); // a few classification snapshots reach the canvas
+
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    const std::filesystem::path shot = artefacts / "mirel-editor.png";
+    std::filesystem::remove(shot);
+    EXPECT_EQ(test::runProgram({"import", "-window", editor->window(), shot.string()}), 0);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+
+    const nlohmann::json state = endAndReadState();
+    const auto& parameters = state.at("parameters");
+    EXPECT_NEAR(parameters.at("sourceSensitivity").get<double>(), 50.0, 5.0) << parameters;
+    EXPECT_EQ(parameters.at("dryWet").get<double>(), 50.0) << "only the dragged knob changes";
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "AudioBufferList.h"
+#include "MirelExtensionAudioUnit.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mirel::tools {
+
+/// Stands in for an audio device: renders the effect, call by call, on a looped test sound with
+/// held tones and regular percussive bursts, so that the classifier has both steady and onset
+/// bins to report. The output is discarded. Everything is allocated on construction.
+class GeneratedSignalFeeder {
+public:
+    static constexpr uint32_t kChannelCount = 2;
+    static constexpr double kSampleRate = 44100.0;
+    static constexpr uint32_t kMaximumFramesPerCall = 512;
+
+    /// `effect` must be allocated for `kChannelCount` channels at `kSampleRate`, for calls of up
+    /// to `kMaximumFramesPerCall` frames; it must outlive the feeder.
+    explicit GeneratedSignalFeeder(MirelExtensionAudioUnit& effect);
+
+    /// Renders the next `frameCount` frames of the sound in calls of at most
+    /// `kMaximumFramesPerCall`. False when a render call failed.
+    bool render(uint32_t frameCount);
+
+private:
+    bool renderCall(uint32_t frameCount);
+    void copyInput(int64_t start, uint32_t frameCount, AudioBufferList& list) const;
+
+    MirelExtensionAudioUnit& mEffect;
+    std::vector<float> mLoop; ///< mono, looped
+    std::vector<std::vector<float>> mOutput;
+    AURenderPullInputBlock mPullInput;
+    int64_t mPosition = 0;
+};
+
+} // namespace mirel::tools

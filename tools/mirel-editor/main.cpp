@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// mirel-editor: the editor in its own window on an in-process audio unit. Ends when the window
+// closes, after --seconds, or on SIGTERM / SIGINT; then writes the unit's full state to the
+// --save-state-on-exit file if one was given.
+#include "EditorOptions.h"
+#include "EditorSession.h"
+#include "StateOnExit.h"
+#include "TerminationRequest.h"
+#include "ToolError.h"
+#include "Window.h"
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+using namespace mirel;
+
+constexpr double kTerminationCheckSeconds = 0.05;
+
+/// Runs the editor until the user or a signal ends it; then saves the state if asked to.
+void runEditor(const tools::EditorOptions& options) {
+    ui::EventLoop loop; // throws when there is no display
+    tools::EditorSession session(loop);
+    auto window = ui::Window::create(loop, {{tools::EditorRootView::width, tools::EditorRootView::height}, "Mirel", 0, 1.0});
+    window->setRootView(session.rootView());
+    window->onClose = [&loop] { loop.quit(); };
+    tools::noteTerminationSignals();
+    loop.addTimer(kTerminationCheckSeconds, [&loop] {
+        if (tools::terminationRequested()) loop.quit();
+    });
+    if (options.seconds) loop.addTimer(*options.seconds, [&loop] { loop.quit(); });
+    window->show();
+    loop.run();
+    if (options.stateOnExit) tools::saveFullState(session.audioUnit(), *options.stateOnExit);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        runEditor(tools::parseEditorOptions(argc, argv));
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "mirel-editor: " << error.what() << '\n';
+        return 1;
+    }
+}
