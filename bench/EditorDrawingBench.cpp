@@ -12,7 +12,7 @@
 #include "KernelConstants.h"
 #include "MirelCurveConstants.h"
 #include "ObservableAUParameterGroup.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 #include "SpectralCanvasView.h"
 #include "Window.h"

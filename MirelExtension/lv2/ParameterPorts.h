@@ -8,7 +8,7 @@
 
 #include "AURenderEvent.h"
 #include "MirelExtensionDSPKernel.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "KernelConstants.h"
 #include "MirelExtensionAudioUnit.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 
 #include <nlohmann/json.hpp>
 
@@ -88,9 +88,9 @@ Json componentJson(const PropertyList& state) {
 /// The numeric parameters, in the parameter tree's order; any the tree does not know after them.
 Json parametersJson(const PropertyList& parameters) {
     Json json = Json::object();
-    for (const ParameterSpec* spec : parameterSpecs().allParameters()) {
-        const PropertyList* value = parameters.find(spec->identifier);
-        if (value != nullptr && value->isNumber()) json[spec->identifier] = floatNumber(float(*value->asNumber()));
+    for (const ParameterSpec* description : parameterSpecs().allParameters()) {
+        const PropertyList* value = parameters.find(description->identifier);
+        if (value != nullptr && value->isNumber()) json[description->identifier] = floatNumber(float(*value->asNumber()));
     }
     if (const PropertyList::Dictionary* all = parameters.asDictionary()) {
         for (const auto& [identifier, value] : *all) {
@@ -180,13 +180,13 @@ PropertyList readParameters(const Json& parameters) {
     if (!parameters.is_object()) fail("\"parameters\" must be an object of numbers by parameter identifier");
     PropertyList::Dictionary values;
     for (const auto& [identifier, value] : parameters.items()) {
-        const ParameterSpec* spec = parameterSpecs().find(identifier);
-        if (spec == nullptr) fail("unknown parameter " + inQuotes(identifier) + " in \"parameters\"");
+        const ParameterSpec* description = parameterSpecs().find(identifier);
+        if (description == nullptr) fail("unknown parameter " + inQuotes(identifier) + " in \"parameters\"");
         const std::string what = "parameter " + inQuotes(identifier);
         const float number = floatValue(value, what);
-        if (!(number >= spec->minValue && number <= spec->maxValue)) {
-            fail(what + ": " + shortestText(number) + " is outside its range " + shortestText(spec->minValue) +
-                 " to " + shortestText(spec->maxValue));
+        if (!(number >= description->minValue && number <= description->maxValue)) {
+            fail(what + ": " + shortestText(number) + " is outside its range " + shortestText(description->minValue) +
+                 " to " + shortestText(description->maxValue));
         }
         values[identifier] = double(number);
     }

@@ -6,7 +6,7 @@
 #include "MirelExtensionAudioUnit.h"
 
 #include "FactoryCurves.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
 namespace mirel {

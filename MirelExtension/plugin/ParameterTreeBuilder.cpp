@@ -18,12 +18,12 @@ std::vector<std::shared_ptr<AUParameterNode>> buildNodes(const std::vector<NodeS
 }
 
 std::shared_ptr<AUParameterNode> buildNode(const NodeSpec& node) {
-    if (const auto* spec = std::get_if<ParameterSpec>(&node)) {
-        auto parameter = AUParameterTree::createParameter({spec->identifier, spec->name, spec->address,
-                                                           spec->minValue, spec->maxValue, spec->units,
-                                                           spec->unitName, spec->flags, spec->valueStrings,
-                                                           spec->dependentParameters});
-        parameter->setValue(spec->defaultValue);
+    if (const auto* description = std::get_if<ParameterSpec>(&node)) {
+        auto parameter = AUParameterTree::createParameter({description->identifier, description->name, description->address,
+                                                           description->minValue, description->maxValue, description->units,
+                                                           description->unitName, description->flags, description->valueStrings,
+                                                           description->dependentParameters});
+        parameter->setValue(description->defaultValue);
         return parameter;
     }
     const auto& group = std::get<ParameterGroupSpec>(node);
@@ -39,8 +39,8 @@ std::string fixed(double value, int decimals) {
 
 } // namespace
 
-std::shared_ptr<AUParameterTree> buildParameterTree(const ParameterTreeSpec& spec) {
-    return AUParameterTree::createTree(buildNodes(spec.children));
+std::shared_ptr<AUParameterTree> buildParameterTree(const ParameterTreeSpec& description) {
+    return AUParameterTree::createTree(buildNodes(description.children));
 }
 
 std::string parameterStringFromValue(const AUParameter& parameter, const AUValue* value) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AUParameters.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@ namespace mirel {
 
 /// A new parameter tree holding the description's groups and parameters, in order, each
 /// parameter at its default value.
-std::shared_ptr<AUParameterTree> buildParameterTree(const ParameterTreeSpec& spec);
+std::shared_ptr<AUParameterTree> buildParameterTree(const ParameterTreeSpec& description);
 
 /// Display text of a parameter value, chosen by the parameter's unit: "+3 dB", "50%",
 /// "1.50 kHz", "On", "Freeze". The decimal separator is "." whatever the process locale.

@@ -7,7 +7,7 @@
 #include "CanvasGeometry.h"
 #include "ControlsStripView.h"
 #include "ObservableAUParameterGroup.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 #include "RotaryKnobView.h"
 

@@ -5,7 +5,7 @@
 // changes come back on the UI thread, and the lookups with their stops.
 #include "ObservableAUParameter.h"
 #include "ObservableAUParameterGroup.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // sync toggle, the value texts, the strip's layout, and the dial's value arc drawn offscreen.
 #include "ControlsStripView.h"
 #include "KnobValueText.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 #include "RotaryKnobView.h"
 #include "SyncToggleView.h"

@@ -6,7 +6,7 @@
 // factory presets.
 #include "FactoryCurves.h"
 #include "LV2World.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "PluginUris.h"
 #include "PluginVariants.h"
 #include "PortLayout.h"

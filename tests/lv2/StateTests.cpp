@@ -5,7 +5,7 @@
 // travels as the plug-in's state, the controls as port values, and the factory presets carry
 // the curve alone.
 #include "FactoryCurves.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "PluginHost.h"
 #include "PluginUris.h"
 

@@ -4,7 +4,7 @@
 // The parameter tree: what it holds when built, how values and observers behave, and the
 // display strings.
 #include "MirelExtensionAudioUnit.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ TEST(ParameterTree, AFreshTreeHoldsTheGroupsInOrderAndEveryDefault) {
     std::vector<AUParameterAddress> addresses;
     for (const auto& p : tree->allParameters()) {
         addresses.push_back(p->address());
-        const ParameterSpec* spec = parameterSpecs().find(p->identifier());
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(p->value(), spec->defaultValue) << p->identifier();
+        const ParameterSpec* description = parameterSpecs().find(p->identifier());
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(p->value(), description->defaultValue) << p->identifier();
         EXPECT_EQ(p->flags(), 0xC0000000u);
         EXPECT_EQ(tree->parameterWithAddress(p->address()), p);
     }

@@ -4,7 +4,7 @@
 // The file form of the audio unit's full state: exact round trips and refused documents.
 #include "FullStateFile.h"
 #include "MirelExtensionAudioUnit.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,8 @@ TEST(FullStateFile, RandomFloatsReadBackBitForBit) {
         }
         (*state.asDictionary())["spectralCurve"] = std::move(curve);
         for (auto& [identifier, value] : *(*state.asDictionary())["parameters"].asDictionary()) {
-            const ParameterSpec& spec = *parameterSpecs().find(identifier);
-            value = randomFloat(spec.minValue, spec.maxValue);
+            const ParameterSpec& description = *parameterSpecs().find(identifier);
+            value = randomFloat(description.minValue, description.maxValue);
         }
         const PropertyList read = roundTrip(state);
         ASSERT_EQ(numberBits(read), numberBits(state)) << fullStateToJSON(state);

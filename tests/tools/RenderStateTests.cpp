@@ -4,7 +4,7 @@
 // mirel-render's factory presets and state files, end to end: the built binary on real files.
 #include "FactoryCurves.h"
 #include "FullStateFile.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>

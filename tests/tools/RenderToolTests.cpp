@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render end to end: the built binary run on files in a scratch directory.
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterText.h"
 #include "ToolTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "CurveText.h"
 #include "NumberText.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterText.h"
 #include "RenderOptions.h"
 

@@ -6,7 +6,7 @@
 #include "FactoryCurves.h"
 #include "MirelExtensionDSPKernel.h"
 #include "NumberText.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "ParameterText.h"
 #include "ToolError.h"
 

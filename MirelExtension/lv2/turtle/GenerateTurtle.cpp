@@ -7,7 +7,7 @@
 // BUNDLE_DIR, from the parameter description and the audio unit's factory presets. Run by the
 // build; BINARY_NAME is the plug-in library's file name inside the bundle.
 #include "ManifestTurtle.h"
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 #include "PluginTurtle.h"
 #include "PresetTurtle.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ParameterSpecs.h"
+#include "ParameterDescription.h"
 
 #include "SpectralModeModel.h"
 
@@ -9,7 +9,7 @@ namespace mirel {
 namespace {
 using Unit = AudioUnitParameterUnit;
 
-ParameterSpec spec(std::string identifier, std::string name, uint64_t address, float minValue,
+ParameterSpec parameter(std::string identifier, std::string name, uint64_t address, float minValue,
                    float maxValue, float defaultValue, Unit units) {
     ParameterSpec p;
     p.identifier = std::move(identifier);
@@ -23,27 +23,27 @@ ParameterSpec spec(std::string identifier, std::string name, uint64_t address, f
 }
 
 ParameterTreeSpec makeParameterSpecs() {
-    ParameterSpec modeSpec = spec("mode", "Mode", 8, 0, 2, 0, Unit::indexed);
+    ParameterSpec modeSpec = parameter("mode", "Mode", 8, 0, 2, 0, Unit::indexed);
     std::vector<std::string> modeNames;
     for (SpectralMode m : kAllSpectralModes) modeNames.emplace_back(displayName(m));
     modeSpec.valueStrings = std::move(modeNames);
     return ParameterTreeSpec{{
         ParameterGroupSpec{"io", "I/O", {
-            spec("inputGain", "Input", 0, -24, 12, 0, Unit::decibels),
-            spec("outputGain", "Output", 1, -24, 12, 0, Unit::decibels),
+            parameter("inputGain", "Input", 0, -24, 12, 0, Unit::decibels),
+            parameter("outputGain", "Output", 1, -24, 12, 0, Unit::decibels),
         }},
         ParameterGroupSpec{"mix", "Mix", {
-            spec("dryWet", "Mix", 2, 0, 100, 50, Unit::percent),
-            spec("feedback", "Feedback", 3, 0, 100, 30, Unit::percent),
-            spec("sourceSensitivity", "Source", 9, 0, 100, 0, Unit::percent),
+            parameter("dryWet", "Mix", 2, 0, 100, 50, Unit::percent),
+            parameter("feedback", "Feedback", 3, 0, 100, 30, Unit::percent),
+            parameter("sourceSensitivity", "Source", 9, 0, 100, 0, Unit::percent),
         }},
         ParameterGroupSpec{"modulation", "Modulation", {
-            spec("lfoRate", "LFO Rate", 4, 0.01f, 20, 1, Unit::hertz),
-            spec("lfoDepth", "LFO Depth", 5, 0, 100, 20, Unit::percent),
-            spec("tempoSync", "Tempo Sync", 6, 0, 1, 0, Unit::boolean),
+            parameter("lfoRate", "LFO Rate", 4, 0.01f, 20, 1, Unit::hertz),
+            parameter("lfoDepth", "LFO Depth", 5, 0, 100, 20, Unit::percent),
+            parameter("tempoSync", "Tempo Sync", 6, 0, 1, 0, Unit::boolean),
         }},
         ParameterGroupSpec{"scatter", "Scatter", {
-            spec("scatterSpeed", "Scatter Speed", 7, 0, 100, 50, Unit::percent),
+            parameter("scatterSpeed", "Scatter Speed", 7, 0, 100, 50, Unit::percent),
             std::move(modeSpec),
         }},
     }};
@@ -74,8 +74,8 @@ const ParameterSpec* ParameterTreeSpec::find(std::string_view identifier) const 
 }
 
 const ParameterTreeSpec& parameterSpecs() {
-    static const ParameterTreeSpec specs = makeParameterSpecs();
-    return specs;
+    static const ParameterTreeSpec description = makeParameterSpecs();
+    return description;
 }
 
 } // namespace mirel
