@@ -6,13 +6,11 @@
 
 #include "Graphics.h"
 #include "MirelCurveConstants.h"
+#include "PaletteColour.h"
 
 namespace mirel::controls {
 
-/// A palette colour for drawing, its opacity multiplied by `opacity`.
-inline ui::Colour uiColour(const Colour& colour, double opacity = 1.0) {
-    return {colour.r, colour.g, colour.b, colour.a * opacity};
-}
+using mirel::uiColour;
 inline ui::Colour white(double opacity) { return {1.0, 1.0, 1.0, opacity}; }
 
 inline const ui::Colour accentCyan = uiColour(MirelCurveConstants::accentCyan);

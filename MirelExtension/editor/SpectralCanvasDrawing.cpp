@@ -5,6 +5,7 @@
 #include "CurvePath.h"
 #include "CurveSampling.h"
 #include "MirelCurveConstants.h"
+#include "PaletteColour.h"
 
 #include <algorithm>
 #include <array>
@@ -16,10 +17,6 @@ namespace {
 
 namespace palette = MirelCurveConstants;
 using G = CanvasGeometry;
-
-ui::Colour toUi(const Colour& colour, double opacity = 1.0) {
-    return {colour.r, colour.g, colour.b, colour.a * opacity};
-}
 
 const ui::Colour kWhite{1.0, 1.0, 1.0, 1.0};
 const ui::Colour kAreaFill{0.0, 0.7, 1.0, 1.0};
@@ -74,7 +71,7 @@ void drawBackground(ui::Graphics& graphics, const G& geometry) {
     ui::Path whole;
     whole.addRect({0.0, 0.0, geometry.size.width, geometry.size.height});
     graphics.fillLinearGradient(whole, {0.0, 0.0}, {0.0, geometry.size.height},
-                                {{0.0, toUi(palette::background)}, {1.0, toUi(palette::surface, 0.9)}});
+                                {{0.0, uiColour(palette::background)}, {1.0, uiColour(palette::surface, 0.9)}});
 }
 
 void drawGrid(ui::Graphics& graphics, const G& geometry) {
@@ -95,9 +92,9 @@ void fillTintColumn(ui::Graphics& graphics, const G& geometry, double x, float r
     ui::Path column;
     column.addRect({x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()});
     if (rating > 0.6f)
-        graphics.fill(column, toUi(palette::accentCyan, (rating - 0.6f) / 0.4f * kMaxTintOpacity));
+        graphics.fill(column, uiColour(palette::accentCyan, (rating - 0.6f) / 0.4f * kMaxTintOpacity));
     else if (rating < 0.4f)
-        graphics.fill(column, toUi(palette::accentAmber, (0.4f - rating) / 0.4f * kMaxTintOpacity));
+        graphics.fill(column, uiColour(palette::accentAmber, (0.4f - rating) / 0.4f * kMaxTintOpacity));
 }
 
 size_t binAtX(const G& geometry, double x, size_t binCount) {
@@ -128,13 +125,13 @@ void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
     };
     for (const Pass pass : {Pass{0.12, 6.0}, Pass{0.4, 3.0}, Pass{1.0, 1.5}}) {
         const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0};
-        graphics.stroke(curve, toUi(palette::accentCyan, pass.opacity), style);
+        graphics.stroke(curve, uiColour(palette::accentCyan, pass.opacity), style);
     }
 }
 
 void drawParticle(ui::Graphics& graphics, const G& geometry, const Particle& particle, ui::Point at) {
     const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
-    const ui::Colour colour = toUi(palette::spectrumColor(place));
+    const ui::Colour colour = uiColour(palette::spectrumColor(place));
     graphics.fill(disc(at, 2.5 * particle.size), colour.withAlpha(particle.alpha * 0.12));
     graphics.fill(disc(at, particle.size), colour.withAlpha(particle.alpha));
 }
@@ -151,14 +148,14 @@ void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::
 }
 
 ui::Colour ringColour(bool active, bool deleteCandidate) {
-    if (!active) return toUi(palette::accentCyan);
-    return deleteCandidate ? kDeleteRingRed : toUi(palette::accentPink);
+    if (!active) return uiColour(palette::accentCyan);
+    return deleteCandidate ? kDeleteRingRed : uiColour(palette::accentPink);
 }
 
 void drawHandle(ui::Graphics& graphics, ui::Point centre, bool active, bool deleteCandidate) {
-    if (active) graphics.fill(disc(centre, kHandleGlowRadius), toUi(palette::accentCyan, 0.15));
+    if (active) graphics.fill(disc(centre, kHandleGlowRadius), uiColour(palette::accentCyan, 0.15));
     const ui::Colour ring = ringColour(active, deleteCandidate);
-    graphics.fill(disc(centre, kHandleRadius), toUi(palette::background));
+    graphics.fill(disc(centre, kHandleRadius), uiColour(palette::background));
     graphics.stroke(disc(centre, kHandleRadius), ring, {1.5});
     graphics.fill(disc(centre, kHandleDotRadius), ring);
 }
@@ -173,7 +170,7 @@ void drawHandles(ui::Graphics& graphics, const CanvasFrame& frame) {
 
 void drawLabels(ui::Graphics& graphics, const G& geometry) {
     const ui::Font font{8.0, ui::FontWeight::medium};
-    const ui::Colour colour = toUi(palette::textTertiary);
+    const ui::Colour colour = uiColour(palette::textTertiary);
     const double labelY = geometry.size.height - kFrequencyLabelInset;
     for (const FrequencyMark& mark : kFrequencyMarks)
         graphics.drawText(mark.label, {geometry.xOfFrequency(mark.hertz), labelY}, font, colour, ui::TextAlign::centre);
@@ -192,8 +189,8 @@ void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor) {
     const double height = textSize.height + 8.0;
     ui::Path box;
     box.addRoundedRect({centre.x - width / 2.0, centre.y - height / 2.0, width, height}, 4.0, true);
-    graphics.fill(box, toUi(palette::panel));
-    graphics.stroke(box, toUi(palette::divider), {1.0});
+    graphics.fill(box, uiColour(palette::panel));
+    graphics.stroke(box, uiColour(palette::divider), {1.0});
     graphics.drawText(text, centre, font, kWhite, ui::TextAlign::centre);
 }
 
