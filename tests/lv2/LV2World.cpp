@@ -6,25 +6,6 @@
 
 namespace mirel::test {
 
-UridMap::UridMap() {
-    mapFeature = {this, [](LV2_URID_Map_Handle handle, const char* uri) {
-                      return static_cast<UridMap*>(handle)->map(uri);
-                  }};
-    unmapFeature = {this, [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
-                        return static_cast<UridMap*>(handle)->unmap(urid);
-                    }};
-}
-
-LV2_URID UridMap::map(std::string_view uri) {
-    const auto [it, added] = mIds.try_emplace(std::string(uri), LV2_URID(mUris.size() + 1));
-    if (added) mUris.emplace_back(uri);
-    return it->second;
-}
-
-const char* UridMap::unmap(LV2_URID urid) const {
-    return urid >= 1 && urid <= mUris.size() ? mUris[urid - 1].c_str() : nullptr;
-}
-
 LV2World::LV2World() : mWorld(lilv_world_new()) {
     // Only the bundle in the build tree, never one installed elsewhere.
     Node path(lilv_new_string(mWorld, MIREL_LV2_PATH ":/usr/lib/lv2"));

@@ -5,40 +5,17 @@
 // A lilv world that sees the bundle in the build tree (and the installed LV2 vocabularies),
 // with the URID map a host shares between all its plug-ins.
 
-#include <lilv/lilv.h>
-#include <lv2/urid/urid.h>
+#include "LilvPointers.h"
+#include "UridMap.h"
 
-#include <deque>
-#include <memory>
-#include <string>
+#include <lilv/lilv.h>
+
 #include <string_view>
-#include <unordered_map>
 
 namespace mirel::test {
 
-/// A host's URI-to-number table. Mapping a new URI allocates: map everything needed before a
-/// real-time section.
-class UridMap {
-public:
-    UridMap();
-    UridMap(const UridMap&) = delete;
-    UridMap& operator=(const UridMap&) = delete;
-
-    LV2_URID map(std::string_view uri);
-    const char* unmap(LV2_URID urid) const;
-
-    LV2_URID_Map mapFeature;
-    LV2_URID_Unmap unmapFeature;
-
-private:
-    std::unordered_map<std::string, LV2_URID> mIds;
-    std::deque<std::string> mUris; // stable storage for `unmap`
-};
-
-struct NodeDeleter {
-    void operator()(LilvNode* node) const { lilv_node_free(node); }
-};
-using Node = std::unique_ptr<LilvNode, NodeDeleter>;
+using lv2host::Node;
+using lv2host::UridMap;
 
 class LV2World {
 public:

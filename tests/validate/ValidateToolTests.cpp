@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// mirel-validate, the built binary, on our test echo: the clean build passes every test (found
+// by its component codes), each build with a planted fault fails exactly the test of its area
+// and no other, and bad command lines or plug-ins that are not installed get one-line errors.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mirel::test {
+namespace {
+
+constexpr std::array<const char*, 9> kTests{"description", "instantiate", "audio", "controls", "input",
+                                           "state", "real-time safety", "concurrency", "lifecycle"};
+constexpr int kAllPassed = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kCannotRun = 2;
+
+struct ValidatorRun {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+/// Runs mirel-validate with LV2_PATH at the test plug-ins; stdout and stderr together.
+ValidatorRun validate(const std::string& arguments) {
+    const std::string command =
+        "LV2_PATH='" MIREL_FAULTY_LV2_PATH "' '" MIREL_VALIDATE_PATH "' " + arguments + " 2>&1";
+    ValidatorRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string output;
+    char buffer[4096];
+    for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    return run;
+}
+
+std::string lineOf(const ValidatorRun& run, const std::string& test) {
+    for (const std::string& line : run.lines) {
+        if (line.starts_with(test + ": ")) return line;
+    }
+    return "(no line for " + test + ")";
+}
+
+std::string allLines(const ValidatorRun& run) {
+    std::string text;
+    for (const std::string& line : run.lines) text += line + "\n";
+    return text;
+}
+
+struct PlantedFault {
+    const char* variant;
+    const char* failingTest;
+};
+
+void PrintTo(const PlantedFault& fault, std::ostream* out) { *out << fault.variant; }
+
+class PlantedFaults : public testing::TestWithParam<PlantedFault> {};
+
+TEST_P(PlantedFaults, FailExactlyTheTestOfTheirArea) {
+    const PlantedFault fault = GetParam();
+    const ValidatorRun run = validate("--level 1 --block-exact http://zvel.audio/lv2/faulty#" + std::string(fault.variant));
+    EXPECT_EQ(run.status, kSomeFailed) << allLines(run);
+    for (const char* test : kTests) {
+        const bool expectFailure = std::string(test) == fault.failingTest;
+        EXPECT_TRUE(lineOf(run, test).starts_with(std::string(test) + (expectFailure ? ": FAIL" : ": PASS")))
+            << allLines(run);
+    }
+    EXPECT_TRUE(run.lines.back().starts_with("result: FAIL (1 of 9 tests failed: ")) << allLines(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Validate, PlantedFaults,
+                         testing::Values(PlantedFault{"description", "description"},
+                                         PlantedFault{"instantiate", "instantiate"},
+                                         PlantedFault{"blockSize", "audio"},
+                                         PlantedFault{"aliasing", "audio"},
+                                         PlantedFault{"latency", "audio"},
+                                         PlantedFault{"controls", "controls"},
+                                         PlantedFault{"input", "input"},
+                                         PlantedFault{"stateCrash", "state"},
+                                         PlantedFault{"stateLoss", "state"},
+                                         PlantedFault{"realtime", "real-time safety"},
+                                         PlantedFault{"concurrency", "concurrency"},
+                                         PlantedFault{"lifecycle", "lifecycle"}),
+                         [](const auto& info) { return std::string(info.param.variant); });
+
+TEST(Validate, CleanPluginFoundByItsComponentCodesPassesEveryTest) {
+    const ValidatorRun run = validate("--level 1 --block-exact aufx ok00 Zvel");
+    EXPECT_EQ(run.status, kAllPassed) << allLines(run);
+    ASSERT_EQ(run.lines.size(), kTests.size() + 2) << allLines(run);
+    EXPECT_EQ(run.lines.front(), "plug-in: http://zvel.audio/lv2/faulty#clean, level 1, seed 1");
+    for (size_t i = 0; i < kTests.size(); ++i) {
+        EXPECT_TRUE(run.lines[i + 1].starts_with(std::string(kTests[i]) + ": PASS")) << allLines(run);
+    }
+    EXPECT_EQ(run.lines.back(), "result: PASS (all 9 tests)");
+}
+
+struct BadCommand {
+    const char* arguments;
+    const char* message;
+};
+
+void PrintTo(const BadCommand& command, std::ostream* out) { *out << command.arguments; }
+
+class BadCommands : public testing::TestWithParam<BadCommand> {};
+
+TEST_P(BadCommands, GetOneLineErrors) {
+    const ValidatorRun run = validate(GetParam().arguments);
+    EXPECT_EQ(run.status, kCannotRun);
+    ASSERT_EQ(run.lines.size(), 1u) << allLines(run);
+    EXPECT_EQ(run.lines[0], std::string("mirel-validate: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Validate, BadCommands,
+    testing::Values(
+        BadCommand{"http://zvel.audio/lv2/faulty#none",
+                   "no LV2 plug-in http://zvel.audio/lv2/faulty#none in LV2_PATH " MIREL_FAULTY_LV2_PATH},
+        BadCommand{"aufx none Zvel", "no LV2 plug-in with component codes aufx none Zvel in LV2_PATH " MIREL_FAULTY_LV2_PATH},
+        BadCommand{"--level 11 aufx ok00 Zvel", "--level takes a whole number from 1 to 10, not \"11\""},
+        BadCommand{"--seed x aufx ok00 Zvel", "--seed takes a whole number from 0 to 4294967295, not \"x\""},
+        BadCommand{"--fast aufx ok00 Zvel", "unknown option --fast"},
+        BadCommand{"aufx ok00", "give one plug-in URI or three component codes (TYPE SUBTYPE MANUFACTURER)"},
+        BadCommand{"aufx okay0 Zvel", "component code \"okay0\" is not four characters"},
+        BadCommand{"--level", "--level needs a value"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
+} // namespace mirel::test

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// A small stereo echo (gain, feedback delay, a tone filter kept as state) built once per
+// planted fault, to show that every test of mirel-validate finds the fault of its area. The
+// `clean` build has none and passes them all. Each fault is one `if constexpr` on `kFault`.
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Fault {
+    clean,
+    description,  // in the Turtle: a default outside its range
+    instantiate,  // no instance at high rates
+    blockSize,    // fades in after activation in steps once per run, not per sample
+    aliasing,     // processes channel after channel: wrong when outputs share inputs' buffers
+    latency,      // reports latency that its output does not have
+    controls,     // takes control values as they come: a NaN gain stays in the gain glide
+    input,        // lets non-finite input into the delay line
+    stateCrash,   // decodes nested state recursively, without a depth limit
+    stateLoss,    // restores a tone beyond a float's range and cannot read back what it saves
+    realtime,     // allocates in run
+    concurrency,  // all instances share one write position
+    lifecycle,    // leaks a table every time the library is loaded
+};
+constexpr Fault kFault = Fault::MIREL_FAULTY_VARIANT;
+#define MIREL_FAULTY_TEXT(name) #name
+#define MIREL_FAULTY_NAME(name) MIREL_FAULTY_TEXT(name)
+constexpr const char* kPluginUri = "http://zvel.audio/lv2/faulty#" MIREL_FAULTY_NAME(MIREL_FAULTY_VARIANT);
+
+constexpr const char* kToneUri = "http://zvel.audio/lv2/faulty#tone";
+constexpr uint32_t kChannels = 2;
+constexpr double kLongestDelaySeconds = 0.1;
+constexpr double kHighestRate = 96000.0;
+constexpr float kGainGlidePerSample = 0.001f;
+constexpr float kGainGlidePerRun = 0.5f;
+constexpr float kLargestHistoryValue = 1e6f;
+constexpr float kReportedFalseLatency = 256.0f;
+constexpr size_t kDeepestNesting = 64;
+constexpr size_t kLeakedBytes = 64 * 1024;
+constexpr size_t kRecursionFrameBytes = 2048;
+
+enum Port : uint32_t {
+    kInLeft, kInRight, kOutLeft, kOutRight, kControl, kEnabled, kLatency, kGain, kFeedback, kDelay, kPortCount
+};
+
+struct Range {
+    float minimum, maximum, start;
+};
+constexpr Range kGainRange{-24.0f, 12.0f, 0.0f};
+constexpr Range kFeedbackRange{0.0f, 0.9f, 0.3f};
+constexpr Range kDelayRange{1.0f, 100.0f, 20.0f};
+constexpr Range kEnabledRange{0.0f, 1.0f, 1.0f};
+constexpr Range kToneRange{0.0f, 0.99f, 0.0f};
+
+/// What a library leaks when it keeps tables in globals and never frees them.
+struct LoadTimeTable {
+    LoadTimeTable() {
+        if constexpr (kFault == Fault::lifecycle) {
+            table = std::malloc(kLeakedBytes);
+            std::memset(table, 1, kLeakedBytes);
+        }
+    }
+    void* table = nullptr;
+};
+[[maybe_unused]] const LoadTimeTable gLoadTimeTable;
+
+uint32_t gSharedWrite = 0; // the concurrency fault's shared state
+
+struct ControlValue {
+    Range range;
+    float value = range.start;
+
+    /// The port's value limited to the range; a value that is not finite is ignored.
+    float read(const float* port) {
+        if (port == nullptr) return value;
+        if constexpr (kFault == Fault::controls) return value = *port;
+        if (std::isfinite(*port)) value = std::clamp(*port, range.minimum, range.maximum);
+        return value;
+    }
+};
+
+struct Echo {
+    double rate = 0.0;
+    std::array<const float*, kChannels> in{};
+    std::array<float*, kChannels> out{};
+    const float* ports[kPortCount]{};
+    float* latencyPort = nullptr;
+    std::array<std::vector<float>, kChannels> line;
+    uint32_t write = 0;
+    float gain = 1.0f;
+    float tone = kToneRange.start;
+    std::array<float, kChannels> toneMemory{};
+    ControlValue gainDb{kGainRange}, feedback{kFeedbackRange}, delayMs{kDelayRange}, enabled{kEnabledRange};
+    LV2_URID toneKey = 0, stringType = 0;
+    void* runScratch = nullptr;
+
+    uint32_t& writePosition() { return kFault == Fault::concurrency ? gSharedWrite : write; }
+
+    float history(float value) const {
+        if constexpr (kFault == Fault::input) return value;
+        return std::isfinite(value) && std::fabs(value) <= kLargestHistoryValue ? value : 0.0f;
+    }
+
+    float sample(uint32_t c, float x, uint32_t delay, float fb) {
+        std::vector<float>& delayLine = line[c];
+        const uint32_t size = uint32_t(delayLine.size());
+        const uint32_t position = writePosition() % size;
+        float wet = delayLine[(position + size - delay) % size];
+        wet = toneMemory[c] = tone * toneMemory[c] + (1.0f - tone) * wet;
+        delayLine[position] = history(x + fb * wet);
+        return gain * 0.5f * (x + wet);
+    }
+
+    void run(uint32_t frames) {
+        if constexpr (kFault == Fault::realtime) {
+            std::free(runScratch);
+            runScratch = std::malloc(frames * sizeof(float) + 1);
+        }
+        const float targetGain = std::pow(10.0f, gainDb.read(ports[kGain]) / 20.0f);
+        const float fb = feedback.read(ports[kFeedback]);
+        const auto delay = uint32_t(std::lround(delayMs.read(ports[kDelay]) * 0.001 * rate));
+        const bool bypassed = enabled.read(ports[kEnabled]) < 0.5f;
+        if (latencyPort != nullptr) *latencyPort = kFault == Fault::latency ? kReportedFalseLatency : 0.0f;
+        if constexpr (kFault == Fault::blockSize) gain += kGainGlidePerRun * (targetGain - gain);
+        if constexpr (kFault == Fault::aliasing) {
+            const uint32_t start = writePosition();
+            for (uint32_t c = 0; c < kChannels; ++c) {
+                writePosition() = start;
+                for (uint32_t i = 0; i < frames; ++i, ++writePosition()) {
+                    out[c][i] = bypassed ? in[c][i] : sample(c, in[c][i], delay, fb);
+                }
+            }
+            return;
+        }
+        for (uint32_t i = 0; i < frames; ++i, ++writePosition()) {
+            if constexpr (kFault != Fault::blockSize) gain += kGainGlidePerSample * (targetGain - gain);
+            // Every channel's input is read before any output is written: outputs may share
+            // the inputs' buffers.
+            std::array<float, kChannels> x{};
+            for (uint32_t c = 0; c < kChannels; ++c) x[c] = in[c][i];
+            for (uint32_t c = 0; c < kChannels; ++c) {
+                const float y = sample(c, x[c], delay, fb);
+                out[c][i] = bypassed ? x[c] : y;
+            }
+        }
+    }
+
+    void activate() {
+        for (auto& delayLine : line) std::fill(delayLine.begin(), delayLine.end(), 0.0f);
+        toneMemory.fill(0.0f);
+        write = 0;
+        gain = kFault == Fault::blockSize ? 0.0f : std::pow(10.0f, gainDb.value / 20.0f);
+    }
+};
+
+// ---- The tone state: "[0.5]", a list whose first number is the tone ----------------------------
+
+struct ToneParser {
+    const char* text;
+    size_t depth = 0;
+    bool failed = false;
+    double first = NAN;
+
+    void skipSpaces() {
+        while (*text == ' ') ++text;
+    }
+    void list() {
+        if constexpr (kFault == Fault::stateCrash) {
+            // A large frame per level, as a general decoder's recursion has.
+            volatile char frame[kRecursionFrameBytes];
+            frame[0] = *text;
+            if (frame[0] == '\0') failed = true;
+        } else if (++depth > kDeepestNesting) {
+            failed = true;
+            return;
+        }
+        ++text; // '['
+        while (!failed) {
+            skipSpaces();
+            if (*text == ']') {
+                ++text;
+                break;
+            }
+            if (*text == '[') {
+                list();
+            } else {
+                char* end = nullptr;
+                const double number = std::strtod(text, &end);
+                if (end == text) failed = true;
+                if (std::isnan(first)) first = number;
+                text = end;
+            }
+            skipSpaces();
+            if (*text == ',') ++text;
+        }
+        --depth;
+    }
+};
+
+/// The tone in `text`, or nothing when the text is not a list starting with a usable number.
+bool parseTone(const char* text, size_t size, float& tone) {
+    if (size == 0 || text[size - 1] != '\0' || text[0] != '[') return false;
+    ToneParser parser{text};
+    parser.list();
+    if (parser.failed || std::isnan(parser.first)) return false;
+    if constexpr (kFault == Fault::stateLoss) {
+        tone = float(parser.first);
+        return true;
+    }
+    if (!(parser.first >= kToneRange.minimum && parser.first <= kToneRange.maximum)) return false;
+    tone = float(parser.first);
+    return true;
+}
+
+LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
+                      const LV2_Feature* const*) {
+    const Echo& echo = *static_cast<const Echo*>(handle);
+    const std::string text = "[" + std::to_string(echo.tone) + "]";
+    return store(state, echo.toneKey, text.c_str(), text.size() + 1, echo.stringType,
+                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t,
+                         const LV2_Feature* const*) {
+    Echo& echo = *static_cast<Echo*>(handle);
+    size_t size = 0;
+    uint32_t type = 0, flags = 0;
+    const void* value = retrieve(state, echo.toneKey, &size, &type, &flags);
+    float tone = echo.tone;
+    if (value != nullptr && type == echo.stringType && parseTone(static_cast<const char*>(value), size, tone)) {
+        echo.tone = tone;
+    }
+    return LV2_STATE_SUCCESS;
+}
+
+// ---- LV2 entry points ---------------------------------------------------------------------------
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
+    if (kFault == Fault::instantiate && rate > kHighestRate) return nullptr;
+    const LV2_URID_Map* map = nullptr;
+    for (size_t i = 0; features != nullptr && features[i] != nullptr; ++i) {
+        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    }
+    if (map == nullptr) return nullptr;
+    auto* echo = new (std::nothrow) Echo;
+    if (echo == nullptr) return nullptr;
+    echo->rate = rate;
+    for (auto& delayLine : echo->line) delayLine.assign(size_t(std::ceil(kLongestDelaySeconds * rate)) + 1, 0.0f);
+    echo->toneKey = map->map(map->handle, kToneUri);
+    echo->stringType = map->map(map->handle, LV2_ATOM__String);
+    return echo;
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data) {
+    Echo& echo = *static_cast<Echo*>(handle);
+    if (port < kChannels) echo.in[port] = static_cast<const float*>(data);
+    else if (port < 2 * kChannels) echo.out[port - kChannels] = static_cast<float*>(data);
+    else if (port == kLatency) echo.latencyPort = static_cast<float*>(data);
+    if (port < kPortCount) echo.ports[port] = static_cast<const float*>(data);
+}
+
+void activate(LV2_Handle handle) { static_cast<Echo*>(handle)->activate(); }
+void run(LV2_Handle handle, uint32_t frames) { static_cast<Echo*>(handle)->run(frames); }
+void deactivate(LV2_Handle) {}
+
+void cleanup(LV2_Handle handle) {
+    Echo* echo = static_cast<Echo*>(handle);
+    std::free(echo->runScratch);
+    delete echo;
+}
+
+const void* extensionData(const char* uri) {
+    static const LV2_State_Interface kState{save, restore};
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kState : nullptr;
+}
+
+const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
+                                 extensionData};
+
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+    return index == 0 ? &kDescriptor : nullptr;
+}

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// controls: every control input at its minimum, maximum and default, random values every
+// block, and hostile values (NaN, infinities, huge and out-of-range values) every block, with
+// hostile tempos through the atom inputs: the output stays finite. After a hostile value the
+// port returns to normal and the output must become what a plug-in that was given the sound
+// value instead (limited to the range, or the last good one kept) gives.
+#include "HostileValues.h"
+#include "Renders.h"
+#include "ValidationBattery.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace mirel::validate {
+
+namespace {
+
+using lv2host::PluginInstance;
+using lv2host::PortInfo;
+
+constexpr uint32_t kBlocksPerValue = 2;
+/// After a hostile value: time for smoothing to settle (on top of the latency), then the part
+/// that is compared.
+constexpr double kSettleSeconds = 0.5;
+constexpr double kProbeSeconds = 0.25;
+/// The recovered output may differ from the sound plug-in's by this share of its peak.
+constexpr float kRecoveryShare = 1e-3f;
+constexpr size_t kRandomRoundBlocks = 48;
+/// One random block in this many gets a hostile value in one of its controls.
+constexpr uint32_t kHostileOneIn = 8;
+constexpr std::array<float, 7> kHostileTempos{std::numeric_limits<float>::quiet_NaN(),
+                                              std::numeric_limits<float>::infinity(),
+                                              1e12f, 0.0f, -120.0f, 1e-30f, 120.0f};
+
+class ControlsRun {
+public:
+    explicit ControlsRun(ValidationContext& context)
+        : mContext(context), mLatency(context.reportedLatency()),
+          mChannels(uint32_t(context.ports().audioInputs.size())) {}
+
+    bool extremes(std::string& failure) {
+        auto instance = mContext.activeInstance();
+        for (const uint32_t index : mContext.ports().controlInputs) {
+            const PortInfo& port = mContext.ports().all[index];
+            for (const float value : {port.minimum, port.maximum, port.startValue()}) {
+                if (!std::isfinite(value)) continue;
+                instance->control(index) = value;
+                if (!finiteBlocks(*instance, port.symbol + " = " + numberText(value), failure)) return false;
+            }
+            instance->control(index) = port.startValue();
+        }
+        return true;
+    }
+
+    bool hostile(const PortInfo& port, const HostileValue& value, std::string& failure) {
+        mContext.note(port.symbol + " = " + value.name);
+        auto tested = mContext.activeInstance();
+        auto sound = mContext.activeInstance();
+        const std::string what = port.symbol + " = " + value.name;
+        // A first block at the start values gives both a last good value.
+        const Signal lead = noise(mChannels, kReferenceBlock, mContext.random());
+        tested->process(lead, kReferenceBlock);
+        sound->process(lead, kReferenceBlock);
+        tested->control(port.index) = value.value;
+        sound->control(port.index) = soundValue(port, value.value, port.startValue());
+        const Signal input = noise(mChannels, kBlocksPerValue * kReferenceBlock, mContext.random());
+        if (!finite(tested->process(input, kReferenceBlock), what, failure)) return false;
+        sound->process(input, kReferenceBlock);
+
+        tested->control(port.index) = sound->control(port.index) = port.startValue();
+        const uint32_t settle = mLatency + framesAt(kSettleSeconds, kTestSampleRate);
+        const Signal after = noise(mChannels, settle + framesAt(kProbeSeconds, kTestSampleRate), mContext.random());
+        const Signal testedOutput = tested->process(after, kReferenceBlock);
+        const Signal soundOutput = sound->process(after, kReferenceBlock);
+        const std::string back = port.symbol + " back to normal after " + value.name;
+        if (!finite(testedOutput, back, failure)) return false;
+        const SamplePosition difference = largestDifference(soundOutput, testedOutput, settle);
+        if (difference.value <= kRecoveryShare * std::max(1.0f, peak(soundOutput, settle))) return true;
+        failure = back + ": output differs by " + numberText(difference.value) +
+                  " from a plug-in given the in-range value";
+        return false;
+    }
+
+    /// Random values in every control every block, now and then a hostile one, and hostile tempos.
+    bool randomRound(std::string& failure) {
+        auto instance = mContext.activeInstance();
+        const auto& ports = mContext.ports();
+        std::mt19937& random = mContext.random();
+        std::string lastHostile = "none";
+        for (const uint32_t frames : randomBlockPlan(random, kRandomRoundBlocks)) {
+            for (const uint32_t index : ports.controlInputs) instance->control(index) = randomValue(ports.all[index], random);
+            if (!ports.controlInputs.empty() && random() % kHostileOneIn == 0) {
+                const PortInfo& port = ports.all[ports.controlInputs[random() % ports.controlInputs.size()]];
+                const auto values = hostileValues(port);
+                const HostileValue& value = values[random() % values.size()];
+                instance->control(port.index) = value.value;
+                lastHostile = port.symbol + " = " + value.name;
+            }
+            const float tempo = kHostileTempos[random() % kHostileTempos.size()];
+            instance->queueTempo(tempo);
+            const Signal output = instance->process(noise(mChannels, frames, random), frames);
+            if (!finite(output, "random values (last hostile: " + lastHostile + ", tempo " + numberText(tempo) + ")",
+                        failure)) {
+                return false;
+            }
+        }
+        instance->setStartControls();
+        instance->queueTempo(kHostileTempos.back());
+        return finiteBlocks(*instance, "defaults after random values", failure);
+    }
+
+private:
+    bool finite(const Signal& output, const std::string& what, std::string& failure) const {
+        const auto bad = firstNonFinite(output);
+        if (bad) failure = what + ": output " + describe(*bad);
+        return !bad;
+    }
+
+    bool finiteBlocks(PluginInstance& instance, const std::string& what, std::string& failure) {
+        const Signal input = noise(mChannels, kBlocksPerValue * kReferenceBlock, mContext.random());
+        return finite(instance.process(input, kReferenceBlock), what, failure);
+    }
+
+    ValidationContext& mContext;
+    uint32_t mLatency;
+    uint32_t mChannels;
+};
+
+} // namespace
+
+TestOutcome testControls(ValidationContext& context) {
+    ControlsRun run(context);
+    Findings findings;
+    std::string failure;
+    if (!run.extremes(failure)) findings.add(failure);
+    // Every port is tried; the first hostile value that breaks it is reported.
+    for (const uint32_t index : context.ports().controlInputs) {
+        const PortInfo& port = context.ports().all[index];
+        for (const HostileValue& value : hostileValues(port)) {
+            if (run.hostile(port, value, failure)) continue;
+            findings.add(failure);
+            break;
+        }
+    }
+    size_t rounds = 0;
+    do {
+        context.note("random values, round " + std::to_string(++rounds));
+        if (!run.randomRound(failure)) {
+            findings.add(failure);
+            break;
+        }
+    } while (context.timeLeft());
+    return findings.outcome(std::to_string(context.ports().controlInputs.size()) + " controls");
+}
+
+} // namespace mirel::validate

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "TurtleVocabulary.h"
+
+#include "NumberText.h"
+
+#include <serd/serd.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace mirel::validate {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* kRdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
+constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema#";
+constexpr const char* kNumberTypes[] = {"integer", "decimal", "float", "double", "int", "nonNegativeInteger",
+                                        "positiveInteger", "unsignedInt", "long"};
+constexpr const char* kVocabularyClasses[] = {"http://lv2plug.in/ns/lv2core#Specification",
+                                              "http://www.w3.org/2002/07/owl#Ontology"};
+constexpr const char* kStandardFolders[] = {"/usr/lib/lv2", "/usr/local/lib/lv2"};
+
+struct Reading {
+    SerdEnv* env;
+    TurtleFile file;
+};
+
+std::string text(const SerdNode* node) { return std::string(reinterpret_cast<const char*>(node->buf), node->n_bytes); }
+
+std::string expanded(const SerdEnv* env, const SerdNode* node) {
+    if (node->type == SERD_BLANK) return "_:" + text(node);
+    if (node->type == SERD_LITERAL) return text(node);
+    SerdNode full = serd_env_expand_node(env, node);
+    if (full.buf == nullptr) return text(node);
+    std::string result = text(&full);
+    serd_node_free(&full);
+    return result;
+}
+
+SerdStatus onBase(void* handle, const SerdNode* uri) {
+    return serd_env_set_base_uri(static_cast<Reading*>(handle)->env, uri);
+}
+
+SerdStatus onPrefix(void* handle, const SerdNode* name, const SerdNode* uri) {
+    return serd_env_set_prefix(static_cast<Reading*>(handle)->env, name, uri);
+}
+
+SerdStatus onStatement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subject,
+                       const SerdNode* predicate, const SerdNode* object, const SerdNode*, const SerdNode*) {
+    auto& reading = *static_cast<Reading*>(handle);
+    reading.file.triples.push_back({expanded(reading.env, subject), expanded(reading.env, predicate),
+                                    expanded(reading.env, object), object->type == SERD_LITERAL});
+    return SERD_SUCCESS;
+}
+
+SerdStatus onError(void* handle, const SerdError* error) {
+    char message[512];
+    va_list arguments;
+    va_copy(arguments, *error->args);
+    std::vsnprintf(message, sizeof message, error->fmt, arguments);
+    va_end(arguments);
+    std::string line = fs::path(reinterpret_cast<const char*>(error->filename)).filename().string() + ":" +
+                       std::to_string(error->line) + ": " + message;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    static_cast<Reading*>(handle)->file.errors.push_back(line);
+    return SERD_SUCCESS;
+}
+
+std::vector<std::string> lv2Folders() {
+    std::vector<std::string> folders;
+    if (const char* path = std::getenv("LV2_PATH")) {
+        std::stringstream list(path);
+        for (std::string folder; std::getline(list, folder, ':');) {
+            if (!folder.empty()) folders.push_back(folder);
+        }
+    }
+    folders.insert(folders.end(), std::begin(kStandardFolders), std::end(kStandardFolders));
+    return folders;
+}
+
+bool declaresVocabulary(const TurtleFile& manifest) {
+    for (const Triple& triple : manifest.triples) {
+        if (triple.predicate != kRdfType) continue;
+        for (const char* vocabularyClass : kVocabularyClasses) {
+            if (triple.object == vocabularyClass) return true;
+        }
+    }
+    return false;
+}
+
+bool isNumber(const std::string& literal) { return tools::parseFiniteNumber(literal).has_value(); }
+
+} // namespace
+
+TurtleFile parseTurtle(const std::string& path) {
+    const std::string uri = "file://" + fs::absolute(path).string();
+    SerdNode base = serd_node_from_string(SERD_URI, reinterpret_cast<const uint8_t*>(uri.c_str()));
+    Reading reading{serd_env_new(&base), {}};
+    SerdReader* reader = serd_reader_new(SERD_TURTLE, &reading, nullptr, onBase, onPrefix, onStatement, nullptr);
+    serd_reader_set_error_sink(reader, onError, &reading);
+    const SerdStatus status = serd_reader_read_file(reader, reinterpret_cast<const uint8_t*>(uri.c_str()));
+    if (status != SERD_SUCCESS && reading.file.errors.empty()) {
+        reading.file.errors.push_back(fs::path(path).filename().string() + ": " +
+                                      reinterpret_cast<const char*>(serd_strerror(status)));
+    }
+    serd_reader_free(reader);
+    serd_env_free(reading.env);
+    return reading.file;
+}
+
+TurtleVocabulary TurtleVocabulary::installed() {
+    TurtleVocabulary vocabulary;
+    std::error_code error;
+    for (const std::string& folder : lv2Folders()) {
+        for (const auto& bundle : fs::directory_iterator(folder, error)) {
+            const fs::path manifest = bundle.path() / "manifest.ttl";
+            if (!fs::exists(manifest, error) || !declaresVocabulary(parseTurtle(manifest.string()))) continue;
+            for (const auto& file : fs::directory_iterator(bundle.path(), error)) {
+                if (file.path().extension() == ".ttl") vocabulary.add(parseTurtle(file.path().string()).triples);
+            }
+        }
+    }
+    return vocabulary;
+}
+
+void TurtleVocabulary::add(const std::vector<Triple>& triples) {
+    for (const Triple& triple : triples) {
+        if (triple.predicate == kRdfType) mDefined.insert(triple.subject);
+        if (triple.predicate != kRdfsRange) continue;
+        for (const char* type : kNumberTypes) {
+            if (triple.object == std::string(kXsd) + type) mNumericProperties.insert(triple.subject);
+        }
+    }
+}
+
+std::string TurtleVocabulary::firstProblem(const std::vector<Triple>& triples) const {
+    for (const Triple& triple : triples) {
+        if (!mDefined.contains(triple.predicate)) return "undefined property <" + triple.predicate + ">";
+        if (triple.predicate == kRdfType && !triple.objectIsLiteral && !mDefined.contains(triple.object)) {
+            return "undefined class <" + triple.object + ">";
+        }
+        if (mNumericProperties.contains(triple.predicate) && !(triple.objectIsLiteral && isNumber(triple.object))) {
+            return "<" + triple.predicate + "> of " + triple.subject + " is not a number: " + triple.object;
+        }
+    }
+    return {};
+}
+
+} // namespace mirel::validate

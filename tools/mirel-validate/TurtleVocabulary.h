@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The checks lv2_validate makes, in process: a bundle's Turtle parses, and every property and
+// class it uses is defined by the installed LV2 specifications and schemas (or by the bundle
+// itself), with numbers where a property's range is a number type.
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mirel::validate {
+
+struct Triple {
+    std::string subject, predicate, object;
+    bool objectIsLiteral = false;
+};
+
+struct TurtleFile {
+    std::vector<Triple> triples;
+    std::vector<std::string> errors; // "file:line: message"
+};
+
+/// Parses one Turtle file given by path, resolving names against its own URI.
+TurtleFile parseTurtle(const std::string& path);
+
+class TurtleVocabulary {
+public:
+    /// The specifications and schemas in the LV2 folders (LV2_PATH, else the standard ones).
+    static TurtleVocabulary installed();
+
+    void add(const std::vector<Triple>& triples);
+    /// The first problem of `triples` against the vocabulary, empty when there is none.
+    std::string firstProblem(const std::vector<Triple>& triples) const;
+    /// Whether the vocabulary describes `uri` (gives it a type).
+    bool defines(const std::string& uri) const { return mDefined.contains(uri); }
+
+private:
+    std::set<std::string> mDefined;
+    std::set<std::string> mNumericProperties;
+};
+
+} // namespace mirel::validate

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "ValidationBattery.h"
+
+#include <array>
+
+namespace mirel::validate {
+
+std::span<const ValidationTest> validationBattery() {
+    static constexpr std::array<ValidationTest, 9> kBattery{{
+        {"description", testDescription},
+        {"instantiate", testInstantiate},
+        {"audio", testAudio},
+        {"controls", testControls},
+        {"input", testInput},
+        {"state", testState},
+        {"real-time safety", testRealtimeSafety},
+        {"concurrency", testConcurrency},
+        {"lifecycle", testLifecycle},
+    }};
+    return kBattery;
+}
+
+} // namespace mirel::validate
