@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "DryDelay.h"
 #include "KernelConstants.h"
 
 #include <array>
@@ -16,13 +17,15 @@ namespace mirel {
 /// Buffer model: `inputRing` holds the last 2048 gained input samples, `inputWritePos` being
 /// the oldest; `outputRing` is the overlap-add accumulator, read and cleared one slot per
 /// sample at `outputReadPos`. The delay lines are one contiguous block per channel, bin-major:
-/// bin k's ring of 256 slots starts at k * 256.
+/// bin k's ring of 256 slots starts at k * 256. `dryDelay` holds the raw input for the dry
+/// share of the mix.
 struct ChannelState {
     std::array<float, kFrameSize> inputRing{};
     int32_t inputWritePos = 0;
     int32_t hopCounter = 0;
     std::array<float, kFrameSize> outputRing{};
     int32_t outputReadPos = 0;
+    DryDelay dryDelay;
 
     std::unique_ptr<float[]> magDelayLines;   // kBinCount * kDelaySlots
     std::unique_ptr<float[]> phaseDelayLines; // kBinCount * kDelaySlots

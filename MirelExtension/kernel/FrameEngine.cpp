@@ -5,6 +5,8 @@
 // locks, waits or does I/O.
 #include "MirelExtensionDSPKernel.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -13,14 +15,29 @@ namespace mirel {
 
 namespace {
 constexpr float kSmoothingCoefficient = 0.001f;
+constexpr float kBypassFadeStep = 1.0f / kBypassFadeSamples;
 constexpr float kOverlapAddGain = 2.0f / 3.0f; // 1 / sum of the four overlapping squared windows
 constexpr float kInverseScale = 1.0f / kFrameSize;
 constexpr int kRingMask = kFrameSize - 1;
 
+/// Copies input to output sample by sample, every channel's input read before any output is
+/// written, so that any aliasing of the host's buffers works.
 void copyThrough(std::span<const float* const> in, std::span<float* const> out, uint32_t frames) {
-    for (size_t c = 0; c < in.size(); ++c) {
-        if (in[c] != out[c]) std::memmove(out[c], in[c], frames * sizeof(float));
+    const size_t channels = std::min<size_t>(in.size(), kMaxChannels);
+    std::array<float, kMaxChannels> x{};
+    for (uint32_t i = 0; i < frames; ++i) {
+        for (size_t c = 0; c < channels; ++c) x[c] = in[c][i];
+        for (size_t c = 0; c < channels; ++c) out[c][i] = x[c];
     }
+}
+
+/// The sample the wet path hears: the gained input, or silence for a sample that is not finite
+/// or absurdly large, which would otherwise live on in the rings and, through feedback, in every
+/// later frame.
+float wetInput(float gained) noexcept { return std::fabs(gained) <= kLargestWetInput ? gained : 0.0f; }
+
+float stepTowards(float value, float target, float step) noexcept {
+    return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 } // namespace
 
@@ -28,12 +45,11 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
                                       std::span<float* const> outputBuffers,
                                       uint32_t frameCount) noexcept {
     assert(inputBuffers.size() == outputBuffers.size());
-    if (mInitialized) performPendingRequests();
-
-    if (mBypassed || !mInitialized) {
+    if (!mInitialized) {
         copyThrough(inputBuffers, outputBuffers, frameCount);
         return;
     }
+    performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
     const float rate = effectiveLFORate();
@@ -44,24 +60,34 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     float inGain = mSmoothedInputGain;
     float outGain = mSmoothedOutputGain;
     float wetShare = mSmoothedDryWet;
+    const float bypassTarget = mBypassed ? 1.0f : 0.0f;
+    std::array<float, kMaxChannels> x{};
     for (uint32_t i = 0; i < frameCount; ++i) {
         inGain += kSmoothingCoefficient * (mInputGainLinear - inGain);
         outGain += kSmoothingCoefficient * (mOutputGainLinear - outGain);
         wetShare += kSmoothingCoefficient * (mDryWet - wetShare);
+        mBypassShare = stepTowards(mBypassShare, bypassTarget, kBypassFadeStep);
+        // A host may hand one channel's input buffer as another's output: every input of this
+        // sample is read before any output is written.
+        for (int c = 0; c < channels; ++c) x[c] = inputBuffers[c][i];
         for (int c = 0; c < channels; ++c) {
-            const float x = inputBuffers[c][i];
-            float s = x * inGain;
-            // A non-finite sample would live on in the rings and, through feedback, in every
-            // later frame: the wet path hears it as silence. The dry term keeps it.
-            if (!std::isfinite(s)) s = 0.0f;
-            const float y = exchangeSample(c, s);
-            outputBuffers[c][i] = outGain * (x * (1.0f - wetShare) + y * wetShare);
+            const float y = exchangeSample(c, wetInput(x[c] * inGain));
+            const float delayedDry = mChannels[c]->dryDelay.push(x[c]);
+            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare);
         }
         advanceLFO(rate);
     }
     mSmoothedInputGain = inGain;
     mSmoothedOutputGain = outGain;
     mSmoothedDryWet = wetShare;
+}
+
+float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain,
+                                         float wetShare) const noexcept {
+    if (mBypassShare >= 1.0f) return delayedDry;
+    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+    if (mBypassShare <= 0.0f) return mixed;
+    return mixed + mBypassShare * (delayedDry - mixed);
 }
 
 float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {

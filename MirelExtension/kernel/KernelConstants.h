@@ -19,6 +19,19 @@ inline constexpr int kWetDelaySamples = kFrameSize - 1; ///< wet path delay of t
 inline constexpr int kLatencySamples = kFrameSize;      ///< latency reported to hosts
 inline constexpr double kTailTimeSeconds = 2.5;
 
+/// Gained input samples beyond this magnitude (200 dB above full scale) are no audio: the wet
+/// path hears silence instead, so that no transform, delay line or feedback can overflow.
+inline constexpr float kLargestWetInput = 1e10f;
+/// Length of the cross-fade between the processed and the bypassed signal.
+inline constexpr int kBypassFadeSamples = 512;
+
+/// Host tempi the modulation accepts, in beats per minute.
+struct TempoRange {
+    double lowest;
+    double highest;
+};
+inline constexpr TempoRange kHostTempoRange{0.0, 1000.0};
+
 /// Single-precision constants shared by the modulation and freeze phase arithmetic.
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kTwoPi = 6.2831855f;

@@ -70,6 +70,7 @@ void MirelExtensionDSPKernel::snapSmoothers() noexcept {
     mSmoothedInputGain = mInputGainLinear.load();
     mSmoothedOutputGain = mOutputGainLinear.load();
     mSmoothedDryWet = mDryWet.load();
+    mBypassShare = mBypassed ? 1.0f : 0.0f;
 }
 
 void MirelExtensionDSPKernel::fillWindow() noexcept {
@@ -125,6 +126,7 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
         ch->hopCounter = 0;
         ch->outputRing.fill(0.0f);
         ch->outputReadPos = 0;
+        ch->dryDelay.clear();
         std::fill_n(ch->magDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
         std::fill_n(ch->phaseDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
         ch->delayWritePos.fill(0);

@@ -53,6 +53,7 @@ enum class ParameterAddress : int64_t {
     mode = 8,
     sourceSensitivity = 9,
 };
+inline constexpr int kParameterCount = 10;
 
 struct MirelExtensionDSPKernel {
     // ---- Host and lifecycle -------------------------------------------------------------
@@ -81,6 +82,9 @@ struct MirelExtensionDSPKernel {
     RelaxedAtomic<float> mSmoothedInputGain{1.0f};
     RelaxedAtomic<float> mSmoothedOutputGain{1.0f};
     RelaxedAtomic<float> mSmoothedDryWet{0.5f};
+    /// Share of the bypassed (delayed dry) signal in the output: 0 processing, 1 bypassed,
+    /// ramped between the two so that switching bypass never clicks.
+    float mBypassShare = 0.0f;
     float mLFOPhase = 0.0f;
 
     // ---- Frame engine buffers (allocated by `allocate`) ---------------------------------
@@ -126,6 +130,12 @@ struct MirelExtensionDSPKernel {
     /// can only deliver its values with the first render call does it on the render thread.
     void snapSmoothers() noexcept;
 
+    // ---- Host ---------------------------------------------------------------------------
+    /// The host's tempo in beats per minute, from the render thread. Values that are not finite
+    /// are ignored (the last good tempo stays); others are limited to `kHostTempoRange`, where 0
+    /// and below mean that the host gives no tempo.
+    void setHostTempo(double beatsPerMinute) noexcept;
+
     // ---- Parameters ---------------------------------------------------------------------
     void setParameter(int64_t address, float value);
     float getParameter(int64_t address) const;
@@ -153,6 +163,9 @@ struct MirelExtensionDSPKernel {
 
     // ---- Internals used by the frame engine and the modes (render thread) --------------
     float exchangeSample(int channel, float s) noexcept;
+    /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
+    /// sample, cross-faded with the delayed dry sample by the bypass share.
+    float mixSample(float delayedDry, float wet, float outGain, float wetShare) const noexcept;
     void processFrame(int channel) noexcept;
     void classifyBins(int channel, const float* mag) noexcept;
     float effectiveLFORate() const noexcept;

@@ -6,6 +6,7 @@
 // all channels. Render thread only.
 #include "MirelExtensionDSPKernel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirel {
@@ -13,6 +14,14 @@ namespace mirel {
 namespace {
 /// Cycles per beat, fastest first: a tie between two candidates keeps the faster one.
 constexpr float kTempoMultipliers[] = {4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f};
+
+/// `phase` folded into [0, 2 pi); 0 when it is not finite.
+float wrappedPhase(float phase) noexcept {
+    if (!std::isfinite(phase)) return 0.0f;
+    const float folded = std::fmod(phase, kTwoPi);
+    const float positive = folded < 0.0f ? folded + kTwoPi : folded;
+    return positive < kTwoPi ? positive : 0.0f;
+}
 } // namespace
 
 float MirelExtensionDSPKernel::effectiveLFORate() const noexcept {
@@ -34,9 +43,17 @@ float MirelExtensionDSPKernel::effectiveLFORate() const noexcept {
     return pick;
 }
 
+void MirelExtensionDSPKernel::setHostTempo(double beatsPerMinute) noexcept {
+    if (!std::isfinite(beatsPerMinute)) return;
+    mHostTempo = std::clamp(beatsPerMinute, kHostTempoRange.lowest, kHostTempoRange.highest);
+}
+
 void MirelExtensionDSPKernel::advanceLFO(float rate) noexcept {
     float phase = mLFOPhase + (rate * kTwoPi) / static_cast<float>(mSampleRate);
     if (phase >= kTwoPi) phase -= kTwoPi;
+    // One step of more than a cycle (a rate near the sample rate) or a phase that is not finite
+    // (a rate or sample rate that is not) would leave the range for good: fold it back.
+    if (!(phase >= 0.0f && phase < kTwoPi)) phase = wrappedPhase(phase);
     mLFOPhase = phase;
 }
 

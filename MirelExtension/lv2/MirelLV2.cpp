@@ -197,7 +197,7 @@ void cleanup(LV2_Handle instance) { delete static_cast<MirelLV2Plugin*>(instance
 
 // ---- State ----------------------------------------------------------------------------------
 
-/// Non-real-time thread, never during `run` (we offer no thread-safe restore).
+/// Non-real-time thread, never during `run`.
 LV2_State_Status saveState(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                            uint32_t, const LV2_Feature* const*) {
     try {
@@ -208,7 +208,8 @@ LV2_State_Status saveState(LV2_Handle instance, LV2_State_Store_Function store, 
     }
 }
 
-/// Non-real-time thread, never during `run`.
+/// Non-real-time thread, also while `run` is active (thread-safe restore): the curve reaches the
+/// render thread through the kernel's lock-free hand-off, like an edit in the editor.
 LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                               uint32_t, const LV2_Feature* const*) {
     try {

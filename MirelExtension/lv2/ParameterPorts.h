@@ -4,13 +4,16 @@
 
 // The control input ports of the parameters and what the kernel last received from them.
 // Values reach the kernel as the audio unit's parameter events, so that a host's automation
-// takes the same road as in every other host of the effect.
+// takes the same road as in every other host of the effect. Hosts write raw floats into the
+// ports: values are limited to their parameter's range, values that are not finite ignored.
 
 #include "AURenderEvent.h"
 #include "MirelExtensionDSPKernel.h"
 #include "ParameterDescription.h"
+#include "ParameterLimits.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirel::lv2 {
@@ -34,6 +37,10 @@ public:
     const AURenderEvent* changedValues(int64_t sampleTime) noexcept;
 
 private:
+    /// The port's value limited to its range, or nothing when it is not a usable value.
+    std::optional<float> portValue(size_t index) const noexcept;
+
+    ParameterLimits mLimits;
     std::vector<uint64_t> mAddresses;
     std::vector<const float*> mPorts;
     std::vector<float> mSentValues;

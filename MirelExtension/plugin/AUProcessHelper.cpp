@@ -4,13 +4,15 @@
 // Render thread only, one call at a time.
 #include "AUProcessHelper.h"
 
+#include "ParameterDescription.h"
+
 #include <algorithm>
 #include <cassert>
 
 namespace mirel {
 
 AUProcessHelper::AUProcessHelper(MirelExtensionDSPKernel& kernel, BufferedInputBus& inputBus)
-    : mKernel(kernel), mInputBus(inputBus) {}
+    : mKernel(kernel), mInputBus(inputBus), mLimits(parameterSpecs().allParameters()) {}
 
 void AUProcessHelper::setChannelCount(uint32_t inputChannels, uint32_t outputChannels) {
     assert(inputChannels == outputChannels);
@@ -70,8 +72,10 @@ const AURenderEvent* AUProcessHelper::applyDueEvents(const AURenderEvent* event,
     do {
         // Only parameter events act; ramps and MIDI are accepted and skipped.
         if (event->head.eventType == AURenderEventType::parameter) {
-            mKernel.setParameterOnRenderThread(static_cast<int64_t>(event->parameter.parameterAddress),
-                                               event->parameter.value);
+            const uint64_t address = event->parameter.parameterAddress;
+            if (const std::optional<float> value = mLimits.limit(address, event->parameter.value)) {
+                mKernel.setParameterOnRenderThread(static_cast<int64_t>(address), *value);
+            }
         }
         event = event->head.next;
     } while (event != nullptr && event->head.eventSampleTime <= now);
@@ -98,7 +102,7 @@ AURenderBlock makeRenderBlock(MirelExtensionDSPKernel& kernel, AUProcessHelper& 
         if (musicalContext) {
             double tempo = 120.0;
             if (musicalContext(&tempo, nullptr, nullptr, nullptr, nullptr, nullptr)) {
-                kernel.mHostTempo = tempo;
+                kernel.setHostTempo(tempo);
             }
         }
         return helper.render(actionFlags, timestamp, frameCount, outputBusNumber, outputData, events,

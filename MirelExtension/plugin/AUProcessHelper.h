@@ -5,6 +5,7 @@
 #include "AURenderBlock.h"
 #include "BufferedInputBus.h"
 #include "MirelExtensionDSPKernel.h"
+#include "ParameterLimits.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace mirel {
 
 /// The path of one host render call into the kernel, on the host's real-time thread: checks
 /// the call, pulls the input into the input bus, and cuts the buffer at the render events'
-/// times so that each parameter event takes effect at its own sample. Nothing here allocates,
+/// times so that each parameter event takes effect at its own sample. Event values are limited
+/// to their parameter's range; values that are not finite are dropped. Nothing here allocates,
 /// locks or waits.
 class AUProcessHelper {
 public:
@@ -40,6 +42,7 @@ private:
 
     MirelExtensionDSPKernel& mKernel;
     BufferedInputBus& mInputBus;
+    const ParameterLimits mLimits;
     std::array<const float*, AudioBufferList::kMaxBuffers> mInputChannels{};
     std::array<float*, AudioBufferList::kMaxBuffers> mOutputChannels{};
     uint32_t mChannelCount = 0;

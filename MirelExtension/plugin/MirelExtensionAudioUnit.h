@@ -11,6 +11,7 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -63,9 +64,12 @@ public:
     // ---- For the editor and the state code ----------------------------------------------------
     /// Installs the tree and wires it to the kernel both ways, with the display strings.
     void setupParameterTree(std::shared_ptr<AUParameterTree> tree);
-    /// Publishes the first 32 points, in the order given, for the render thread.
+    /// Publishes the first 32 points, in the order given, for the render thread. Any thread
+    /// but the render thread, also while rendering: the editor, a state restore and a preset
+    /// may publish from different threads; they take turns, the render thread never waits.
     void setSpectralCurve(const std::vector<CurvePoint>& points);
-    std::vector<CurvePoint> getSpectralCurve() const { return kernel.currentCurve(); }
+    /// The curve last published. Any thread but the render thread.
+    std::vector<CurvePoint> getSpectralCurve() const;
     /// The classifier's newest ratings (1025 values), each publication at most once.
     std::optional<std::vector<float>> getClassificationSnapshot() { return kernel.takeClassificationSnapshot(); }
 
@@ -74,6 +78,8 @@ protected:
     AURenderBlock internalRenderBlock() override;
 
 private:
+    /// Serialises the curve's writers (the kernel's hand-off takes one writer at a time).
+    mutable std::mutex mCurveWriterLock;
     std::optional<AUAudioUnitBusArray> _inputBusses;
     std::optional<AUAudioUnitBusArray> _outputBusses;
 };

@@ -101,15 +101,13 @@ TEST(Curve, ACurvePublishedBeforeAllocationSurvivesItAndIsKeptByLaterAllocations
     EXPECT_NEAR(kernel.mBinDelayHops[0], 10.0f / 1000.0f / (512.0f / 48000.0f), 1e-4f);
 }
 
-TEST(Curve, ACurvePublishedWhileBypassedWaitsForProcessing) {
+TEST(Curve, ACurvePublishedWhileBypassedIsTakenUpByTheNextCall) {
+    // A bypassed kernel keeps processing (so that leaving bypass continues seamlessly), and
+    // with it takes up new curves.
     KernelHarness h;
     h.allocate();
-    const auto defaults = binDelays(h.kernel);
     h.kernel.mBypassed = true;
     h.kernel.publishCurve(std::vector<CurvePoint>{{20.0f, 0.0f}, {20000.0f, 0.0f}});
-    h.runMono(std::vector<float>(100, 0.0f));
-    EXPECT_EQ(binDelays(h.kernel), defaults);
-    h.kernel.mBypassed = false;
     h.runMono(std::vector<float>(1, 0.0f));
     EXPECT_EQ(h.kernel.mBinDelayHops[300], 0.0f);
 }

@@ -123,41 +123,52 @@ TEST(FrameEngine, SilenceGivesExactZerosInEveryMode) {
     }
 }
 
-TEST(FrameEngine, NonFiniteInputIsSilenceForTheWetPathAndPassesTheDryTerm) {
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity()};
+/// Samples that are no audio: not finite, or so large that their spectrum would overflow.
+const float kHostileSamples[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 1e20f, -1e30f,
+                                 std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+
+TEST(FrameEngine, HostileInputIsSilenceForTheWetPathAndPassesTheDryTermLate) {
+    constexpr size_t kAt = 1000;
+    constexpr size_t kDryAt = kAt + kWetDelaySamples;
+    constexpr float kLoudestNormalOutput = 10.0f;
     for (float mode : {0.0f, 1.0f, 2.0f}) {
-        for (float value : bad) {
+        for (float value : kHostileSamples) {
             KernelHarness h;
             h.set(ParameterAddress::mode, mode).set(ParameterAddress::sourceSensitivity, 30);
             h.allocate();
             auto x = test::sine(44100, 440.0, 44100.0, 0.5f);
-            x[1000] = value;
+            x[kAt] = value;
             const auto y = h.runMono(x);
-            // The dry half of the mix passes the sample as it is ...
-            EXPECT_FALSE(std::isfinite(y[1000]));
-            // ... while everything else stays finite: nothing entered the kernel's history.
+            // The dry half of the mix passes the sample as it is, as late as the wet path ...
+            EXPECT_FALSE(std::fabs(y[kDryAt]) < kLoudestNormalOutput) << "mode " << mode << " value " << value;
+            // ... while everything else stays finite and normal: nothing entered the history.
             for (size_t n = 0; n < y.size(); ++n) {
-                if (n != 1000) {
-                    ASSERT_TRUE(std::isfinite(y[n])) << "mode " << mode << " sample " << n;
+                if (n != kDryAt) {
+                    ASSERT_LT(std::fabs(y[n]), kLoudestNormalOutput) << "mode " << mode << " value " << value
+                                                                     << " sample " << n;
                 }
             }
         }
     }
 }
 
-TEST(FrameEngine, NonFiniteInputLeavesTheWetSignalAsIfTheSampleWereSilence) {
-    auto x = test::sine(20000, 1000.0, 44100.0, 0.5f);
-    auto silenced = x;
-    x[5000] = std::numeric_limits<float>::quiet_NaN();
-    silenced[5000] = 0.0f;
-    KernelHarness a, b;
-    for (auto* h : {&a, &b}) h->set(ParameterAddress::dryWet, 100).set(ParameterAddress::feedback, 80).allocate();
-    const auto ya = a.runMono(x);
-    const auto yb = b.runMono(silenced);
-    for (size_t n = 0; n < ya.size(); ++n) {
-        if (n != 5000) {
-            ASSERT_EQ(ya[n], yb[n]) << n; // at 5000 the dry term (times 0) is NaN
+TEST(FrameEngine, HostileInputLeavesTheWetSignalAsIfTheSampleWereSilence) {
+    constexpr size_t kAt = 5000;
+    for (float value : kHostileSamples) {
+        auto x = test::sine(20000, 1000.0, 44100.0, 0.5f);
+        auto silenced = x;
+        x[kAt] = value;
+        silenced[kAt] = 0.0f;
+        KernelHarness a, b;
+        for (auto* h : {&a, &b}) h->set(ParameterAddress::dryWet, 100).set(ParameterAddress::feedback, 80).allocate();
+        const auto ya = a.runMono(x);
+        const auto yb = b.runMono(silenced);
+        for (size_t n = 0; n < ya.size(); ++n) {
+            // Where the dry term (times 0) carries the sample, a non-finite one makes NaN.
+            if (n != kAt + kWetDelaySamples || std::isfinite(value)) {
+                ASSERT_EQ(ya[n], yb[n]) << "value " << value << " sample " << n;
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace mirel {
 namespace {
@@ -46,13 +47,34 @@ TEST(Modulation, OneSecondAdvancesThePhaseByTwoPiTimesTheRateInMonoAndStereo) {
     }
 }
 
-TEST(Modulation, PhaseStaysBelowTwoPi) {
-    MirelExtensionDSPKernel kernel;
-    kernel.allocate(1, 44100.0);
-    for (int i = 0; i < 100000; ++i) {
-        kernel.advanceLFO(20.0f);
-        ASSERT_GE(kernel.mLFOPhase, 0.0f);
-        ASSERT_LT(kernel.mLFOPhase, kTwoPi);
+TEST(Modulation, PhaseStaysBelowTwoPiAtAnyRate) {
+    // Up to a step of more than a whole cycle per sample, and rates that are not finite.
+    const float rates[] = {20.0f, 30000.0f, 1e9f, 3e38f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (const float rate : rates) {
+        MirelExtensionDSPKernel kernel;
+        kernel.allocate(1, 44100.0);
+        for (int i = 0; i < 100000; ++i) {
+            kernel.advanceLFO(i % 2 == 0 ? rate : 20.0f);
+            ASSERT_GE(kernel.mLFOPhase, 0.0f) << "rate " << rate;
+            ASSERT_LT(kernel.mLFOPhase, kTwoPi) << "rate " << rate;
+        }
+    }
+}
+
+TEST(Modulation, HostTempoIsLimitedAndNonFiniteTemposAreIgnored) {
+    struct Case {
+        double tempo, expected;
+    };
+    const Case cases[] = {
+        {133.0, 133.0}, {1e12, kHostTempoRange.highest}, {-5.0, kHostTempoRange.lowest},
+        {std::numeric_limits<double>::quiet_NaN(), 133.0}, {std::numeric_limits<double>::infinity(), 133.0},
+    };
+    for (const Case& c : cases) {
+        MirelExtensionDSPKernel kernel;
+        kernel.setHostTempo(133.0);
+        kernel.setHostTempo(c.tempo);
+        EXPECT_EQ(kernel.mHostTempo.load(), c.expected) << "tempo " << c.tempo;
     }
 }
 

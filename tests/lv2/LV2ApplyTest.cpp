@@ -123,7 +123,8 @@ TEST_P(LV2Apply, RendersTheFileWithTheGivenControls) {
         for (uint32_t c = 0; c < applied.channels; ++c) {
             const float sample = output.samples[i * applied.channels + c];
             if (applied.dryWet == 0.0f) {
-                ASSERT_NEAR(sample, input[c][i] * gain, 1e-6f) << "frame " << i << " channel " << c;
+                const float dry = i < size_t(kWetDelaySamples) ? 0.0f : input[c][i - kWetDelaySamples];
+                ASSERT_NEAR(sample, dry * gain, 1e-6f) << "frame " << i << " channel " << c;
             } else if (i < size_t(kLatencySamples) - 1) {
                 ASSERT_EQ(sample, 0.0f) << "the wet path is silent for 2047 frames; frame " << i;
             } else {
@@ -138,7 +139,7 @@ TEST_P(LV2Apply, RendersTheFileWithTheGivenControls) {
 
 INSTANTIATE_TEST_SUITE_P(
     LV2, LV2Apply,
-    testing::Values(ApplyCase{"StereoDryIsInputTimesOutputGain", lv2::kStereoPluginUri, 2, 0.0f, -6.0f, 0.0f},
+    testing::Values(ApplyCase{"StereoDryIsLateInputTimesOutputGain", lv2::kStereoPluginUri, 2, 0.0f, -6.0f, 0.0f},
                     ApplyCase{"MonoDryIgnoresInputGain", lv2::kMonoPluginUri, 1, 0.0f, 3.0f, -12.0f},
                     ApplyCase{"StereoWetOnlyStartsAfterTheLatency", lv2::kStereoPluginUri, 2, 100.0f, 0.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 // Running the plug-ins as LV2 hosts do: any block length, control values before and during
 // playback, the bypass switch, the host's tempo and MIDI on the atom input.
 #include "KernelConstants.h"
+#include "ParameterDescription.h"
 #include "PluginHost.h"
 #include "PluginUris.h"
 
@@ -11,6 +12,8 @@
 #include <lv2/atom/atom.h>
 
 #include <cmath>
+#include <dlfcn.h>
+#include <limits>
 #include <ostream>
 
 namespace mirel::test {
@@ -25,6 +28,11 @@ bool allFinite(const Signal& signal) {
         }
     }
     return true;
+}
+
+/// The input as the dry path delivers it: as late as the wet path, silence before it.
+float dryAt(const std::vector<float>& input, size_t frame) {
+    return frame < size_t(kWetDelaySamples) ? 0.0f : input[frame - kWetDelaySamples];
 }
 
 double energy(const std::vector<float>& samples, size_t from, size_t to) {
@@ -60,13 +68,13 @@ TEST_P(Render, ControlsSetBeforeTheFirstRunApplyFromTheFirstSample) {
     host.set("dryWet", 0.0f);
     host.set("outputGain", -6.0f);
     host.set("inputGain", 12.0f); // acts on the wet path only
-    const Signal input = noise(host.channels(), 4096);
+    const Signal input = noise(host.channels(), 6144);
     const Signal output = host.process(input, 256);
 
     const float gain = std::pow(10.0f, -6.0f / 20.0f);
     for (uint32_t c = 0; c < host.channels(); ++c) {
         for (size_t i = 0; i < input[c].size(); ++i) {
-            ASSERT_NEAR(output[c][i], input[c][i] * gain, 1e-6f) << "channel " << c << " frame " << i;
+            ASSERT_NEAR(output[c][i], dryAt(input[c], i) * gain, 1e-6f) << "channel " << c << " frame " << i;
         }
     }
 }
@@ -79,18 +87,23 @@ TEST_P(Render, ChangedControlReachesTheKernelDuringPlayback) {
     host.set("outputGain", -12.0f);
     const Signal after = host.process(input, 512);
 
-    // The gain glides from 1 to a quarter (smoothed over a few thousand samples).
-    EXPECT_NEAR(after[0][1] / input[0][1], 1.0f, 0.01f);
-    EXPECT_NEAR(after[0][19999] / input[0][19999], std::pow(10.0f, -12.0f / 20.0f), 1e-3f);
-    EXPECT_EQ(before[0][19999], input[0][19999]);
+    // The gain glides from 1 to a quarter (smoothed over a few thousand samples); the dry
+    // signal is the input 2047 samples late, across the two runs.
+    const auto late = [&input](size_t frame) { return input[0][frame - kWetDelaySamples]; };
+    EXPECT_NEAR(after[0][1] / input[0][20000 + 1 - kWetDelaySamples], 1.0f, 0.01f);
+    EXPECT_NEAR(after[0][19999] / late(19999), std::pow(10.0f, -12.0f / 20.0f), 1e-3f);
+    EXPECT_EQ(before[0][19999], late(19999));
 }
 
-TEST_P(Render, DisabledPluginPassesInputThrough) {
+TEST_P(Render, DisabledPluginPassesInputThroughAsLateAsTheWetPath) {
     PluginHost host(world, GetParam());
     host.set("dryWet", 100.0f);
     host.set("enabled", 0.0f);
-    const Signal input = noise(host.channels(), 3000);
-    EXPECT_EQ(host.process(input, 1000), input);
+    const Signal input = noise(host.channels(), 5000);
+    const Signal output = host.process(input, 1000);
+    for (uint32_t c = 0; c < host.channels(); ++c) {
+        for (size_t i = 0; i < input[c].size(); ++i) ASSERT_EQ(output[c][i], dryAt(input[c], i)) << c << " " << i;
+    }
 }
 
 TEST_P(Render, RunsOfZeroAndOneFrameWork) {
@@ -99,16 +112,59 @@ TEST_P(Render, RunsOfZeroAndOneFrameWork) {
     host.set("outputGain", -6.0f);
     host.run(0);
     EXPECT_EQ(host.get("latency"), float(kLatencySamples));
-    const Signal input = noise(host.channels(), 64);
+    const Signal input = noise(host.channels(), 2112);
     const Signal output = host.process(input, 1);
-    EXPECT_NEAR(output[0][63], input[0][63] * std::pow(10.0f, -6.0f / 20.0f), 1e-6f);
+    EXPECT_NEAR(output[0][2111], dryAt(input[0], 2111) * std::pow(10.0f, -6.0f / 20.0f), 1e-6f);
 
     // A change made before an empty run still arrives with the next real one.
     host.set("outputGain", 0.0f);
     host.run(0);
     const Signal laterInput = noise(host.channels(), 8000, 7);
     const Signal later = host.process(laterInput, 1);
-    EXPECT_NEAR(later[0][7999] / laterInput[0][7999], 1.0f, 1e-3f);
+    EXPECT_NEAR(later[0][7999] / dryAt(laterInput[0], 7999), 1.0f, 1e-3f);
+}
+
+TEST_P(Render, HostileControlValuesNeverPoisonTheInstance) {
+    // Hosts write raw floats into control ports. Each control takes every hostile value in
+    // turn, then its default again: the output stays finite and bounded, and sound goes on.
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 150.0f, -30.0f, 1000.0f};
+    constexpr float kLoudestNormalOutput = 10.0f;
+    constexpr uint32_t kRunFrames = 1024;
+    const Signal input = noise(1, kRunFrames * 4);
+    for (const ParameterSpec* parameter : parameterSpecs().allParameters()) {
+        SCOPED_TRACE(parameter->identifier);
+        PluginHost host(world, GetParam());
+        host.set("dryWet", 80.0f);
+        host.set("mode", 2.0f);
+        const Signal stereoInput(host.channels(), input[0]);
+        for (const float value : hostile) {
+            host.set(parameter->identifier, value);
+            const Signal output = host.process(stereoInput, kRunFrames);
+            for (const auto& channel : output) {
+                for (const float sample : channel) ASSERT_LT(std::fabs(sample), kLoudestNormalOutput) << value;
+            }
+        }
+        host.set(parameter->identifier, parameter->identifier == "dryWet" ? 80.0f : parameter->defaultValue);
+        Signal output;
+        for (int i = 0; i < 12; ++i) output = host.process(stereoInput, kRunFrames);
+        EXPECT_TRUE(allFinite(output));
+        EXPECT_GT(energy(output[0], 0, output[0].size()), 1.0);
+    }
+}
+
+TEST_P(Render, TheLibraryStaysLoadedOnceAHostLoadedIt) {
+    // Unloading would give up the planner memory FFTW keeps for the process's life on every
+    // load and unload cycle of a host; staying resident keeps one copy for good.
+    const LilvNode* library = lilv_plugin_get_library_uri(world.plugin(GetParam()));
+    char* path = lilv_file_uri_parse(lilv_node_as_uri(library), nullptr);
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    dlclose(handle);
+    void* stillThere = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(stillThere, nullptr) << "unloaded: " << path;
+    if (stillThere != nullptr) dlclose(stillThere);
+    lilv_free(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(LV2, Render, testing::Values(lv2::kStereoPluginUri, lv2::kMonoPluginUri),

@@ -63,7 +63,7 @@ TEST(AudioUnit, BusFormatsAreFixedWhileAllocated) {
     EXPECT_TRUE(unit->inputBusses()[0].setFormat({44100.0, 2}));
 }
 
-TEST(AudioUnit, RendersThroughTheKernelAndCopiesWhenBypassed) {
+TEST(AudioUnit, RendersThroughTheKernelAndPassesTheInputLateWhenBypassed) {
     auto unit = makeMirelExtensionAudioUnit();
     parameter(*unit, "dryWet")->setValue(100.0f);
     ASSERT_EQ(allocateUnit(*unit, 1), noErr);
@@ -76,10 +76,15 @@ TEST(AudioUnit, RendersThroughTheKernelAndCopiesWhenBypassed) {
     ASSERT_FALSE(wet.empty());
     EXPECT_NEAR(wet[0][2047], 1.0f, 1e-5f) << "the wet path is 2047 samples late";
 
+    // Bypassed from allocation on: no fade, the input exactly as late as the wet path.
     unit->setShouldBypassEffect(true);
     EXPECT_TRUE(unit->kernel.mBypassed);
-    const auto signal = test::sine(3000, 440.0, 44100.0);
-    EXPECT_EQ(renderThrough(*unit, {signal})[0], signal);
+    ASSERT_EQ(allocateUnit(*unit, 1), noErr);
+    const auto signal = test::sine(5000, 440.0, 44100.0);
+    const auto bypassed = renderThrough(*unit, {signal})[0];
+    for (size_t i = 0; i < signal.size(); ++i) {
+        ASSERT_EQ(bypassed[i], i < size_t(kWetDelaySamples) ? 0.0f : signal[i - kWetDelaySamples]) << i;
+    }
 }
 
 TEST(AudioUnit, CurvesGoToTheKernelFirst32InOrderAndEmptyKeepsTheDelays) {

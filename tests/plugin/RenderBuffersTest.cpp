@@ -103,7 +103,7 @@ void PrintTo(const Gains& value, std::ostream* out) { *out << value.name; }
 
 class DryOnlyMix : public testing::TestWithParam<Gains> {};
 
-TEST_P(DryOnlyMix, IsTheRawInputTimesTheOutputGain) {
+TEST_P(DryOnlyMix, IsTheRawInputTimesTheOutputGainAsLateAsTheWetPath) {
     const Gains gains = GetParam();
     auto makeHost = [&](float inputDB) {
         auto host = std::make_unique<RenderHost>(2);
@@ -123,7 +123,8 @@ TEST_P(DryOnlyMix, IsTheRawInputTimesTheOutputGain) {
     const double outputGain = std::pow(10.0, gains.outputDB / 20.0);
     for (int c = 0; c < 2; ++c) {
         for (size_t i = 0; i < output.channels[size_t(c)].size(); ++i) {
-            const double expected = host->sourceAt(c, start + int64_t(i)) * outputGain;
+            const double input = i < size_t(kWetDelaySamples) ? 0.0 : host->sourceAt(c, start + int64_t(i) - kWetDelaySamples);
+            const double expected = input * outputGain;
             ASSERT_NEAR(output.channels[size_t(c)][i], expected, 1e-6 * std::fabs(expected)) << "frame " << i;
         }
     }
@@ -141,42 +142,39 @@ std::array<CurvePoint, 2> flatCurve(float delayMs) {
     return {{{30000.0f, delayMs}, {40000.0f, delayMs}}};
 }
 
-TEST(RenderBuffers, BypassCopiesInputAndHoldsEverythingUntilItEnds) {
-    constexpr int kBypassedCalls = 4;
+TEST(RenderBuffers, BypassGivesTheInputAsLateAsTheWetPathWhileTheEffectRunsOn) {
+    // The first bypassed call is the cross-fade; after it, the output is the input 2047 samples
+    // late. The effect keeps processing (and takes up a new curve), so that leaving bypass
+    // continues exactly where a host that never bypassed is, once the fade back is over.
+    static_assert(kFrames >= uint32_t(kBypassFadeSamples));
+    constexpr int kBypassedCalls = 6;
     auto host = allocatedHost(2);
     auto neverBypassed = allocatedHost(2);
     Recording ignored;
     renderCalls(*host, ignored, 3, kFrames);
     renderCalls(*neverBypassed, ignored, 3, kFrames);
-    const std::vector<float> delaysBefore(host->kernel.mBinDelayHops.get(),
-                                          host->kernel.mBinDelayHops.get() + kBinCount);
 
     host->kernel.mBypassed = true;
-    host->kernel.publishCurve(flatCurve(50.0f));
+    for (RenderHost* h : {host.get(), neverBypassed.get()}) h->kernel.publishCurve(flatCurve(50.0f));
     for (int call = 0; call < kBypassedCalls; ++call) {
         const int64_t start = host->sampleTime;
         ASSERT_EQ(host->render(kFrames), noErr);
+        renderInto(*neverBypassed, ignored, kFrames);
+        if (call == 0) continue;
         for (int c = 0; c < 2; ++c) {
             const auto output = host->output(c, kFrames);
             for (uint32_t i = 0; i < kFrames; ++i) {
-                ASSERT_EQ(output[i], host->sourceAt(c, start + i)) << "call " << call << " frame " << i;
+                ASSERT_EQ(output[i], host->sourceAt(c, start + i - kWetDelaySamples)) << "call " << call << " frame " << i;
             }
         }
     }
-    EXPECT_TRUE(std::equal(delaysBefore.begin(), delaysBefore.end(), host->kernel.mBinDelayHops.get()));
-
-    // The host without bypass skips the same stretch of its timeline and gets the same curve.
-    neverBypassed->sampleTime += kBypassedCalls * kFrames;
-    neverBypassed->kernel.publishCurve(flatCurve(50.0f));
-    host->kernel.mBypassed = false;
-
-    Recording afterBypass, reference;
-    renderInto(*host, afterBypass, kFrames);
-    renderInto(*neverBypassed, reference, kFrames);
     const float* delays = host->kernel.mBinDelayHops.get();
     EXPECT_TRUE(std::equal(delays, delays + kBinCount, neverBypassed->kernel.mBinDelayHops.get()));
-    EXPECT_NE(delays[0], delaysBefore[0]);
 
+    host->kernel.mBypassed = false;
+    renderInto(*host, ignored, kFrames);
+    renderInto(*neverBypassed, ignored, kFrames);
+    Recording afterBypass, reference;
     renderCalls(*host, afterBypass, kCalls, kFrames);
     renderCalls(*neverBypassed, reference, kCalls, kFrames);
     EXPECT_EQ(firstDifference(afterBypass, reference), std::nullopt);

@@ -6,8 +6,9 @@
 // is given the same changes between render calls cut at the expected samples; the outputs must
 // agree bit for bit, and differ from a host without the events from exactly that sample on.
 //
-// The kernel is settled wet-free (dryWet 0 before allocation), so the output is the plain input
-// until the mix starts to move; a dryWet event therefore shows at its very first sample.
+// The kernel is settled wet-free (dryWet 0 before allocation) and has run past its latency, so
+// the output is the input 2047 samples late until the mix starts to move; a dryWet event
+// therefore shows at its very first sample.
 #include "RenderEventList.h"
 #include "RenderHost.h"
 #include "RenderRecording.h"
@@ -23,10 +24,13 @@ namespace mirel::test {
 namespace {
 
 constexpr uint32_t kCallFrames = 512;
+constexpr int kWarmUpCalls = (kWetDelaySamples + kCallFrames) / kCallFrames; // past the latency
 
 std::unique_ptr<RenderHost> dryHost() {
     auto host = std::make_unique<RenderHost>(2);
     host->set(ParameterAddress::dryWet, 0.0f).allocate();
+    Recording warmUp;
+    renderCalls(*host, warmUp, kWarmUpCalls, kCallFrames);
     return host;
 }
 

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render end to end: the built binary run on files in a scratch directory.
+#include "KernelConstants.h"
 #include "ParameterDescription.h"
 #include "ParameterText.h"
 #include "ToolTestSupport.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace mirel::test {
 namespace {
@@ -83,16 +85,52 @@ TEST_F(RenderTool, DefaultTailIsTwoAndAHalfSeconds) {
     EXPECT_EQ(render("out.wav", {}).info.frames, sf_count_t(kInputFrames) + 110250);
 }
 
-TEST_F(RenderTool, DryOnlyIsTheInputTimesTheOutputGain) {
+TEST_F(RenderTool, DryOnlyIsTheInputTimesTheOutputGainAsLateAsTheWetPath) {
     const Channels input = writeInput();
     // The input gain acts on the wet path only, so it must not show here.
     const Sound out = render("out.wav", {"--dryWet", "0", "--outputGain", "-6", "--inputGain", "12"});
     const float gain = std::pow(10.0f, -6.0f / 20.0f);
     for (size_t c = 0; c < input.size(); ++c) {
         for (size_t i = 0; i < out.channels[c].size(); ++i) {
-            const float expected = i < kInputFrames ? input[c][i] * gain : 0.0f;
+            const bool sounding = i >= size_t(kWetDelaySamples) && i - kWetDelaySamples < kInputFrames;
+            const float expected = sounding ? input[c][i - kWetDelaySamples] * gain : 0.0f;
             ASSERT_NEAR(out.channels[c][i], expected, 1e-6f) << "channel " << c << " frame " << i;
         }
+    }
+}
+
+TEST_F(RenderTool, HostileInputSamplesAreReportedAndNeverPoisonTheOutput) {
+    struct Case {
+        std::vector<float> hostile;
+        const char* warning; // empty: none expected
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{1e20f}, "holds 1 sample that is not finite or absurdly large"},
+        {{1e30f, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()},
+         "holds 3 samples that are not finite or absurdly large"},
+    };
+    for (const Case& c : cases) {
+        Channels input = testSignal(2, kInputFrames);
+        for (size_t i = 0; i < c.hostile.size(); ++i) input[i % 2][1000 + 3000 * i] = c.hostile[i];
+        writeSound(dir / "in.wav", input, 44100, kWavFloat);
+        const ToolRun run = dir.run(kRender, {"in.wav", "out.wav", "--dryWet", "100", "--tail", "0.5"});
+        ASSERT_EQ(run.status, 0) << run.standardError;
+        if (*c.warning == '\0') {
+            EXPECT_EQ(run.standardError, "");
+        } else {
+            EXPECT_NE(run.standardError.find(c.warning), std::string::npos) << run.standardError;
+            EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1) << "one line";
+        }
+        // Fully wet, the dry term's weight is 0: only a sample that is not finite itself comes
+        // out (as NaN, times that 0), once; everything else is normal sound.
+        const auto nonFinite = [](float s) { return !std::isfinite(s); };
+        long expectedNonFinite = std::count_if(c.hostile.begin(), c.hostile.end(), nonFinite);
+        for (const auto& channel : readSound(dir / "out.wav").channels) {
+            expectedNonFinite -= std::count_if(channel.begin(), channel.end(), nonFinite);
+            EXPECT_TRUE(std::all_of(channel.begin(), channel.end(), [](float s) { return !(std::fabs(s) >= 10.0f); }));
+        }
+        EXPECT_EQ(expectedNonFinite, 0);
     }
 }
 

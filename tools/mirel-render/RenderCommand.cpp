@@ -6,6 +6,7 @@
 #include "AudioFileWriter.h"
 #include "EffectSession.h"
 #include "FullStateFile.h"
+#include "HostileSamples.h"
 #include "HostRender.h"
 #include "KernelConstants.h"
 #include "ProgressBar.h"
@@ -86,6 +87,7 @@ void runRenderCommand(const RenderOptions& options) {
     checkSaveStatePath(options);
     const std::optional<PropertyList> state = restoredState(options);
     const AudioData input = readAudioFile(options.inputPath, kMaxChannels);
+    if (const auto warning = hostileSampleWarning(input, options.inputPath)) std::fprintf(stderr, "%s\n", warning->c_str());
     const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options, state ? &*state : nullptr);
     std::optional<TemporaryFile> stateFile;
     if (options.saveStatePath) writeState(stateFile.emplace(*options.saveStatePath), *effect);

@@ -151,7 +151,7 @@ std::string plugin(const PluginVariant& variant, const ParameterTreeSpec& parame
         << "    rdfs:comment \"Real-time spectral delay: every frequency bin is delayed by its own time, "
            "read from a drawn curve, with feedback, modulation, freeze and scatter modes.\" ;\n"
         << componentCodes()
-        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , state:threadSafeRestore ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    lv2:port ";

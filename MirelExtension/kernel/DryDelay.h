@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "KernelConstants.h"
+
+#include <array>
+#include <cstdint>
+
+namespace mirel {
+
+/// The dry signal's delay: every sample comes out exactly as late as the wet path's, so the dry
+/// share of the mix and the bypassed signal line up with the wet signal, and a host that
+/// compensates the reported latency keeps the whole track in time.
+///
+/// Buffer model: a ring of 2048 samples; `push` writes the newest sample at the write position,
+/// steps on, and returns the sample now under the write position, the one pushed 2047 calls
+/// earlier. Samples pass unchanged, non-finite ones included: the dry path is the input as it is.
+class DryDelay {
+public:
+    float push(float sample) noexcept {
+        mRing[mWritePos] = sample;
+        mWritePos = (mWritePos + 1) & kMask;
+        return mRing[mWritePos];
+    }
+
+    void clear() noexcept {
+        mRing.fill(0.0f);
+        mWritePos = 0;
+    }
+
+private:
+    static constexpr int kLength = kWetDelaySamples + 1;
+    static constexpr int kMask = kLength - 1;
+    static_assert((kLength & kMask) == 0, "the ring length must be a power of two");
+
+    std::array<float, kLength> mRing{};
+    int32_t mWritePos = 0;
+};
+
+} // namespace mirel
