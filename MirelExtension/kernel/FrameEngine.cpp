@@ -5,6 +5,8 @@
 // locks, waits or does I/O.
 #include "MirelExtensionDSPKernel.h"
 
+#include "DenormalGuard.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -49,6 +51,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
         copyThrough(inputBuffers, outputBuffers, frameCount);
         return;
     }
+    const DenormalGuard denormals;
     performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
