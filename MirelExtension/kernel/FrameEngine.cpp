@@ -141,7 +141,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
         phase[k] = std::atan2(im, re);
     }
 
-    const bool classifying = mSourceSensitivity > 0.001f;
+    const bool classifying = classifies(mSourceSensitivity);
     if (classifying) classifyBins(channel, mag);
 
     switch (static_cast<SpectralMode>(mMode.load())) {
