@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "FullStateFile.h"
 
+#include "FiniteFloat.h"
 #include "KernelConstants.h"
 #include "MirelExtensionAudioUnit.h"
 #include "ParameterDescription.h"
@@ -150,9 +151,9 @@ void checkFormat(const Json& document) {
 
 /// A number that fits a 32-bit float; `what` names it in the message otherwise.
 float floatValue(const Json& value, const std::string& what) {
-    const float number = value.is_number() ? float(value.get<double>()) : NAN;
-    if (!std::isfinite(number)) fail(what + " must be a number within the range of a 32-bit float");
-    return number;
+    const std::optional<float> number = value.is_number() ? finiteFloat(value.get<double>()) : std::nullopt;
+    if (!number) fail(what + " must be a number within the range of a 32-bit float");
+    return *number;
 }
 
 void readComponent(const Json& component, PropertyList::Dictionary& state) {
