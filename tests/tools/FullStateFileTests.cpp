@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadDocument{"Empty", "", "not JSON"},
         BadDocument{"NotJSON", "dryWet = 50\n", "not JSON (parse error at line 1, column"},
+        BadDocument{"NestedTooDeep", state(R"("spectralCurve": )" + std::string(20000, '[') + std::string(20000, ']')),
+                    "not JSON (nested deeper than 32 levels)"},
+        BadDocument{"NumberBeyondDouble", state(R"("parameters": {"dryWet": 1e400})"), "not JSON (number overflow"},
         BadDocument{"Truncated", state("").substr(0, 20), "not JSON"},
         BadDocument{"NotAnObject", "[1, 2]", "not a JSON object"},
         BadDocument{"NoFormat", R"({"formatVersion": 1})", "\"format\" must be \"mirel-state\""},
