@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace mirel::test {
@@ -30,10 +31,11 @@ TYPED_TEST_SUITE(BoundedJson, JsonTypes);
 TYPED_TEST(BoundedJson, ReadsNestingUpToTheLimitAndRefusesDeeper) {
     for (const bool objects : {false, true}) {
         SCOPED_TRACE(objects ? "objects" : "arrays");
-        EXPECT_EQ(parseBoundedJson<TypeParam>(nested(kMaxJsonNesting, objects)),
-                  TypeParam::parse(nested(kMaxJsonNesting, objects)));
+        const std::optional<TypeParam> deepest = tryParseBoundedJson<TypeParam>(nested(kMaxJsonNesting, objects));
+        ASSERT_TRUE(deepest.has_value());
+        EXPECT_EQ(deepest->dump(), nested(kMaxJsonNesting, objects));
         for (const int levels : {kMaxJsonNesting + 1, 20000}) {
-            EXPECT_EQ(tryParseBoundedJson<TypeParam>(nested(levels, objects)), std::nullopt) << levels;
+            EXPECT_FALSE(tryParseBoundedJson<TypeParam>(nested(levels, objects)).has_value()) << levels;
             EXPECT_THROW(
                 {
                     try {
@@ -61,7 +63,7 @@ TYPED_TEST(BoundedJson, RefusesTextThatIsNotJsonWithOneLine) {
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
             EXPECT_EQ(message.find("[json.exception"), std::string::npos) << message;
         }
-        EXPECT_EQ(tryParseBoundedJson<TypeParam>(text), std::nullopt) << text;
+        EXPECT_FALSE(tryParseBoundedJson<TypeParam>(text).has_value()) << text;
     }
 }
 
