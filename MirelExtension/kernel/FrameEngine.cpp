@@ -5,6 +5,8 @@
 // locks, waits or does I/O.
 #include "MirelExtensionDSPKernel.h"
 
+#include "DenormalGuard.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -49,6 +51,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
         copyThrough(inputBuffers, outputBuffers, frameCount);
         return;
     }
+    const DenormalGuard denormals;
     performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
@@ -138,7 +141,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
         phase[k] = std::atan2(im, re);
     }
 
-    const bool classifying = mSourceSensitivity > 0.001f;
+    const bool classifying = classifies(mSourceSensitivity);
     if (classifying) classifyBins(channel, mag);
 
     switch (static_cast<SpectralMode>(mMode.load())) {

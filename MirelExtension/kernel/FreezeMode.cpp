@@ -19,7 +19,7 @@ void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const f
         channel.freezeActive = true;
     }
     const float s = kernel.mSourceSensitivity;
-    const bool classified = s > 0.001f;
+    const bool classified = MirelExtensionDSPKernel::classifies(s);
 
     for (int k = 0; k < kBinCount; ++k) {
         // The increment and the wrap are evaluated step by step in single precision, so the

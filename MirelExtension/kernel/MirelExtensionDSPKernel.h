@@ -162,6 +162,10 @@ struct MirelExtensionDSPKernel {
     std::optional<std::vector<float>> takeClassificationSnapshot();
 
     // ---- Internals used by the frame engine and the modes (render thread) --------------
+    /// Sensitivities at or below this (a thousandth) leave the classifier off.
+    static constexpr float kClassifierOnThreshold = 0.001f;
+    /// True when a source sensitivity (0 to 1) switches the classifier on.
+    static constexpr bool classifies(float sensitivity) noexcept { return sensitivity > kClassifierOnThreshold; }
     float exchangeSample(int channel, float s) noexcept;
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.

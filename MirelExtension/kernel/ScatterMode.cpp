@@ -13,7 +13,24 @@
 namespace mirel {
 
 namespace {
-constexpr int kTiltStartBin = 342; // upper two thirds of the spectrum receive less moved energy
+// How the scatter speed s (0 to 1) sets the shuffles: every `period` hops, with
+// period = (1 - s) * 80 + 3, `count` = s * 1025 * 0.08 + 1 swaps of entries at most
+// `reach` = s^2 * 60 + 2 bins apart; a share s * 0.65 of each bin's magnitude is borrowed.
+constexpr float kPeriodSpanHops = 80.0f;
+constexpr int kShortestPeriodHops = 3;
+constexpr float kReachSpanBins = 60.0f;
+constexpr int kShortestReachBins = 2;
+constexpr float kSwapsPerBin = 0.08f;
+constexpr int kFewestSwaps = 1;
+constexpr float kLargestBorrowedShare = 0.65f;
+
+// The tilt: bins from a third of the spectrum up receive less moved energy, falling linearly
+// from 1 to 0.5 at the top: tilt = ((k - 341) / -683) * 0.5 + 1.
+constexpr int kTiltStartBin = 342;
+constexpr int kTiltOriginBin = kTiltStartBin - 1;
+constexpr float kTiltSpanBins = float(kBinCount - kTiltStartBin);
+constexpr float kTiltDepth = 0.5f;
+static_assert(kTiltSpanBins == 683.0f);
 } // namespace
 
 uint32_t MirelExtensionDSPKernel::nextRandom() noexcept {
@@ -44,20 +61,20 @@ void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const 
     const float s = kernel.mScatterSpeed;
     const int32_t old = channel.scatterHopCounter;
     channel.scatterHopCounter = old + 1;
-    const int period = static_cast<int>((1.0f - s) * 80.0f) + 3;
+    const int period = static_cast<int>((1.0f - s) * kPeriodSpanHops) + kShortestPeriodHops;
     if (old >= period) {
         channel.scatterHopCounter = 0;
-        const int reach = static_cast<int>(s * s * 60.0f) + 2;
-        const int count = static_cast<int>((s * float(kBinCount)) * 0.08f) + 1;
+        const int reach = static_cast<int>(s * s * kReachSpanBins) + kShortestReachBins;
+        const int count = static_cast<int>((s * float(kBinCount)) * kSwapsPerBin) + kFewestSwaps;
         kernel.shuffleScatterMap(channel.scatterMap.data(), kBinCount, count, reach);
     }
 
-    const float amount = s * 0.65f;
+    const float amount = s * kLargestBorrowedShare;
     const float sensitivity = kernel.mSourceSensitivity;
-    const bool classified = sensitivity > 0.001f;
+    const bool classified = MirelExtensionDSPKernel::classifies(sensitivity);
     for (int k = 0; k < kBinCount; ++k) {
         const float tilt =
-            k < kTiltStartBin ? 1.0f : (static_cast<float>(k - 341) / -683.0f) * 0.5f + 1.0f;
+            k < kTiltStartBin ? 1.0f : (static_cast<float>(k - kTiltOriginBin) / -kTiltSpanBins) * kTiltDepth + 1.0f;
         float a = amount;
         if (classified) a = amount * (1.0f - sensitivity * (1.0f - channel.binClassification[k]));
         outMag[k] = dMag[k] * (1.0f - a) + tilt * (a * dMag[channel.scatterMap[k]]);

@@ -24,7 +24,7 @@ void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const fl
     const float lfo = std::sin(kernel.mLFOPhase) * kernel.mLFODepth;
     const float feedback = kernel.mFeedback;
     const float s = kernel.mSourceSensitivity;
-    const bool classified = s > 0.001f;
+    const bool classified = MirelExtensionDSPKernel::classifies(s);
     const float* binDelayHops = kernel.mBinDelayHops.get();
 
     for (int k = 0; k < kBinCount; ++k) {

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "CurveJson.h"
 
+#include "BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 namespace mirel::lv2 {
@@ -60,9 +62,11 @@ std::string propertyListToJson(const PropertyList& value) {
 }
 
 std::optional<PropertyList> propertyListFromJson(std::string_view text) {
-    const json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return fromJson(parsed);
+    // Bounded nesting keeps the recursion of the conversion (and of the property list's own
+    // destruction and comparison) shallow whatever a saved session holds.
+    const std::optional<json> parsed = tryParseBoundedJson<json>(text);
+    if (!parsed) return std::nullopt;
+    return fromJson(*parsed);
 }
 
 } // namespace mirel::lv2

@@ -22,8 +22,9 @@ namespace mirel::lv2 {
 /// JSON text of a property-list value (here: the unit's "spectralCurve" entry).
 std::string propertyListToJson(const PropertyList& value);
 
-/// The property-list value of JSON text; nothing when the text is not JSON or holds a value
-/// a property list cannot (null). The shape is left for the audio unit to judge.
+/// The property-list value of JSON text; nothing when the text is not JSON, nests deeper than
+/// `kMaxJsonNesting` (BoundedJson.h) or holds a value a property list cannot (null). The shape
+/// is left for the audio unit to judge.
 std::optional<PropertyList> propertyListFromJson(std::string_view text);
 
 } // namespace mirel::lv2

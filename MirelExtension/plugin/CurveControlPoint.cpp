@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "CurveControlPoint.h"
 
+#include "FiniteFloat.h"
+
 #include <cmath>
 
 namespace mirel {
@@ -11,9 +13,7 @@ namespace {
 std::optional<float> floatMember(const Json& object, const char* key) {
     const auto member = object.find(key);
     if (member == object.end() || !member->is_number()) return std::nullopt;
-    const float value = static_cast<float>(member->get<double>());
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    return finiteFloat(member->get<double>());
 }
 
 std::optional<UUID> idMember(const Json& object) {

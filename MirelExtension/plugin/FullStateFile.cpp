@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "FullStateFile.h"
 
+#include "BoundedJson.h"
+#include "FiniteFloat.h"
 #include "KernelConstants.h"
 #include "MirelExtensionAudioUnit.h"
 #include "ParameterDescription.h"
@@ -119,17 +121,9 @@ Json curveJson(const PropertyList& curve) {
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-Json parseDocument(std::string_view text) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix; keep where and why.
-        const std::string message = error.what();
-        const size_t start = message.find("] ");
-        fail("not JSON (" + (start == std::string::npos ? message : message.substr(start + 2)) + ")");
-    }
+/// `text` as a JSON string, so that a key from the document keeps the message on one line.
+std::string inQuotes(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void checkFormat(const Json& document) {
@@ -150,9 +144,9 @@ void checkFormat(const Json& document) {
 
 /// A number that fits a 32-bit float; `what` names it in the message otherwise.
 float floatValue(const Json& value, const std::string& what) {
-    const float number = value.is_number() ? float(value.get<double>()) : NAN;
-    if (!std::isfinite(number)) fail(what + " must be a number within the range of a 32-bit float");
-    return number;
+    const std::optional<float> number = value.is_number() ? finiteFloat(value.get<double>()) : std::nullopt;
+    if (!number) fail(what + " must be a number within the range of a 32-bit float");
+    return *number;
 }
 
 void readComponent(const Json& component, PropertyList::Dictionary& state) {
@@ -236,7 +230,7 @@ std::string fullStateToJSON(const PropertyList& state) {
 }
 
 PropertyList fullStateFromJSON(std::string_view text) {
-    const Json document = parseDocument(text);
+    const Json document = parseBoundedJson<Json>(text);
     checkFormat(document);
     PropertyList::Dictionary state;
     for (const auto& [key, value] : document.items()) {

@@ -35,10 +35,11 @@ std::string fullStateToJSON(const PropertyList& state);
 
 /// The full state a document holds, for `setFullState()`. Each part is optional: a document
 /// without "parameters" or "spectralCurve" restores only what it has. Throws
-/// `std::runtime_error` with a one-line message when the text is not JSON, is not a Mirel state
-/// of a version this program reads, or has anything of the wrong shape: an unknown key or
-/// parameter identifier, a value out of its parameter's range, a curve point that is not
-/// {"freq" above 0, "delay" 0 to 2000}, or a curve of 1 or more than 32 points.
+/// `std::runtime_error` with a one-line message when the text is not JSON (nesting deeper than
+/// `kMaxJsonNesting` included, BoundedJson.h), is not a Mirel state of a version this program
+/// reads, or has anything of the wrong shape: an unknown key or parameter identifier, a value
+/// out of its parameter's range or beyond a 32-bit float, a curve point that is not {"freq"
+/// above 0, "delay" 0 to 2000}, or a curve of 1 or more than 32 points.
 PropertyList fullStateFromJSON(std::string_view text);
 
 } // namespace mirel

@@ -6,6 +6,7 @@
 #include "MirelExtensionAudioUnit.h"
 
 #include "FactoryCurves.h"
+#include "FiniteFloat.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
@@ -15,7 +16,9 @@ namespace {
 const AVAudioFormat kDefaultFormat{44100.0, 2};
 const char* const kCurveKey = "spectralCurve";
 
-/// The curve in a state entry; nothing when the entry is not a list of maps of numbers.
+/// The curve in a state entry; nothing when the entry is not a list of maps of numbers that
+/// 32-bit floats hold. A value beyond them (1e39) would reach the kernel as an infinity and be
+/// saved back as something no restore reads, losing the curve: such a state is refused whole.
 std::optional<std::vector<CurvePoint>> curveFromState(const PropertyList& entry) {
     const PropertyList::Array* maps = entry.asArray();
     if (maps == nullptr) return std::nullopt;
@@ -24,7 +27,7 @@ std::optional<std::vector<CurvePoint>> curveFromState(const PropertyList& entry)
         const PropertyList::Dictionary* map = element.asDictionary();
         if (map == nullptr) return std::nullopt;
         for (const auto& [key, value] : *map) {
-            if (!value.isNumber()) return std::nullopt;
+            if (!value.isNumber() || !finiteFloat(*value.asNumber())) return std::nullopt;
         }
         const PropertyList* freq = element.find("freq");
         const PropertyList* delay = element.find("delay");

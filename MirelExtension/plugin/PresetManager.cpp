@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "PresetManager.h"
 
+#include "BoundedJson.h"
 #include "FactoryCurves.h"
 #include "MirelCurveConstants.h"
 
@@ -116,10 +117,10 @@ std::optional<std::string> encodePresets(std::span<const Preset> presets) {
 }
 
 std::optional<std::vector<Preset>> decodePresets(std::string_view text) {
-    const Json array = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!array.is_array()) return std::nullopt; // also a parse error, which is "discarded"
+    const std::optional<Json> array = tryParseBoundedJson<Json>(text);
+    if (!array || !array->is_array()) return std::nullopt;
     std::vector<Preset> presets;
-    for (const Json& element : array) {
+    for (const Json& element : *array) {
         std::optional<Preset> preset = presetFromJson(element);
         if (!preset) return std::nullopt;
         presets.push_back(std::move(*preset));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <xmmintrin.h>
 
 namespace mirel {
 namespace {
@@ -121,6 +122,20 @@ TEST(FrameEngine, SilenceGivesExactZerosInEveryMode) {
             for (float v : channel) ASSERT_EQ(v, 0.0f) << "mode " << mode;
         }
     }
+}
+
+TEST(FrameEngine, TheCallersFloatingPointModeIsTheSameAfterProcessing) {
+    // Subnormals are flushed inside the render call only; the host's thread keeps its mode.
+    const unsigned saved = _mm_getcsr();
+    constexpr unsigned kFlushToZero = 0x8000u;
+    for (const unsigned mode : {saved & ~kFlushToZero, saved | kFlushToZero}) {
+        _mm_setcsr(mode);
+        KernelHarness h;
+        h.set(ParameterAddress::feedback, 95).allocate();
+        h.runMono(test::sine(3000, 440.0, 44100.0), 700);
+        EXPECT_EQ(_mm_getcsr(), mode);
+    }
+    _mm_setcsr(saved);
 }
 
 /// Samples that are no audio: not finite, or so large that their spectrum would overflow.

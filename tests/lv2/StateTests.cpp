@@ -122,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCurve{"EmptyList", curveProperty("\"[]\"")},
                     BadCurve{"StringAmongPoints", curveProperty(quotedForTurtle("[{\"freq\":20,\"delay\":5},\"x\"]"))},
                     BadCurve{"NullDelay", curveProperty(quotedForTurtle("[{\"freq\":20,\"delay\":null}]"))},
-                    BadCurve{"NumberInsteadOfText", curveProperty("42")}),
+                    BadCurve{"NumberInsteadOfText", curveProperty("42")},
+                    // Restored, these would be saved back as null and lost at the next restore.
+                    BadCurve{"DelayBeyondFloat", curveProperty(quotedForTurtle("[{\"freq\":20,\"delay\":5},{\"freq\":900,\"delay\":1e39}]"))},
+                    BadCurve{"FreqBeyondFloat", curveProperty(quotedForTurtle("[{\"freq\":1e308,\"delay\":5},{\"freq\":900,\"delay\":7}]"))},
+                    // Would exhaust the stack of code that walks the value.
+                    BadCurve{"NestedTooDeep", curveProperty("\"" + std::string(20000, '[') + std::string(20000, ']') + "\"")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// The factory preset of `plugin` labelled `name`.

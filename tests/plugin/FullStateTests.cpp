@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mirel {
 namespace {
 
@@ -82,6 +84,12 @@ TEST(FullState, MalformedCurvesChangeOnlyWhatTheyCan) {
         {"every map skipped", curveEntry({lacksDelay}), before},
         {"no curve entry", PropertyList::Dictionary{}, before},
         {"40 points", curveEntry(forty), firstThirtyTwo},
+        // Values no 32-bit float holds would reach the kernel as infinities and be saved as null.
+        {"a delay beyond a float", curveEntry({point(100, 5), point(900, 1e39)}), before},
+        {"a frequency beyond a float", curveEntry({point(1e308, 5), point(900, 7)}), before},
+        {"an infinite delay", curveEntry({point(100, 5), point(900, HUGE_VAL)}), before},
+        {"a frequency not a number", curveEntry({point(NAN, 5), point(900, 7)}), before},
+        {"a skipped map beyond a float", curveEntry({point(100, 5), PropertyList::Dictionary{{"freq", 1e39}}}), before},
     };
     for (const Case& c : cases) {
         auto unit = makeMirelExtensionAudioUnit();

@@ -124,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Documents, PresetListDecodingError, testing::Values(
     "[{\"id\":\"nope\",\"name\":\"A\",\"points\":[],\"isFactory\":false}]",
     "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[" MIREL_POINT ",{\"id\":" MIREL_ID ",\"freq\":20}],"
     "\"isFactory\":false}]",
-    "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[],\"isFactory\":false}, 5]"));
+    "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[],\"isFactory\":false}, 5]",
+    "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[{\"id\":" MIREL_ID ",\"freq\":20,\"delay\":1e39}],"
+    "\"isFactory\":false}]",                                                                 // not a float
+    "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[{\"id\":" MIREL_ID ",\"freq\":1e308,\"delay\":2}],"
+    "\"isFactory\":false}]",
+    "[{\"id\":" MIREL_ID ",\"name\":\"A\",\"points\":[{\"id\":" MIREL_ID ",\"freq\":1e400,\"delay\":2}],"
+    "\"isFactory\":false}]"));                                                              // not a double
 
 TEST(PresetJsonTest, ReadsLowerCaseIdentifiers) {
     const auto presets =
