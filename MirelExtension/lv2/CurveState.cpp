@@ -10,16 +10,11 @@
 
 namespace mirel::lv2 {
 
-namespace {
-/// The audio unit's full-state key of the curve.
-const char* const kCurveStateKey = "spectralCurve";
-} // namespace
-
 LV2_State_Status saveCurve(const MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                            LV2_State_Store_Function store, LV2_State_Handle handle) {
     if (!uris.mapped()) return LV2_STATE_ERR_NO_FEATURE;
     const PropertyList state = unit.fullState();
-    const PropertyList* curve = state.find(kCurveStateKey);
+    const PropertyList* curve = state.find(kSpectralCurveStateKey);
     if (curve == nullptr) return LV2_STATE_ERR_UNKNOWN;
     const std::string text = propertyListToJson(*curve);
     return store(handle, uris.spectralCurve, text.c_str(), text.size() + 1, uris.atomString,
@@ -40,7 +35,7 @@ LV2_State_Status restoreCurve(MirelExtensionAudioUnit& unit, const LV2Uris& uris
     const std::optional<PropertyList> curve = propertyListFromJson(std::string_view(characters, strnlen(characters, size)));
     if (!curve) return LV2_STATE_ERR_UNKNOWN; // not JSON: the curve stays
 
-    const PropertyList state(PropertyList::Dictionary{{kCurveStateKey, *curve}});
+    const PropertyList state(PropertyList::Dictionary{{kSpectralCurveStateKey, *curve}});
     unit.setFullState(&state);
     return LV2_STATE_SUCCESS;
 }

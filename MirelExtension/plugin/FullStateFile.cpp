@@ -221,8 +221,8 @@ std::string fullStateToJSON(const PropertyList& state) {
     if (const PropertyList* parameters = state.find("parameters"); parameters != nullptr && parameters->isDictionary()) {
         document["parameters"] = parametersJson(*parameters);
     }
-    if (const PropertyList* curve = state.find("spectralCurve"); curve != nullptr && curve->isArray()) {
-        document["spectralCurve"] = curveJson(*curve);
+    if (const PropertyList* curve = state.find(kSpectralCurveStateKey); curve != nullptr && curve->isArray()) {
+        document[kSpectralCurveStateKey] = curveJson(*curve);
     }
     std::string text;
     appendText(document, 0, text);
@@ -239,7 +239,7 @@ PropertyList fullStateFromJSON(std::string_view text) {
             readComponent(value, state);
         } else if (key == "parameters") {
             state[key] = readParameters(value);
-        } else if (key == "spectralCurve") {
+        } else if (key == kSpectralCurveStateKey) {
             state[key] = readCurve(value);
         } else {
             fail("unknown key " + inQuotes(key));

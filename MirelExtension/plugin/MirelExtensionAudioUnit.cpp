@@ -14,7 +14,6 @@ namespace mirel {
 
 namespace {
 const AVAudioFormat kDefaultFormat{44100.0, 2};
-const char* const kCurveKey = "spectralCurve";
 
 /// The curve in a state entry; nothing when the entry is not a list of maps of numbers that
 /// 32-bit floats hold. A value beyond them (1e39) would reach the kernel as an infinity and be
@@ -126,14 +125,14 @@ PropertyList MirelExtensionAudioUnit::fullState() const {
         map.emplace("delay", double(point.delay));
         curve.emplace_back(std::move(map));
     }
-    (*state.asDictionary())[kCurveKey] = std::move(curve);
+    (*state.asDictionary())[kSpectralCurveStateKey] = std::move(curve);
     return state;
 }
 
 void MirelExtensionAudioUnit::setFullState(const PropertyList* state) {
     AUAudioUnit::setFullState(state);
     if (state == nullptr) return;
-    const PropertyList* entry = state->find(kCurveKey);
+    const PropertyList* entry = state->find(kSpectralCurveStateKey);
     if (entry == nullptr) return;
     const auto points = curveFromState(*entry);
     if (points && !points->empty()) setSpectralCurve(*points);

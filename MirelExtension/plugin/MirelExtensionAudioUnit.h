@@ -21,10 +21,13 @@ namespace mirel {
 inline constexpr AudioComponentDescription kMirelComponentDescription{
     fourCharCode("aufx"), fourCharCode("mirl"), fourCharCode("Zvel"), 0, 0};
 
+/// The full state's key of the delay curve.
+inline constexpr const char* kSpectralCurveStateKey = "spectralCurve";
+
 class MirelExtensionAudioUnit : public AUAudioUnit, public std::enable_shared_from_this<MirelExtensionAudioUnit> {
 public:
     static constexpr uint32_t kMaximumChannelCount = 8;
-    static constexpr double kTailTime = 2.5;
+    static constexpr double kTailTime = kTailTimeSeconds;
 
     /// Constructs the unit; null with `error` set when the base or a bus cannot be made.
     static std::shared_ptr<MirelExtensionAudioUnit> create(const AudioComponentDescription& description,

@@ -128,12 +128,14 @@ TEST(FrameEngine, TheCallersFloatingPointModeIsTheSameAfterProcessing) {
     // Subnormals are flushed inside the render call only; the host's thread keeps its mode.
     const unsigned saved = _mm_getcsr();
     constexpr unsigned kFlushToZero = 0x8000u;
+    constexpr unsigned kControlBits = ~0x3Fu; // the low six bits are sticky exception flags
+    const auto control = [=]() { return _mm_getcsr() & kControlBits; };
     for (const unsigned mode : {saved & ~kFlushToZero, saved | kFlushToZero}) {
         _mm_setcsr(mode);
         KernelHarness h;
         h.set(ParameterAddress::feedback, 95).allocate();
         h.runMono(test::sine(3000, 440.0, 44100.0), 700);
-        EXPECT_EQ(_mm_getcsr(), mode);
+        EXPECT_EQ(control(), mode & kControlBits);
     }
     _mm_setcsr(saved);
 }

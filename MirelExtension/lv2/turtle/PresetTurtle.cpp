@@ -17,7 +17,7 @@ std::string curveOf(const AUAudioUnitPreset& preset) {
     if (!unit) throw std::runtime_error("cannot create the audio unit");
     unit->setCurrentPreset(preset);
     const PropertyList state = unit->fullState();
-    const PropertyList* curve = state.find("spectralCurve");
+    const PropertyList* curve = state.find(kSpectralCurveStateKey);
     if (curve == nullptr) throw std::runtime_error("the audio unit's state holds no curve");
     return propertyListToJson(*curve);
 }
