@@ -6,6 +6,7 @@
 #include "CurveSampling.h"
 #include "MirelCurveConstants.h"
 #include "PaletteColour.h"
+#include "SortedCurve.h"
 
 #include <algorithm>
 #include <array>
@@ -197,9 +198,7 @@ void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor) {
 } // namespace
 
 std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry) {
-    std::vector<CurveControlPoint> sorted = curve;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const CurveControlPoint& a, const CurveControlPoint& b) { return a.freq < b.freq; });
+    const std::vector<CurveControlPoint> sorted = sortedByFrequency(curve);
     std::vector<ui::Point> positions;
     positions.reserve(sorted.size());
     for (const CurveControlPoint& point : sorted) positions.push_back(geometry.pointPosition(point));

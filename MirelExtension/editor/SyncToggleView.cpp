@@ -3,7 +3,7 @@
 #include "SyncToggleView.h"
 
 #include "ControlsStyle.h"
-#include "OffscreenTextMeasure.h"
+#include "TextMeasure.h"
 
 namespace mirel {
 
@@ -36,7 +36,7 @@ SyncToggleView::~SyncToggleView() { param->removeValueObserver(mValueObservation
 void SyncToggleView::click() { param->setValueInOneGesture(isOn() ? 0.0f : 1.0f); }
 
 ui::Size SyncToggleView::preferredSize() const {
-    const ui::Size text = measureTextOffscreen(kText, controls::syncToggleFont);
+    const ui::Size text = ui::measureText(kText, controls::syncToggleFont);
     return {text.width + 2.0 * horizontalPadding, text.height + 2.0 * verticalPadding};
 }
 

@@ -7,6 +7,7 @@
 
 #include "AUAudioUnit.h"
 #include "AUProcessHelper.h"
+#include "AudioUnitEditorInterface.h"
 #include "BufferedInputBus.h"
 #include "MirelExtensionDSPKernel.h"
 
@@ -20,7 +21,9 @@ namespace mirel {
 inline constexpr AudioComponentDescription kMirelComponentDescription{
     fourCharCode("aufx"), fourCharCode("mirl"), fourCharCode("Zvel"), 0, 0};
 
-class MirelExtensionAudioUnit : public AUAudioUnit, public std::enable_shared_from_this<MirelExtensionAudioUnit> {
+class MirelExtensionAudioUnit : public AUAudioUnit,
+                                public AudioUnitEditorInterface,
+                                public std::enable_shared_from_this<MirelExtensionAudioUnit> {
 public:
     static constexpr uint32_t kMaximumChannelCount = 8;
     static constexpr double kTailTime = 2.5;
@@ -64,10 +67,13 @@ public:
     /// Installs the tree and wires it to the kernel both ways, with the display strings.
     void setupParameterTree(std::shared_ptr<AUParameterTree> tree);
     /// Publishes the first 32 points, in the order given, for the render thread.
-    void setSpectralCurve(const std::vector<CurvePoint>& points);
-    std::vector<CurvePoint> getSpectralCurve() const { return kernel.currentCurve(); }
+    void setSpectralCurve(const std::vector<CurvePoint>& points) override;
+    std::vector<CurvePoint> getSpectralCurve() const override { return kernel.currentCurve(); }
     /// The classifier's newest ratings (1025 values), each publication at most once.
-    std::optional<std::vector<float>> getClassificationSnapshot() { return kernel.takeClassificationSnapshot(); }
+    std::optional<std::vector<float>> getClassificationSnapshot() override {
+        return kernel.takeClassificationSnapshot();
+    }
+    std::shared_ptr<AUParameterTree> parameterTree() const override { return AUAudioUnit::parameterTree(); }
 
 protected:
     OSStatus allocateRenderResourcesAndReturnError() override;
