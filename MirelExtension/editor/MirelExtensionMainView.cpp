@@ -107,18 +107,20 @@ void MirelExtensionMainView::presetStateChanged() {
     mTopBar->setPresetState(mPresetManager->currentPresetName(), mPresetManager->isDirty());
 }
 
+void MirelExtensionMainView::takeCurveFromAudioUnit() {
+    if (!mAudioUnit) return;
+    const std::vector<CurvePoint> published = mAudioUnit->getSpectralCurve();
+    if (published.empty()) return;
+    std::vector<CurveControlPoint> taken;
+    taken.reserve(published.size());
+    for (const CurvePoint& point : published) taken.push_back(CurveControlPoint::fromKernel(point));
+    mCurvePoints = std::move(taken);
+    curvePointsChanged();
+}
+
 void MirelExtensionMainView::appear() {
     if (isOnScreen()) return;
-    if (mAudioUnit) {
-        const std::vector<CurvePoint> published = mAudioUnit->getSpectralCurve();
-        if (!published.empty()) {
-            std::vector<CurveControlPoint> taken;
-            taken.reserve(published.size());
-            for (const CurvePoint& point : published) taken.push_back(CurveControlPoint::fromKernel(point));
-            mCurvePoints = std::move(taken);
-            curvePointsChanged();
-        }
-    }
+    takeCurveFromAudioUnit();
     sendCurveToAudioUnit();
     mClassificationTimer = mScheduler.addTimer(classificationPollSeconds, [this] {
         // The poll itself runs as a task of its own on the UI thread.

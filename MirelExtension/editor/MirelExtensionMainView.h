@@ -66,6 +66,9 @@ public:
     void disappear();
     bool isOnScreen() const { return mClassificationTimer.has_value(); }
 
+    /// Takes the effect's curve, when it has one, in place of the editor's (coming on screen, and
+    /// when the effect tells that its curve changed from outside the editor).
+    void takeCurveFromAudioUnit();
     /// The curve, sorted by frequency (the editor's own list keeps its order), to the effect.
     void sendCurveToAudioUnit();
     /// The top bar's mode choice, as one gesture on the `mode` parameter.
