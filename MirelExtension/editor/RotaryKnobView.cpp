@@ -94,7 +94,7 @@ void RotaryKnobView::dragChanged(ui::Point location) {
     if (!mIsDragging) {
         setDragging(true);
         mLastDragY = location.y;
-        if (param->editingState.get() != EditingState::began) param->editingState = EditingState::began;
+        param->beginGesture();
     }
     const double delta = mLastDragY - location.y;
     mLastDragY = location.y;

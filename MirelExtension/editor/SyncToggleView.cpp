@@ -29,6 +29,7 @@ ToggleColours coloursFor(bool on) {
 
 SyncToggleView::SyncToggleView(std::shared_ptr<ObservableAUParameter> parameter) : param(std::move(parameter)) {
     mValueObservation = param->observeValue([this] { setNeedsDisplay(); });
+    onClick = [this] { click(); };
 }
 
 SyncToggleView::~SyncToggleView() { param->removeValueObserver(mValueObservation); }
@@ -48,13 +49,6 @@ void SyncToggleView::draw(ui::Graphics& graphics) {
     graphics.stroke(shape, colours.outline, {.width = 1.0});
     graphics.drawText(kText, {box.width / 2.0, box.height / 2.0}, controls::syncToggleFont, colours.text,
                       ui::TextAlign::centre);
-}
-
-bool SyncToggleView::pointerDown(const ui::PointerEvent&) { return true; }
-
-// Like any button, it acts when released over itself.
-void SyncToggleView::pointerUp(const ui::PointerEvent& event) {
-    if (bounds().contains(event.location)) click();
 }
 
 } // namespace mirel
