@@ -50,6 +50,8 @@ std::string presetButtonTitle(const std::string& presetName, bool isDirty) {
 
 TopBarView::TopBarView(ui::Observable<SpectralMode>& currentMode, Callbacks callbacks, std::function<double()> clock)
     : mCurrentMode(currentMode), mCallbacks(std::move(callbacks)), mClock(std::move(clock)) {
+    for (SpectralMode mode : kAllSpectralModes) mModeLabelSizes[indexOf(mode)] = ui::measureText(displayName(mode), kModeFont);
+    mTitleWidth = ui::measureText(kTitle, kTitleFont).width;
     for (SpectralMode mode : kAllSpectralModes) {
         auto button = std::make_shared<ui::ButtonView>(
             [this, mode](ui::Graphics& g, ui::Rect bounds) { drawModeLabel(g, mode, bounds); },
@@ -85,6 +87,7 @@ void TopBarView::setPresetState(const std::string& presetName, bool isDirty) {
     const std::string text = presetButtonTitle(presetName, isDirty);
     if (text == mPresetButtonText) return;
     mPresetButtonText = text;
+    mPresetTextSize = ui::measureText(mPresetButtonText, kPresetNameFont);
     layout(); // the button's width follows the name
     setNeedsDisplay();
 }
@@ -95,12 +98,12 @@ void TopBarView::clickMode(SpectralMode mode) {
 }
 
 ui::Size TopBarView::modeButtonSize(SpectralMode mode) const {
-    const ui::Size text = ui::measureText(displayName(mode), kModeFont);
+    const ui::Size text = mModeLabelSizes[indexOf(mode)];
     return {text.width + 2.0 * modeLabelPaddingX, text.height + 2.0 * modeLabelPaddingY};
 }
 
 ui::Size TopBarView::presetButtonSize() const {
-    const ui::Size text = ui::measureText(mPresetButtonText, kPresetNameFont);
+    const ui::Size text = mPresetTextSize;
     return {text.width + presetButtonContentSpacing + kChevronSide + 2.0 * presetButtonPaddingX,
             std::max(text.height, kChevronSide) + 2.0 * presetButtonPaddingY};
 }
@@ -115,7 +118,7 @@ ui::Rect TopBarView::selectorFrame() const {
         width += size.width;
         buttonHeight = std::max(buttonHeight, size.height);
     }
-    const double titleWidth = ui::measureText(kTitle, kTitleFont).width;
+    const double titleWidth = mTitleWidth;
     const double presetsWidth = presetButtonSize().width + presetControlsSpacing + saveButtonSide;
     const double free = bounds().width - 2.0 * horizontalPadding - titleWidth - width - presetsWidth - 4.0 * itemSpacing;
     const double x = horizontalPadding + titleWidth + itemSpacing + std::max(0.0, free / 2.0) + itemSpacing;
@@ -165,7 +168,7 @@ void TopBarView::drawModeLabel(ui::Graphics& g, SpectralMode mode, ui::Rect boun
 
 void TopBarView::drawPresetButton(ui::Graphics& g, ui::Rect bounds) const {
     drawButtonFace(g, bounds);
-    const double textWidth = ui::measureText(mPresetButtonText, kPresetNameFont).width;
+    const double textWidth = mPresetTextSize.width;
     g.drawText(mPresetButtonText, {presetButtonPaddingX, bounds.height / 2.0}, kPresetNameFont, controls::textPrimary);
     const double chevronX = presetButtonPaddingX + textWidth + presetButtonContentSpacing;
     g.drawSymbol("chevron.down", {chevronX, (bounds.height - kChevronSide) / 2.0, kChevronSide, kChevronSide},

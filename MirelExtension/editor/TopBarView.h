@@ -74,6 +74,12 @@ private:
     void drawModeLabel(ui::Graphics& graphics, SpectralMode mode, ui::Rect bounds) const;
     void drawPresetButton(ui::Graphics& graphics, ui::Rect bounds) const;
 
+    /// Text sizes, measured once (mode labels, title) or when the name changes: drawing runs
+    /// every display frame.
+    std::array<ui::Size, 3> mModeLabelSizes{};
+    double mTitleWidth = 0.0;
+    ui::Size mPresetTextSize;
+
     ui::Observable<SpectralMode>& mCurrentMode;
     Callbacks mCallbacks;
     std::function<double()> mClock;
