@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "CanvasCurveEditor.h"
 
+#include "SortedCurve.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -10,8 +12,6 @@ namespace mirel {
 
 namespace {
 constexpr float kMinNeighbourGapHz = 1.0f;
-
-bool byFrequency(const CurveControlPoint& a, const CurveControlPoint& b) { return a.freq < b.freq; }
 
 std::string formatted(const char* format, double value) {
     char text[48];
@@ -87,8 +87,7 @@ void CanvasCurveEditor::pickOrAdd(ui::Point location, bool altHeld, const Canvas
 
 void CanvasCurveEditor::moveActivePoint(CurveControlPoint& active, ui::Point location,
                                         const CanvasGeometry& geometry) {
-    std::vector<CurveControlPoint> sorted = mCurve;
-    std::stable_sort(sorted.begin(), sorted.end(), byFrequency);
+    const std::vector<CurveControlPoint> sorted = sortedByFrequency(mCurve);
     const auto index = static_cast<size_t>(std::distance(
         sorted.begin(), std::find_if(sorted.begin(), sorted.end(),
                                      [&](const CurveControlPoint& p) { return p.id == active.id; })));
@@ -120,7 +119,7 @@ void CanvasCurveEditor::removeAll(UUID id) {
     sortCurve();
 }
 
-void CanvasCurveEditor::sortCurve() { std::stable_sort(mCurve.begin(), mCurve.end(), byFrequency); }
+void CanvasCurveEditor::sortCurve() { sortByFrequency(mCurve); }
 
 void CanvasCurveEditor::reportChange() const {
     if (mOnCurveChanged) mOnCurveChanged();

@@ -3,7 +3,7 @@
 #include "ControlsStripView.h"
 
 #include "ControlsStyle.h"
-#include "OffscreenTextMeasure.h"
+#include "TextMeasure.h"
 #include "RotaryKnobView.h"
 #include "SyncToggleView.h"
 
@@ -33,7 +33,7 @@ double rowHeight(const ControlsStripView::Section& section) {
 }
 
 double titleHeight(const ControlsStripView::Section& section) {
-    return measureTextOffscreen(section.title, controls::sectionTitleFont).height;
+    return ui::measureText(section.title, controls::sectionTitleFont).height;
 }
 
 /// The top of a section's column (title, spacing, row), centred in the strip's height.

@@ -15,7 +15,10 @@ inline ui::Colour white(double opacity) { return {1.0, 1.0, 1.0, opacity}; }
 
 inline const ui::Colour accentCyan = uiColour(MirelCurveConstants::accentCyan);
 inline const ui::Colour panel = uiColour(MirelCurveConstants::panel);
+inline const ui::Colour background = uiColour(MirelCurveConstants::background);
+inline const ui::Colour accentPink = uiColour(MirelCurveConstants::accentPink);
 inline const ui::Colour divider = uiColour(MirelCurveConstants::divider);
+inline const ui::Colour textPrimary = uiColour(MirelCurveConstants::textPrimary);
 inline const ui::Colour textSecondary = uiColour(MirelCurveConstants::textSecondary);
 inline const ui::Colour textTertiary = uiColour(MirelCurveConstants::textTertiary);
 

@@ -70,7 +70,7 @@ void ObservableAUParameter::editingChanged(bool editing) {
 }
 
 void ObservableAUParameter::setValueInOneGesture(AUValue newValue) {
-    if (editingState.get() != EditingState::began) editingState = EditingState::began;
+    beginGesture();
     setValue(newValue);
     editingChanged(false);
 }

@@ -58,6 +58,9 @@ public:
     /// True when a gesture starts (nothing is sent), false when it ends (the current value is
     /// sent again as release).
     void editingChanged(bool editing);
+    /// The start of a gesture that every control uses (knob drags, toggles, mode buttons): the
+    /// next value written is sent as touch.
+    void beginGesture() { editingChanged(true); }
     /// A change made in one action (a toggle, a reset, a mode button): sent as touch with the
     /// new value, then release.
     void setValueInOneGesture(AUValue newValue);

@@ -4,7 +4,7 @@
 
 #include "ControlsStyle.h"
 #include "KnobValueText.h"
-#include "OffscreenTextMeasure.h"
+#include "TextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,7 @@ RotaryKnobView::RotaryKnobView(std::shared_ptr<ObservableAUParameter> parameter)
 RotaryKnobView::~RotaryKnobView() { param->removeValueObserver(mValueObservation); }
 
 ui::Size RotaryKnobView::preferredSize() const {
-    const ui::Size label = measureTextOffscreen(param->displayName, controls::knobLabelFont);
+    const ui::Size label = ui::measureText(param->displayName, controls::knobLabelFont);
     return {std::max(size, label.width), size + labelSpacing + label.height};
 }
 
@@ -94,7 +94,7 @@ void RotaryKnobView::dragChanged(ui::Point location) {
     if (!mIsDragging) {
         setDragging(true);
         mLastDragY = location.y;
-        if (param->editingState.get() != EditingState::began) param->editingState = EditingState::began;
+        param->beginGesture();
     }
     const double delta = mLastDragY - location.y;
     mLastDragY = location.y;
@@ -118,7 +118,7 @@ void RotaryKnobView::draw(ui::Graphics& graphics) {
     graphics.translate(dial.x, dial.y);
     drawDial(graphics, *param, mIsDragging);
     graphics.restore();
-    const double labelHeight = measureTextOffscreen(param->displayName, controls::knobLabelFont).height;
+    const double labelHeight = ui::measureText(param->displayName, controls::knobLabelFont).height;
     graphics.drawText(param->displayName, {bounds().width / 2.0, size + labelSpacing + labelHeight / 2.0},
                       controls::knobLabelFont, controls::textSecondary, ui::TextAlign::centre);
 }

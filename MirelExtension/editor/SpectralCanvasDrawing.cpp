@@ -6,6 +6,7 @@
 #include "CurveSampling.h"
 #include "MirelCurveConstants.h"
 #include "PaletteColour.h"
+#include "SortedCurve.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,10 @@ constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
 constexpr double kTooltipLift = 24.0;
+constexpr double kTooltipPaddingX = 8.0;
+constexpr double kTooltipPaddingY = 4.0;
+/// The least room kept between the tooltip and the canvas's edges.
+constexpr double kTooltipMargin = 4.0;
 constexpr double kDelayLabelX = 18.0;
 constexpr double kFrequencyLabelInset = 8.0; // from the bottom edge of the canvas
 
@@ -179,27 +184,34 @@ void drawLabels(ui::Graphics& graphics, const G& geometry) {
                           ui::TextAlign::centre);
 }
 
-void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor) {
+void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor, const G& geometry) {
     if (!editor.tooltipText()) return;
     const std::string& text = *editor.tooltipText();
     const ui::Font font{10.0, ui::FontWeight::medium, true};
-    const ui::Size textSize = graphics.measureText(text, font);
-    const ui::Point centre{editor.tooltipPosition().x, editor.tooltipPosition().y - kTooltipLift};
-    const double width = textSize.width + 16.0;
-    const double height = textSize.height + 8.0;
-    ui::Path box;
-    box.addRoundedRect({centre.x - width / 2.0, centre.y - height / 2.0, width, height}, 4.0, true);
-    graphics.fill(box, uiColour(palette::panel));
-    graphics.stroke(box, uiColour(palette::divider), {1.0});
-    graphics.drawText(text, centre, font, kWhite, ui::TextAlign::centre);
+    const ui::Rect box = tooltipBox(graphics.measureText(text, font), editor.tooltipPosition(), geometry.size);
+    ui::Path shape;
+    shape.addRoundedRect(box, 4.0, true);
+    graphics.fill(shape, uiColour(palette::panel));
+    graphics.stroke(shape, uiColour(palette::divider), {1.0});
+    graphics.drawText(text, {box.x + box.width / 2.0, box.y + box.height / 2.0}, font, kWhite, ui::TextAlign::centre);
 }
 
 } // namespace
 
+// Centred above the pointer, then moved inside the canvas: near the left or right edge it
+// would be cut off by the window, and below the canvas (the pointer dragged into the delete
+// zone and beyond) it would lie under the controls strip, just when the warning matters.
+ui::Rect tooltipBox(ui::Size textSize, ui::Point pointer, ui::Size canvas) {
+    const double width = textSize.width + 2.0 * kTooltipPaddingX;
+    const double height = textSize.height + 2.0 * kTooltipPaddingY;
+    const double x = std::clamp(pointer.x - width / 2.0, kTooltipMargin, std::max(kTooltipMargin, canvas.width - kTooltipMargin - width));
+    const double y = std::clamp(pointer.y - kTooltipLift - height / 2.0, kTooltipMargin,
+                                std::max(kTooltipMargin, canvas.height - kTooltipMargin - height));
+    return {x, y, width, height};
+}
+
 std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry) {
-    std::vector<CurveControlPoint> sorted = curve;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const CurveControlPoint& a, const CurveControlPoint& b) { return a.freq < b.freq; });
+    const std::vector<CurveControlPoint> sorted = sortedByFrequency(curve);
     std::vector<ui::Point> positions;
     positions.reserve(sorted.size());
     for (const CurveControlPoint& point : sorted) positions.push_back(geometry.pointPosition(point));
@@ -220,7 +232,7 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     }
     drawHandles(graphics, frame);
     drawLabels(graphics, geometry);
-    drawTooltip(graphics, frame.editor);
+    drawTooltip(graphics, frame.editor, geometry);
 }
 
 } // namespace mirel

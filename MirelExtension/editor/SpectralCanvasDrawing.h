@@ -31,6 +31,10 @@ struct CanvasFrame {
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
 
+/// The drag tooltip's box for text of `textSize`: centred 24 points above the pointer, kept
+/// wholly inside the canvas.
+ui::Rect tooltipBox(ui::Size textSize, ui::Point pointer, ui::Size canvas);
+
 /// Canvas positions of the points in ascending frequency (stable for equal frequencies).
 std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry);
 

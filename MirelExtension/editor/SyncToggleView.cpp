@@ -3,7 +3,7 @@
 #include "SyncToggleView.h"
 
 #include "ControlsStyle.h"
-#include "OffscreenTextMeasure.h"
+#include "TextMeasure.h"
 
 namespace mirel {
 
@@ -29,6 +29,7 @@ ToggleColours coloursFor(bool on) {
 
 SyncToggleView::SyncToggleView(std::shared_ptr<ObservableAUParameter> parameter) : param(std::move(parameter)) {
     mValueObservation = param->observeValue([this] { setNeedsDisplay(); });
+    onClick = [this] { click(); };
 }
 
 SyncToggleView::~SyncToggleView() { param->removeValueObserver(mValueObservation); }
@@ -36,7 +37,7 @@ SyncToggleView::~SyncToggleView() { param->removeValueObserver(mValueObservation
 void SyncToggleView::click() { param->setValueInOneGesture(isOn() ? 0.0f : 1.0f); }
 
 ui::Size SyncToggleView::preferredSize() const {
-    const ui::Size text = measureTextOffscreen(kText, controls::syncToggleFont);
+    const ui::Size text = ui::measureText(kText, controls::syncToggleFont);
     return {text.width + 2.0 * horizontalPadding, text.height + 2.0 * verticalPadding};
 }
 
@@ -48,13 +49,6 @@ void SyncToggleView::draw(ui::Graphics& graphics) {
     graphics.stroke(shape, colours.outline, {.width = 1.0});
     graphics.drawText(kText, {box.width / 2.0, box.height / 2.0}, controls::syncToggleFont, colours.text,
                       ui::TextAlign::centre);
-}
-
-bool SyncToggleView::pointerDown(const ui::PointerEvent&) { return true; }
-
-// Like any button, it acts when released over itself.
-void SyncToggleView::pointerUp(const ui::PointerEvent& event) {
-    if (bounds().contains(event.location)) click();
 }
 
 } // namespace mirel

@@ -2,14 +2,15 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "ButtonView.h"
 #include "ObservableAUParameter.h"
-#include "View.h"
 
 namespace mirel {
 
 /// The "SYNC" button of the modulation section: lit while the tempo-sync parameter is on (0.5
-/// or more); a click flips it in one gesture, touch then release.
-class SyncToggleView : public ui::View {
+/// or more); a click (a press released over it, as any button) flips it in one gesture, touch
+/// then release.
+class SyncToggleView : public ui::ButtonView {
 public:
     static constexpr double horizontalPadding = 8.0;
     static constexpr double verticalPadding = 4.0;
@@ -25,8 +26,6 @@ public:
     ui::Size preferredSize() const;
 
     void draw(ui::Graphics& graphics) override;
-    bool pointerDown(const ui::PointerEvent& event) override;
-    void pointerUp(const ui::PointerEvent& event) override;
 
 private:
     uint64_t mValueObservation = 0;

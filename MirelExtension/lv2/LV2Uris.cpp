@@ -2,10 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 #include "LV2Uris.h"
 
-#include "PluginUris.h"
+#include "EditorUris.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
 
 namespace mirel::lv2 {
@@ -27,6 +28,17 @@ LV2Uris mapUris(LV2_URID_Map* map) {
     uris.maxBlockLength = id(LV2_BUF_SIZE__maxBlockLength);
     uris.nominalBlockLength = id(LV2_BUF_SIZE__nominalBlockLength);
     uris.spectralCurve = id(kSpectralCurveUri);
+    uris.atomVector = id(LV2_ATOM__Vector);
+    uris.atomUrid = id(LV2_ATOM__URID);
+    uris.atomEventTransfer = id(LV2_ATOM__eventTransfer);
+    uris.patchGet = id(LV2_PATCH__Get);
+    uris.patchSet = id(LV2_PATCH__Set);
+    uris.patchProperty = id(LV2_PATCH__property);
+    uris.patchValue = id(LV2_PATCH__value);
+    uris.editorOn = id(kEditorOnUri);
+    uris.editorOff = id(kEditorOffUri);
+    uris.classificationSnapshot = id(kClassificationSnapshotUri);
+    uris.ratings = id(kRatingsUri);
     return uris;
 }
 

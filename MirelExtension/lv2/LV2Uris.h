@@ -24,6 +24,18 @@ struct LV2Uris {
     LV2_URID maxBlockLength = 0;
     LV2_URID nominalBlockLength = 0;
     LV2_URID spectralCurve = 0;
+    // The editor's messages.
+    LV2_URID atomVector = 0;
+    LV2_URID atomUrid = 0;
+    LV2_URID atomEventTransfer = 0;
+    LV2_URID patchGet = 0;
+    LV2_URID patchSet = 0;
+    LV2_URID patchProperty = 0;
+    LV2_URID patchValue = 0;
+    LV2_URID editorOn = 0;
+    LV2_URID editorOff = 0;
+    LV2_URID classificationSnapshot = 0;
+    LV2_URID ratings = 0;
 
     bool mapped() const noexcept { return atomSequence != 0; }
 };

@@ -72,6 +72,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
         auto plugin = std::make_unique<MirelLV2Plugin>(*variant, parameterSpecs().allParameters());
         const HostFeatures host = findHostFeatures(features);
         plugin->uris = mapUris(host.map);
+        plugin->editor.prepare(host.map, sampleRate);
         if (!prepareAudioUnit(*plugin, sampleRate, hostBlockLength(host.options, plugin->uris))) return nullptr;
         return plugin.release();
     } catch (...) {
@@ -125,16 +126,6 @@ bool audioPortsConnected(const MirelLV2Plugin& plugin) noexcept {
 /// lv2:enabled is a toggle: above zero means processing, an unconnected port means enabled.
 bool enabled(const float* port) noexcept { return port == nullptr || *port > 0.0f; }
 
-/// The atom output, reserved for the editor, carries an empty sequence when the host gave it
-/// room for one.
-void writeEmptySequence(LV2_Atom_Sequence* port, const LV2Uris& uris) noexcept {
-    if (port == nullptr || !uris.mapped() || port->atom.size < sizeof(LV2_Atom_Sequence_Body)) return;
-    port->atom.type = uris.atomSequence;
-    port->atom.size = sizeof(LV2_Atom_Sequence_Body);
-    port->body.unit = 0;
-    port->body.pad = 0;
-}
-
 /// The control values for this run: on the first run after activation all of them, applied
 /// straight away with the smoothers snapped (the run's first sample already uses them);
 /// afterwards the changed ones as parameter events at the start of the first render call.
@@ -176,10 +167,11 @@ void renderCall(MirelLV2Plugin& plugin, uint32_t offset, uint32_t frames, const 
 void run(LV2_Handle instance, uint32_t sampleCount) {
     MirelLV2Plugin& plugin = pluginOf(instance);
     if (plugin.latencyOutput != nullptr) *plugin.latencyOutput = float(kLatencySamples);
-    writeEmptySequence(plugin.notifyOutput, plugin.uris);
+    plugin.editor.startOutput(plugin.notifyOutput, plugin.uris);
     if (!audioPortsConnected(plugin)) return;
 
     readTempo(plugin.controlInput, plugin.uris, plugin.tempo);
+    plugin.editor.readMessages(plugin.controlInput, plugin.uris, plugin.unit->kernel);
     plugin.unit->setShouldBypassEffect(!enabled(plugin.enabledInput));
     const AURenderEvent* events = takeControlValues(plugin, sampleCount);
 
@@ -190,6 +182,7 @@ void run(LV2_Handle instance, uint32_t sampleCount) {
         events = nullptr; // the control values belong to the start of the run
         offset += frames;
     }
+    plugin.editor.writeMessages(plugin.notifyOutput, plugin.uris, plugin.unit->kernel, sampleCount);
 }
 
 /// Instantiation class. Destroys the audio unit, which releases the kernel's memory.
@@ -214,7 +207,9 @@ LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function r
                               uint32_t, const LV2_Feature* const*) {
     try {
         MirelLV2Plugin& plugin = pluginOf(instance);
-        return restoreCurve(*plugin.unit, plugin.uris, retrieve, handle);
+        const LV2_State_Status status = restoreCurve(*plugin.unit, plugin.uris, retrieve, handle);
+        plugin.editor.curveChangedOutside();
+        return status;
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
     }

@@ -5,6 +5,7 @@
 // One instance of the LV2 plug-in: the audio unit it wraps, the host's ports and the render
 // plumbing. Everything is made at instantiation; `run` only reads and writes what is here.
 
+#include "EditorLink.h"
 #include "LV2Uris.h"
 #include "MirelExtensionAudioUnit.h"
 #include "ParameterPorts.h"
@@ -36,6 +37,8 @@ struct MirelLV2Plugin {
     const float* enabledInput = nullptr;
     float* latencyOutput = nullptr;
     ParameterPorts parameters;
+    /// The editor's messages on the atom ports.
+    EditorLink editor;
 
     // ---- Render plumbing ----------------------------------------------------------------------
     /// Points the unit's input at the host's input ports, from `renderOffset` on.

@@ -7,6 +7,7 @@
 
 #include "AUAudioUnit.h"
 #include "AUProcessHelper.h"
+#include "AudioUnitEditorInterface.h"
 #include "BufferedInputBus.h"
 #include "MirelExtensionDSPKernel.h"
 
@@ -24,7 +25,9 @@ inline constexpr AudioComponentDescription kMirelComponentDescription{
 /// The full state's key of the delay curve.
 inline constexpr const char* kSpectralCurveStateKey = "spectralCurve";
 
-class MirelExtensionAudioUnit : public AUAudioUnit, public std::enable_shared_from_this<MirelExtensionAudioUnit> {
+class MirelExtensionAudioUnit : public AUAudioUnit,
+                                public AudioUnitEditorInterface,
+                                public std::enable_shared_from_this<MirelExtensionAudioUnit> {
 public:
     static constexpr uint32_t kMaximumChannelCount = 8;
     static constexpr double kTailTime = kTailTimeSeconds;
@@ -71,11 +74,14 @@ public:
     /// Publishes the first 32 points, in the order given, for the render thread. Any thread
     /// but the render thread, also while rendering: the editor, a state restore and a preset
     /// may publish from different threads; they take turns, the render thread never waits.
-    void setSpectralCurve(const std::vector<CurvePoint>& points);
+    void setSpectralCurve(const std::vector<CurvePoint>& points) override;
     /// The curve last published. Any thread but the render thread.
-    std::vector<CurvePoint> getSpectralCurve() const;
+    std::vector<CurvePoint> getSpectralCurve() const override;
     /// The classifier's newest ratings (1025 values), each publication at most once.
-    std::optional<std::vector<float>> getClassificationSnapshot() { return kernel.takeClassificationSnapshot(); }
+    std::optional<std::vector<float>> getClassificationSnapshot() override {
+        return kernel.takeClassificationSnapshot();
+    }
+    std::shared_ptr<AUParameterTree> parameterTree() const override { return AUAudioUnit::parameterTree(); }
 
 protected:
     OSStatus allocateRenderResourcesAndReturnError() override;

@@ -37,16 +37,24 @@ int PointerRouter::clickCountFor(Point location, int button, double seconds) {
 void PointerRouter::press(Point location, int button, Modifiers modifiers, double seconds) {
     const int clickCount = clickCountFor(location, button, seconds);
     if (!mRoot || isCapturing()) return; // a second button during a drag belongs to that drag
-    mFocused.reset();
     for (View* view = mRoot->hitTest(mRoot->fromWindow(location)); view; view = view->parent()) {
         const PointerEvent event{view->fromWindow(location), modifiers, button, clickCount};
         if (view->pointerDown(event)) {
             mCaptured = weakOf(view);
             mCapturedButton = button;
-            mFocused = mCaptured;
+            setFocused(view);
             return;
         }
     }
+    setFocused(nullptr);
+}
+
+void PointerRouter::setFocused(View* view) {
+    const auto previous = mFocused.lock();
+    if (previous.get() == view) return;
+    mFocused = weakOf(view);
+    if (previous) previous->focusChanged(false);
+    if (view) view->focusChanged(true);
 }
 
 void PointerRouter::move(Point location, Modifiers modifiers) {

@@ -40,6 +40,7 @@ private:
     int clickCountFor(Point location, int button, double seconds);
     void updateHover(Point location, Modifiers modifiers);
     void setHovered(View* view);
+    void setFocused(View* view);
 
     View* mRoot = nullptr;
     std::weak_ptr<View> mCaptured;

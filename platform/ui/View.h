@@ -43,7 +43,7 @@ struct KeyEvent {
     Modifiers modifiers;
 };
 
-enum class Cursor { arrow, resizeUpDown, pointingHand, crosshair };
+enum class Cursor { arrow, resizeUpDown, pointingHand, crosshair, iBeam };
 
 class View : public std::enable_shared_from_this<View> {
 public:
@@ -83,6 +83,10 @@ public:
     virtual Cursor cursorAt(Point) const { return Cursor::arrow; }
     /// False for decorations that let the pointer through to what lies below.
     virtual bool takesPointerInput() const { return true; }
+    /// Told when the view gains (a press it took) or loses (a press elsewhere) the keyboard.
+    virtual void focusChanged(bool /*focused*/) {}
+    /// True for views whose children are cut off at the view's bounds (scroll areas).
+    virtual bool clipsToBounds() const { return false; }
 
     /// The deepest view under `location` (in this view's coordinates) that takes pointer input.
     View* hitTest(Point location);

@@ -10,10 +10,12 @@ namespace mirel::ui {
 
 namespace {
 
-// Views are not clipped to their frames, so that a tooltip or a glow may reach past them.
+// Views are not clipped to their frames, so that a tooltip or a glow may reach past them,
+// unless they ask for it.
 void drawView(View& view, Graphics& graphics) {
     graphics.save();
     graphics.translate(view.frame().x, view.frame().y);
+    if (view.clipsToBounds()) graphics.clipRect(view.bounds());
     view.draw(graphics);
     for (const auto& child : view.children()) drawView(*child, graphics);
     graphics.restore();

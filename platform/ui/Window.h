@@ -6,6 +6,7 @@
 // event loop that drives windows, timers and per-frame animation on the UI thread.
 
 #include "Geometry.h"
+#include "Scheduler.h"
 #include "View.h"
 
 #include <cstdint>
@@ -54,11 +55,11 @@ protected:
 
 /// The UI thread's loop. Either `run` it (a stand-alone program) or call `idle` regularly (an
 /// LV2 host's idle callback): `idle` never blocks.
-class EventLoop {
+class EventLoop final : public Scheduler {
 public:
     /// Connects to the X display (`DISPLAY`); throws std::runtime_error when there is none.
     EventLoop();
-    ~EventLoop();
+    ~EventLoop() override;
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
@@ -68,14 +69,12 @@ public:
     /// Handles what is pending now and returns at once.
     void idle();
 
-    /// A repeating timer on the UI thread; returns an id for `removeTimer`.
-    uint64_t addTimer(double intervalSeconds, std::function<void()> callback);
-    void removeTimer(uint64_t id);
-    /// Called once per display frame (60 Hz) with a monotonic time in seconds.
-    uint64_t addFrameCallback(std::function<void(double seconds)> callback);
-    void removeFrameCallback(uint64_t id);
-    /// Runs `work` on the UI thread soon; may be called from any thread.
-    void post(std::function<void()> work);
+    uint64_t addTimer(double intervalSeconds, std::function<void()> callback) override;
+    void removeTimer(uint64_t id) override;
+    /// Frame callbacks run at 60 Hz.
+    uint64_t addFrameCallback(std::function<void(double seconds)> callback) override;
+    void removeFrameCallback(uint64_t id) override;
+    void post(std::function<void()> work) override;
 
     /// Monotonic seconds (double precision).
     static double now();

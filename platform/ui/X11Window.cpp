@@ -29,6 +29,7 @@ unsigned int cursorFontShape(Cursor cursor) {
     case Cursor::resizeUpDown: return XC_sb_v_double_arrow;
     case Cursor::pointingHand: return XC_hand2;
     case Cursor::crosshair: return XC_crosshair;
+    case Cursor::iBeam: return XC_xterm;
     case Cursor::arrow: break;
     }
     return XC_left_ptr;
@@ -117,7 +118,7 @@ private:
     std::shared_ptr<View> mRoot;
     PointerRouter mRouter;
     Cursor mCursor = Cursor::arrow;
-    std::array<::Cursor, 4> mCursors{None, None, None, None};
+    std::array<::Cursor, 5> mCursors{None, None, None, None, None};
 };
 
 void X11Window::createNativeWindow(const Options& options) {

@@ -9,7 +9,10 @@
 #include "ObservableAUParameterGroup.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
+#include "PresetBrowserView.h"
+#include "PresetSaveDialog.h"
 #include "RotaryKnobView.h"
+#include "TopBarView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -55,6 +59,42 @@ ui::Point knobCentre(const std::string& identifier) {
     return knob->toWindow({dial.x + dial.width / 2.0, dial.y + dial.height / 2.0});
 }
 
+ui::Point centreInWindow(const ui::View& view) {
+    return view.toWindow({view.bounds().width / 2.0, view.bounds().height / 2.0});
+}
+
+/// The top bar as the editor lays it out, for the positions of its buttons.
+struct TopBarLayout {
+    ui::Observable<SpectralMode> mode{SpectralMode::delay};
+    std::shared_ptr<TopBarView> bar = std::make_shared<TopBarView>(mode, TopBarView::Callbacks{}, [] { return 0.0; });
+    TopBarLayout() {
+        bar->setPresetState("Init", false);
+        bar->setFrame({0.0, 0.0, kWindowWidth, TopBarView::height});
+    }
+    ui::Point modeButton(SpectralMode m) const {
+        const ui::Rect r = bar->modeButtonFrame(m);
+        return {r.x + r.width / 2.0, r.y + r.height / 2.0};
+    }
+};
+
+/// Where the browser, laid out over `presets`, shows the row (or its delete button) of `name`.
+ui::Point browserRow(PresetManager& presets, const std::string& name, bool deleteButton = false) {
+    auto browser = std::make_shared<PresetBrowserView>(presets, [](const PresetManager::Preset&) {}, [] {});
+    const ui::Size size = browser->preferredSize();
+    browser->setFrame({kWindowWidth - 16.0 - size.width, 48.0, size.width, size.height});
+    const auto button = deleteButton ? browser->deleteButton(name) : browser->loadButton(name);
+    return button ? centreInWindow(*button) : ui::Point{-1.0, -1.0};
+}
+
+/// The save dialog's text field and save button, centred in the window.
+struct SaveDialogLayout {
+    std::shared_ptr<PresetSaveDialog> dialog = std::make_shared<PresetSaveDialog>("", [](const std::string&) {}, [] {});
+    SaveDialogLayout() {
+        const ui::Size size = dialog->preferredSize();
+        dialog->setFrame({(kWindowWidth - size.width) / 2.0, (kWindowHeight - size.height) / 2.0, size.width, size.height});
+    }
+};
+
 class EditorGestureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = std::make_unique<test::XvfbServer>(); }
@@ -66,6 +106,10 @@ protected:
         std::replace(name.begin(), name.end(), '/', '-');
         stateFile = std::filesystem::path(::testing::TempDir()) / ("mirel-editor-" + name + ".json");
         std::filesystem::remove(stateFile);
+        // The editor's user presets go to a folder of this test's own.
+        preferences = std::filesystem::path(::testing::TempDir()) / ("mirel-editor-prefs-" + name);
+        std::filesystem::remove_all(preferences);
+        setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
         editor = std::make_unique<test::EditorProcess>(MIREL_EDITOR_PROGRAM, stateFile);
     }
 
@@ -92,8 +136,25 @@ protected:
         return false;
     }
 
+    /// Keeps a screenshot of the editor's window under test-artefacts/ in the build tree.
+    void screenshot(const std::string& name) const {
+        const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+        std::filesystem::create_directories(artefacts);
+        const std::filesystem::path shot = artefacts / (name + ".png");
+        std::filesystem::remove(shot);
+        EXPECT_EQ(test::runProgram({"import", "-window", editor->window(), shot.string()}), 0);
+        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    }
+    bool clickAt(ui::Point p) const { return editor->moveTo(p.x, p.y) && editor->click(); }
+    /// The user presets the editor stored, as text.
+    std::string storedUserPresets() const {
+        std::ifstream in(preferences / "Mirel" / "LyssUserPresets");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     static inline std::unique_ptr<test::XvfbServer> server;
     std::filesystem::path stateFile;
+    std::filesystem::path preferences;
     std::unique_ptr<test::EditorProcess> editor;
 };
 
@@ -183,4 +244,50 @@ TEST_F(EditorGestureTest, VerticalKnobDragChangesItsParameterAndTheScreenshotIsK
     const auto& parameters = state.at("parameters");
     EXPECT_NEAR(parameters.at("sourceSensitivity").get<double>(), 50.0, 5.0) << parameters;
     EXPECT_EQ(parameters.at("dryWet").get<double>(), 50.0) << "only the dragged knob changes";
+}
+
+TEST_F(EditorGestureTest, TheTopBarSwitchesModesAsOneParameterEditWithItsParticles) {
+    const TopBarLayout bar;
+    ASSERT_TRUE(clickAt(bar.modeButton(SpectralMode::freeze)));
+    test::pause(1200); // the freeze swarm pulses
+    screenshot("mirel-editor-freeze");
+    ASSERT_TRUE(clickAt(bar.modeButton(SpectralMode::scatter)));
+    test::pause(1200); // the scatter swarm drifts
+    screenshot("mirel-editor-scatter");
+    const nlohmann::json state = endAndReadState();
+    EXPECT_EQ(state.at("parameters").at("mode").get<double>(), 2.0) << state.at("parameters");
+}
+
+TEST_F(EditorGestureTest, PresetsLoadSaveByTypedNameListAndDelete) {
+    const TopBarLayout bar;
+    PresetManager presets(PreferenceStore(preferences / "Mirel"));
+    const ui::Point presetButton = centreInWindow(*bar.bar->presetButton());
+
+    // Load a factory preset: its curve reaches the effect.
+    ASSERT_TRUE(clickAt(presetButton));
+    screenshot("mirel-editor-browser");
+    ASSERT_TRUE(clickAt(browserRow(presets, "Granular Haze")));
+    test::pause(300);
+    screenshot("mirel-editor-loaded");
+
+    // An edit marks it changed; then save it under a typed name with an accented letter.
+    ASSERT_TRUE(clickAt(windowPosition({3000.0f, 1700.0f})));
+    ASSERT_TRUE(clickAt(centreInWindow(*bar.bar->saveButton())));
+    const SaveDialogLayout dialog;
+    ASSERT_TRUE(clickAt(centreInWindow(*dialog.dialog->textField())));
+    ASSERT_TRUE(editor->xdotool({"type", "--delay", "40", "Haze Two"}));
+    screenshot("mirel-editor-save-dialog");
+    ASSERT_TRUE(clickAt(centreInWindow(*dialog.dialog->saveButton())));
+    EXPECT_NE(storedUserPresets().find("\"Haze Two\""), std::string::npos) << storedUserPresets();
+
+    // Listed under USER; deleted with its cross, the browser staying open.
+    PresetManager afterSave(PreferenceStore(preferences / "Mirel"));
+    ASSERT_TRUE(clickAt(presetButton));
+    screenshot("mirel-editor-user-preset");
+    ASSERT_TRUE(clickAt(browserRow(afterSave, "Haze Two", true)));
+    EXPECT_EQ(storedUserPresets().find("Haze Two"), std::string::npos) << storedUserPresets();
+
+    const nlohmann::json state = endAndReadState();
+    const auto& factory = PresetManager::factoryPresets()[2].points;
+    EXPECT_EQ(state.at("spectralCurve").size(), factory.size() + 1) << "the preset and the added point";
 }

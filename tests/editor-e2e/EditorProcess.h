@@ -5,6 +5,7 @@
 // A running mirel-editor for tests: started as a child process on the current DISPLAY, its
 // window found and driven with xdotool, and ended with SIGTERM as a session manager would.
 
+#include "ChildProcess.h"
 #include "XvfbServer.h"
 
 #include <signal.h>
@@ -21,21 +22,6 @@
 #include <vector>
 
 namespace mirel::test {
-
-/// The first line `command` prints, or nothing when it fails.
-inline std::optional<std::string> firstOutputLine(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    const int status = pclose(pipe);
-    if (!read || status != 0) return std::nullopt;
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-inline void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 class EditorProcess {
 public:

@@ -9,6 +9,7 @@
 #include "CanvasGeometry.h"
 #include "CurvePath.h"
 #include "CurveSampling.h"
+#include "SpectralCanvasDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,28 @@ TEST(SpectralCanvasTooltip, Texts) {
                          Case{20.0f, 1999.6f, "20 Hz | 2000 ms"}, Case{12345.0f, 250.0f, "12.3k Hz | 250 ms"}}) {
         EXPECT_EQ(pointTooltipText(c.freq, c.delay), c.text);
     }
+}
+
+TEST(SpectralCanvasTooltip, StaysWhollyInsideTheCanvasWhereItCanBeRead) {
+    const ui::Size canvas{900.0, 436.0};
+    const ui::Size text{120.0, 12.0}; // "17.0k Hz | 200 ms" and the like
+    struct Case {
+        const char* name;
+        ui::Point pointer;
+    };
+    for (const Case c : {Case{"near the right edge", {895.0, 200.0}}, Case{"near the left edge", {5.0, 200.0}},
+                         Case{"near the top", {450.0, 3.0}},
+                         Case{"dragged below the canvas, over the strip", {450.0, 520.0}}}) {
+        SCOPED_TRACE(c.name);
+        const ui::Rect box = tooltipBox(text, c.pointer, canvas);
+        EXPECT_GE(box.x, 0.0);
+        EXPECT_LE(box.x + box.width, canvas.width);
+        EXPECT_GE(box.y, 0.0);
+        EXPECT_LE(box.y + box.height, canvas.height);
+    }
+    const ui::Rect middle = tooltipBox(text, {450.0, 200.0}, canvas);
+    EXPECT_EQ(middle.x + middle.width / 2.0, 450.0) << "centred above the pointer when there is room";
+    EXPECT_EQ(middle.y + middle.height / 2.0, 176.0);
 }
 
 TEST_F(SpectralCanvasEditing, WithTwoPointsNothingDeletes) {

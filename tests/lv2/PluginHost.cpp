@@ -2,6 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #include "PluginHost.h"
 
+#include <lv2/atom/util.h>
+
+#include <cstring>
+
 #include "PluginUris.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +109,13 @@ float PluginHost::get(std::string_view symbol) const {
 void PluginHost::sendTempo(float beatsPerMinute) { mPendingTempo = beatsPerMinute; }
 void PluginHost::sendMidiNoteOn() { mPendingNote = true; }
 
+void PluginHost::sendAtom(const LV2_Atom& atom) {
+    const size_t size = lv2_atom_pad_size(lv2_atom_total_size(&atom));
+    ASSERT_LE(mPendingAtomBytes + size, sizeof(mPendingAtoms));
+    std::memcpy(reinterpret_cast<uint8_t*>(mPendingAtoms.data()) + mPendingAtomBytes, &atom, lv2_atom_total_size(&atom));
+    mPendingAtomBytes += size;
+}
+
 void PluginHost::reactivate() {
     lilv_instance_deactivate(mInstance);
     lilv_instance_activate(mInstance);
@@ -129,6 +140,13 @@ void PluginHost::writeControlInput() {
         lv2_atom_forge_float(&mForge, *mPendingTempo);
         lv2_atom_forge_pop(&mForge, &position);
     }
+    for (size_t offset = 0; offset < mPendingAtomBytes;) {
+        const auto* atom = reinterpret_cast<const LV2_Atom*>(reinterpret_cast<const uint8_t*>(mPendingAtoms.data()) + offset);
+        lv2_atom_forge_frame_time(&mForge, 0);
+        lv2_atom_forge_write(&mForge, atom, lv2_atom_total_size(atom));
+        offset += lv2_atom_pad_size(lv2_atom_total_size(atom));
+    }
+    mPendingAtomBytes = 0;
     lv2_atom_forge_pop(&mForge, &sequence);
     mPendingTempo.reset();
     mPendingNote = false;

@@ -50,11 +50,15 @@ public:
     uint32_t channels() const { return mChannels; }
 
     void set(std::string_view symbol, float value);
+    /// Every port's control value by port index (unused for audio and atom ports).
+    std::vector<float>& controls() { return mControls; }
     float get(std::string_view symbol) const;
 
     /// Events for the start of the next run.
     void sendTempo(float beatsPerMinute);
     void sendMidiNoteOn();
+    /// Any atom (an editor's message) for the start of the next run; copied, nothing allocated.
+    void sendAtom(const LV2_Atom& atom);
 
     /// The deactivate and activate a host does when playback restarts.
     void reactivate();
@@ -95,6 +99,8 @@ private:
     LV2_Atom_Forge mForge{};
     std::optional<float> mPendingTempo;
     bool mPendingNote = false;
+    std::array<uint64_t, 1024> mPendingAtoms{};
+    size_t mPendingAtomBytes = 0;
     LV2_URID mAtomFloat, mAtomChunk, mTimePosition, mBeatsPerMinute, mMidiEvent;
 };
 

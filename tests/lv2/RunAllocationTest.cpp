@@ -2,10 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // `run` neither allocates nor frees: a busy session of both plug-ins loaded from the bundle
-// through lilv, with every run inside a counted section (this binary counts every allocation
+// through lilv, an editor talking to them (curves both ways, snapshots), with every run inside a counted section (this binary counts every allocation
 // in the process, the plug-in library's included). Whatever the host itself needs is made
 // between the runs.
 #include "AllocationCounter.h"
+#include "EditorMessages.h"
 #include "PluginHost.h"
 #include "PluginUris.h"
 
@@ -34,6 +35,22 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
     constexpr std::array<uint32_t, 8> kRunFrames{0, 1, 17, 512, 1000, 4096, 3, 2048};
     constexpr std::array<const char*, 5> kSymbols{"dryWet", "feedback", "lfoRate", "outputGain", "scatterSpeed"};
 
+    // The editor's messages, forged before any counted section.
+    const lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
+    std::array<std::array<uint64_t, 256>, 3> messages{};
+    const std::vector<CurvePoint> curve{{20.0f, 100.0f}, {400.0f, 900.0f}, {9000.0f, 300.0f}};
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &world.urids.mapFeature);
+    const auto forgeInto = [&](size_t index, auto build) {
+        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(messages[index].data()), sizeof(messages[index]));
+        build();
+        return reinterpret_cast<const LV2_Atom*>(messages[index].data());
+    };
+    const LV2_Atom* editorOn = forgeInto(0, [&] { lv2::forgeEditorSwitch(forge, uris, true); });
+    const LV2_Atom* curveSet = forgeInto(1, [&] { lv2::forgeCurveSet(forge, uris, curve); });
+    const LV2_Atom* curveGet = forgeInto(2, [&] { lv2::forgeCurveGet(forge, uris); });
+    host.set("sourceSensitivity", 70.0f); // the classifier publishes snapshots
+
     AllocationCount total;
     std::string firstAllocatingRun;
     for (int i = 0; i < 120; ++i) {
@@ -44,6 +61,9 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
         if (i % 7 == 0) host.sendTempo(90.0f + float(i));
         if (i % 11 == 0) host.sendMidiNoteOn();
         if (i == 60) host.reactivate();
+        if (i == 1) host.sendAtom(*editorOn);
+        if (i % 9 == 0) host.sendAtom(*curveSet);
+        if (i % 13 == 0) host.sendAtom(*curveGet);
 
         CountedSection section;
         host.run(kRunFrames[size_t(i) % kRunFrames.size()]);

@@ -2,25 +2,20 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "ControlsStripView.h"
-#include "CurveControlPoint.h"
-#include "EditorRootView.h"
+#include "AudioUnitViewController.h"
 #include "GeneratedSignalFeeder.h"
 #include "MirelExtensionAudioUnit.h"
-#include "ObservableAUParameterGroup.h"
-#include "SpectralCanvasView.h"
 #include "Window.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace mirel::tools {
 
-/// The editor on an in-process audio unit: the unit (allocated for stereo at 44.1 kHz and fed a
-/// generated sound), its parameter mirror, the curve list the canvas edits, and the views, all
-/// wired together on the UI thread of `loop`.
+/// The editor on an in-process audio unit, made as a host makes it: through the view
+/// controller, which creates the unit and fills its view with the editor. The unit is
+/// allocated for stereo at 44.1 kHz and fed a generated sound, as an audio device would.
 class EditorSession {
 public:
     /// Throws ToolError when the audio unit cannot be made or allocated.
@@ -29,26 +24,18 @@ public:
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
 
-    const std::shared_ptr<EditorRootView>& rootView() const { return mRoot; }
+    /// The view to show: the view controller's.
+    const std::shared_ptr<ui::View>& rootView() { return mController.view(); }
+    /// Tell once the window is on screen.
+    void shown() { mController.viewDidAppear(); }
     const MirelExtensionAudioUnit& audioUnit() const { return *mUnit; }
 
 private:
-    void observeCanvasInputs();
-    void updateCanvasInputs();
-    void publishCurve();
-    void pollClassification();
-    void startTimers();
-
     ui::EventLoop& mLoop;
+    AudioUnitViewController mController;
     std::shared_ptr<MirelExtensionAudioUnit> mUnit;
     std::optional<GeneratedSignalFeeder> mFeeder;
-    std::shared_ptr<ObservableAUParameterGroup> mParameters;
-    std::vector<CurveControlPoint> mCurve;
-    std::shared_ptr<SpectralCanvasView> mCanvas;
-    std::shared_ptr<ControlsStripView> mStrip;
-    std::shared_ptr<EditorRootView> mRoot;
-    std::vector<uint64_t> mTimers;
-    uint64_t mFrameCallback = 0;
+    uint64_t mFeedTimer = 0;
 };
 
 } // namespace mirel::tools

@@ -24,7 +24,7 @@ constexpr double kTerminationCheckSeconds = 0.05;
 void runEditor(const tools::EditorOptions& options) {
     ui::EventLoop loop; // throws when there is no display
     tools::EditorSession session(loop);
-    auto window = ui::Window::create(loop, {{tools::EditorRootView::width, tools::EditorRootView::height}, "Mirel", 0, 1.0});
+    auto window = ui::Window::create(loop, {AudioUnitViewController::preferredContentSize, "Mirel", 0, 1.0});
     window->setRootView(session.rootView());
     window->onClose = [&loop] { loop.quit(); };
     tools::noteTerminationSignals();
@@ -33,6 +33,7 @@ void runEditor(const tools::EditorOptions& options) {
     });
     if (options.seconds) loop.addTimer(*options.seconds, [&loop] { loop.quit(); });
     window->show();
+    session.shown();
     loop.run();
     if (options.stateOnExit) tools::saveFullState(session.audioUnit(), *options.stateOnExit);
 }

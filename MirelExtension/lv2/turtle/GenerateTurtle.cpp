@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// mirel-lv2-turtle BUNDLE_DIR BINARY_NAME
+// mirel-lv2-turtle BUNDLE_DIR BINARY_NAME EDITOR_BINARY_NAME
 //
 // Writes the bundle's generated Turtle files (manifest.ttl, mirel.ttl, presets.ttl) into
 // BUNDLE_DIR, from the parameter description and the audio unit's factory presets. Run by the
-// build; BINARY_NAME is the plug-in library's file name inside the bundle.
+// build; BINARY_NAME and EDITOR_BINARY_NAME are the file names of the plug-in library and of
+// the editor's library inside the bundle.
 #include "ManifestTurtle.h"
 #include "ParameterDescription.h"
 #include "PluginTurtle.h"
@@ -28,8 +29,8 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: mirel-lv2-turtle BUNDLE_DIR BINARY_NAME\n";
+    if (argc != 4) {
+        std::cerr << "usage: mirel-lv2-turtle BUNDLE_DIR BINARY_NAME EDITOR_BINARY_NAME\n";
         return 2;
     }
     try {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path bundle = argv[1];
         std::filesystem::create_directories(bundle);
         const std::vector<FactoryPreset> presets = factoryPresets();
-        writeFile(bundle / "manifest.ttl", manifest(argv[2], presets));
+        writeFile(bundle / "manifest.ttl", manifest(argv[2], argv[3], presets));
         writeFile(bundle / "mirel.ttl", pluginDescriptions(mirel::parameterSpecs()));
         writeFile(bundle / "presets.ttl", presetDescriptions(presets));
         return 0;

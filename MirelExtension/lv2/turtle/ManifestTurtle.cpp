@@ -2,11 +2,13 @@
 // Copyright (C) 2026 The Mirel developers
 #include "ManifestTurtle.h"
 
+#include "EditorUris.h"
 #include "TurtleText.h"
 
 namespace mirel::lv2::turtle {
 
-std::string manifest(std::string_view binaryName, const std::vector<FactoryPreset>& presets) {
+std::string manifest(std::string_view binaryName, std::string_view editorBinaryName,
+                     const std::vector<FactoryPreset>& presets) {
     std::string text = fileHeader("The Mirel LV2 bundle: its plug-ins and presets.");
     for (const PluginVariant& plugin : kPluginVariants) {
         text += iri(plugin.uri) + "\n" +
@@ -14,6 +16,10 @@ std::string manifest(std::string_view binaryName, const std::vector<FactoryPrese
                 "    lv2:binary " + iri(binaryName) + " ;\n" +
                 "    rdfs:seeAlso <mirel.ttl> , <component.ttl> .\n\n";
     }
+    text += iri(kEditorUiUri) + "\n" +
+            "    a ui:X11UI ;\n" +
+            "    ui:binary " + iri(editorBinaryName) + " ;\n" +
+            "    rdfs:seeAlso <mirel.ttl> .\n\n";
     for (const FactoryPreset& preset : presets) {
         text += iri(preset.uri) + "\n" +
                 "    a pset:Preset ;\n" +

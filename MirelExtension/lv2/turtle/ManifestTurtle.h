@@ -12,6 +12,8 @@ namespace mirel::lv2::turtle {
 
 /// manifest.ttl: what hosts read first, the plug-ins with their library and descriptions,
 /// and the presets with theirs.
-std::string manifest(std::string_view binaryName, const std::vector<FactoryPreset>& presets);
+/// The bundle's manifest: the plug-ins in `binaryName`, the editor in `editorBinaryName`, the presets.
+std::string manifest(std::string_view binaryName, std::string_view editorBinaryName,
+                     const std::vector<FactoryPreset>& presets);
 
 } // namespace mirel::lv2::turtle

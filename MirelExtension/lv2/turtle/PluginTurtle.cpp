@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "PluginTurtle.h"
 
+#include "EditorMessages.h"
+#include "EditorUris.h"
 #include "KernelConstants.h"
 #include "MirelExtensionAudioUnit.h"
 #include "PluginVariants.h"
@@ -47,21 +49,23 @@ std::string atomPorts(const PortLayout& layout) {
     std::ostringstream out;
     out << "[\n        a lv2:InputPort , atom:AtomPort ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
-        << "        atom:supports time:Position , midi:MidiEvent ;\n"
+        << "        atom:supports time:Position , midi:MidiEvent , patch:Message ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        lv2:index " << layout.controlInput() << " ;\n"
         << "        lv2:symbol \"control\" ;\n"
         << "        lv2:name \"Control\" ;\n"
-        << "        rdfs:comment \"Host tempo (time:Position) and MIDI, which is accepted and ignored.\"\n"
+        << "        rdfs:comment \"Host tempo (time:Position), the editor's messages, and MIDI, which is accepted and ignored.\"\n"
         << "    ] , [\n        a lv2:OutputPort , atom:AtomPort ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports patch:Message ;\n"
+        << "        rsz:minimumSize " << kNotifyBufferSize << " ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        lv2:index " << layout.notifyOutput() << " ;\n"
         << "        lv2:symbol \"notify\" ;\n"
         << "        lv2:name \"Notify\" ;\n"
-        << "        rdfs:comment \"Reserved for the editor; empty for now.\"\n"
+        << "        rdfs:comment \"Messages for the editor: the curve and the classification snapshots.\"\n"
         << "    ]";
     return out.str();
 }
@@ -154,6 +158,7 @@ std::string plugin(const PluginVariant& variant, const ParameterTreeSpec& parame
         << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , state:threadSafeRestore ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
         << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui " << iri(kEditorUiUri) << " ;\n"
         << "    lv2:port ";
     for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(true, layout.audioInput(c), c, variant.channels) << " , ";
     for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(false, layout.audioOutput(c), c, variant.channels) << " , ";
@@ -184,6 +189,26 @@ std::string project() {
            "    doap:maintainer [ a foaf:Person ; foaf:name \"The Mirel developers\" ] .\n\n";
 }
 
+/// The editor: an X11 user interface, embedded in the host's window, driven by the host's idle
+/// calls, with the notify port's messages forwarded to it.
+std::string editor() {
+    std::ostringstream out;
+    out << iri(kEditorUiUri) << "\n"
+        << "    a ui:X11UI ;\n"
+        << "    lv2:requiredFeature urid:map , ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification ";
+    for (size_t i = 0; i < kPluginVariants.size(); ++i) {
+        const PortLayout layout{kPluginVariants[i].channels, 0};
+        out << (i == 0 ? "" : " , ") << "[\n        ui:plugin " << iri(kPluginVariants[i].uri) << " ;\n"
+            << "        ui:portIndex " << layout.notifyOutput() << " ;\n"
+            << "        ui:notifyType atom:Blank\n    ]";
+    }
+    out << " .\n\n";
+    return out.str();
+}
+
 std::string stateProperty() {
     return iri(kSpectralCurveUri) +
            "\n    a rdf:Property , owl:DatatypeProperty ;\n"
@@ -201,6 +226,7 @@ std::string pluginDescriptions(const ParameterTreeSpec& parameters) {
     for (const PluginVariant& variant : kPluginVariants) out << plugin(variant, parameters);
     out << project();
     appendGroups(parameters.children, out);
+    out << editor();
     out << stateProperty();
     return out.str();
 }

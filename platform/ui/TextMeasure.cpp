@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "OffscreenTextMeasure.h"
+#include "TextMeasure.h"
 
 #include <cairo.h>
 
-namespace mirel {
+namespace mirel::ui {
 
-ui::Size measureTextOffscreen(std::string_view text, const ui::Font& font) {
+Size measureText(std::string_view text, const Font& font) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* context = cairo_create(surface);
-    const ui::Size size = ui::Graphics(context).measureText(text, font);
+    const Size size = Graphics(context).measureText(text, font);
     cairo_destroy(context);
     cairo_surface_destroy(surface);
     return size;
 }
 
-} // namespace mirel
+} // namespace mirel::ui

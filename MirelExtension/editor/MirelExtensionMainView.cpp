@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "MirelExtensionMainView.h"
+
+#include "ControlsStyle.h"
+#include "ObservableAUParameter.h"
+#include "PresetBrowserView.h"
+#include "PresetSaveDialog.h"
+#include "SortedCurve.h"
+#include "SpectralModeModel.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace mirel {
+
+namespace {
+
+/// 1 January 2001 00:00 UTC in Unix time.
+constexpr double kReferenceDateUnixSeconds = 978307200.0;
+
+struct GlowCircle {
+    ui::Point centre;
+    double radius;
+    ui::Colour colour;
+};
+
+/// The two drifting circles of the backdrop at time t (seconds since the reference date).
+std::array<GlowCircle, 2> glowCircles(ui::Size size, double t) {
+    const double w = size.width;
+    const double h = size.height;
+    return {{
+        {{0.2 * w, 0.4 * h + 20.0 * std::sin(0.3 * t)}, 0.4 * w + 30.0 * std::sin(0.2 * t),
+         controls::accentCyan.withAlpha(0.1 + 0.03 * std::sin(0.25 * t))},
+        {{0.8 * w, 0.5 * h + 15.0 * std::cos(0.35 * t)}, 0.35 * w + 25.0 * std::cos(0.18 * t),
+         controls::accentPink.withAlpha(0.08 + 0.025 * std::cos(0.3 * t))},
+    }};
+}
+
+} // namespace
+
+double secondsSinceReferenceDate() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(sinceEpoch).count() - kReferenceDateUnixSeconds;
+}
+
+MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParameterGroup> parameterTree,
+                                               std::shared_ptr<AudioUnitEditorInterface> audioUnit, Services services)
+    : mParameterTree(std::move(parameterTree)),
+      mAudioUnit(std::move(audioUnit)),
+      mScheduler(services.scheduler),
+      mClock(std::move(services.clock)),
+      mCurvePoints(MirelCurveConstants::defaultPoints()),
+      mPresetManager(services.presetManager ? std::move(services.presetManager) : std::make_unique<PresetManager>()),
+      mBackdropTime(secondsSinceReferenceDate()) {
+    mTopBar = std::make_shared<TopBarView>(
+        mCurrentMode,
+        TopBarView::Callbacks{[this](SpectralMode mode) { changeMode(mode); },
+                              [this] { setShowPresetBrowser(!showPresetBrowser()); },
+                              [this] { setShowSaveDialog(true); }},
+        mClock);
+    mCanvas = std::make_shared<SpectralCanvasView>(mCurvePoints, particleSeed);
+    mCanvas->inputs.onCurveChanged = [this] { canvasEdited(); };
+    mStrip = std::make_shared<ControlsStripView>(mParameterTree);
+    addChild(mTopBar);
+    addChild(mCanvas);
+    addChild(mStrip);
+    observeCanvasParameters();
+    mPresetObservation = mPresetManager->addObserver([this](PresetManager::Field field) {
+        if (field == PresetManager::Field::currentPresetName || field == PresetManager::Field::isDirty)
+            presetStateChanged();
+    });
+    presetStateChanged();
+}
+
+MirelExtensionMainView::~MirelExtensionMainView() {
+    *mAlive = false;
+    disappear();
+    mPresetManager->removeObserver(mPresetObservation);
+    for (const auto& [mirror, token] : mParameterObservations) mirror->removeValueObserver(token);
+}
+
+std::shared_ptr<ObservableAUParameter> MirelExtensionMainView::parameter(const char* group,
+                                                                         const char* identifier) const {
+    return mParameterTree->childNode(group)->childParameter(identifier);
+}
+
+void MirelExtensionMainView::observeCanvasParameters() {
+    for (const auto& [group, identifier] : {std::pair{"modulation", "lfoRate"}, std::pair{"modulation", "lfoDepth"},
+                                            std::pair{"scatter", "scatterSpeed"}}) {
+        auto mirror = parameter(group, identifier);
+        const uint64_t token = mirror->observeValue([this] { updateCanvasParameters(); });
+        mParameterObservations.emplace_back(std::move(mirror), token);
+    }
+    updateCanvasParameters();
+}
+
+void MirelExtensionMainView::updateCanvasParameters() {
+    SpectralCanvasInputs& inputs = mCanvas->inputs;
+    inputs.lfoRate = parameter("modulation", "lfoRate")->value();
+    inputs.lfoDepth = parameter("modulation", "lfoDepth")->value() / 100.0f;
+    inputs.scatterSpeed = parameter("scatter", "scatterSpeed")->value() / 100.0f;
+    mCanvas->setNeedsDisplay();
+}
+
+void MirelExtensionMainView::presetStateChanged() {
+    mTopBar->setPresetState(mPresetManager->currentPresetName(), mPresetManager->isDirty());
+}
+
+void MirelExtensionMainView::takeCurveFromAudioUnit() {
+    if (!mAudioUnit) return;
+    const std::vector<CurvePoint> published = mAudioUnit->getSpectralCurve();
+    if (published.empty()) return;
+    std::vector<CurveControlPoint> taken;
+    taken.reserve(published.size());
+    for (const CurvePoint& point : published) taken.push_back(CurveControlPoint::fromKernel(point));
+    mCurvePoints = std::move(taken);
+    curvePointsChanged();
+}
+
+void MirelExtensionMainView::appear() {
+    if (isOnScreen()) return;
+    takeCurveFromAudioUnit();
+    sendCurveToAudioUnit();
+    mClassificationTimer = mScheduler.addTimer(classificationPollSeconds, [this] {
+        // The poll itself runs as a task of its own on the UI thread.
+        mScheduler.post([this, alive = mAlive] {
+            if (*alive) pollClassification();
+        });
+    });
+    mFrameCallback = mScheduler.addFrameCallback([this](double seconds) { advanceFrame(seconds); });
+}
+
+void MirelExtensionMainView::disappear() {
+    if (mClassificationTimer) mScheduler.removeTimer(*mClassificationTimer);
+    if (mFrameCallback) mScheduler.removeFrameCallback(*mFrameCallback);
+    mClassificationTimer.reset();
+    mFrameCallback.reset();
+}
+
+void MirelExtensionMainView::sendCurveToAudioUnit() {
+    if (mAudioUnit) mAudioUnit->setSpectralCurve(kernelCurve(mCurvePoints));
+}
+
+void MirelExtensionMainView::changeMode(SpectralMode mode) {
+    parameter("scatter", "mode")->setValueInOneGesture(float(rawValue(mode)));
+    mCanvas->inputs.mode = mode;
+    mCanvas->setNeedsDisplay();
+}
+
+void MirelExtensionMainView::loadPresetIntoEditor(const PresetManager::Preset& preset) {
+    mPresetManager->loadPreset(preset, mCurvePoints);
+    curvePointsChanged();
+    sendCurveToAudioUnit();
+}
+
+void MirelExtensionMainView::saveCurrentCurve(const std::string& name) { mPresetManager->savePreset(name, mCurvePoints); }
+
+void MirelExtensionMainView::curvePointsChanged() {
+    mPresetManager->updateDirtyState(mCurvePoints);
+    mCanvas->setNeedsDisplay();
+}
+
+void MirelExtensionMainView::canvasEdited() {
+    curvePointsChanged();
+    sendCurveToAudioUnit();
+}
+
+void MirelExtensionMainView::pollClassification() {
+    mClassificationData = mAudioUnit ? mAudioUnit->getClassificationSnapshot() : std::nullopt;
+    mCanvas->inputs.classificationData = mClassificationData;
+    mCanvas->setNeedsDisplay();
+}
+
+void MirelExtensionMainView::setShowPresetBrowser(bool show) {
+    if (show == showPresetBrowser()) return;
+    if (!show) {
+        removeChild(mBrowserOverlay.get());
+        mBrowserOverlay.reset();
+        return;
+    }
+    auto browser = std::make_shared<PresetBrowserView>(
+        *mPresetManager, [this](const PresetManager::Preset& preset) { loadPresetIntoEditor(preset); },
+        [this] { setShowPresetBrowser(false); });
+    mBrowserOverlay = std::make_shared<ui::OverlayView>(
+        browser, ui::Colour{0.0, 0.0, 0.0, browserDimOpacity}, [browser = browser.get()](ui::Size overlay) {
+            const ui::Size size = browser->preferredSize();
+            return ui::Rect{overlay.width - browserInsetRight - size.width, browserInsetTop, size.width, size.height};
+        });
+    mBrowserOverlay->onDismiss = [this] { setShowPresetBrowser(false); };
+    addChild(mBrowserOverlay);
+    mBrowserOverlay->setFrame(bounds());
+}
+
+void MirelExtensionMainView::setShowSaveDialog(bool show) {
+    if (show == showSaveDialog()) return;
+    if (!show) {
+        removeChild(mSaveOverlay.get());
+        mSaveOverlay.reset();
+        return;
+    }
+    auto dialog = std::make_shared<PresetSaveDialog>(
+        "", [this](const std::string& name) { saveCurrentCurve(name); }, [this] { setShowSaveDialog(false); });
+    mSaveOverlay = std::make_shared<ui::OverlayView>(
+        dialog, ui::Colour{0.0, 0.0, 0.0, saveDialogDimOpacity}, [dialog = dialog.get()](ui::Size overlay) {
+            const ui::Size size = dialog->preferredSize();
+            return ui::Rect{(overlay.width - size.width) / 2.0, (overlay.height - size.height) / 2.0, size.width,
+                            size.height};
+        });
+    mSaveOverlay->onDismiss = [this] { setShowSaveDialog(false); };
+    addChild(mSaveOverlay);
+    mSaveOverlay->setFrame(bounds());
+}
+
+void MirelExtensionMainView::advanceFrame(double seconds) {
+    mCanvas->advanceFrame(seconds);
+    if (mLastBackdropFrame < 0.0 || seconds - mLastBackdropFrame >= backdropFrameInterval) {
+        mLastBackdropFrame = seconds;
+        mBackdropTime = secondsSinceReferenceDate();
+    }
+    setNeedsDisplay();
+}
+
+void MirelExtensionMainView::layout() {
+    const ui::Size size = bounds().size();
+    const double canvasHeight = size.height - TopBarView::height - ControlsStripView::height;
+    mTopBar->setFrame({0.0, 0.0, size.width, TopBarView::height});
+    mCanvas->setFrame({0.0, TopBarView::height, size.width, canvasHeight});
+    mStrip->setFrame({0.0, size.height - ControlsStripView::height, size.width, ControlsStripView::height});
+    if (mBrowserOverlay) mBrowserOverlay->setFrame(bounds());
+    if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
+}
+
+void MirelExtensionMainView::draw(ui::Graphics& graphics) {
+    graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
+    graphics.fill(ui::Path().addRect(bounds()), controls::background);
+    for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
+        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+}
+
+} // namespace mirel

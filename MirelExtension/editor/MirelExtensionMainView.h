@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "AudioUnitEditorInterface.h"
+#include "ControlsStripView.h"
+#include "CurveControlPoint.h"
+#include "KernelConstants.h"
+#include "Observable.h"
+#include "ObservableAUParameterGroup.h"
+#include "OverlayView.h"
+#include "PresetManager.h"
+#include "Scheduler.h"
+#include "SpectralCanvasView.h"
+#include "TopBarView.h"
+#include "View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirel {
+
+/// Seconds since 1 January 2001 00:00 UTC, the time base of the backdrop's glow.
+double secondsSinceReferenceDate();
+
+/// The editor's root: a 900 x 600 panel with a slowly moving glow behind the top bar, the
+/// spectral canvas and the controls strip, and the preset browser and save dialog as overlays
+/// over dimmers. It owns the editor's working curve and the mode shown in the top bar, and is
+/// the only view that talks to the effect: it sends the curve after every edit, reads the
+/// effect's curve when it comes on screen, polls the classifier ten times a second while on
+/// screen, and turns a mode choice into one touch, value and release of the `mode` parameter.
+/// UI thread only.
+class MirelExtensionMainView : public ui::View {
+public:
+    static constexpr double width = 900.0;
+    static constexpr double height = 600.0;
+    static constexpr double browserDimOpacity = 0.3;
+    static constexpr double saveDialogDimOpacity = 0.4;
+    static constexpr double browserInsetTop = 48.0;
+    static constexpr double browserInsetRight = 16.0;
+    static constexpr double classificationPollSeconds = 0.1;
+    static constexpr double backdropFrameInterval = 1.0 / 30.0;
+    static constexpr uint32_t particleSeed = 1;
+
+    struct Services {
+        /// Timers, frames and posted tasks of the UI thread.
+        ui::Scheduler& scheduler;
+        /// The monotonic clock animations are measured on.
+        std::function<double()> clock;
+        /// Null: a preset manager on the user's preference store.
+        std::unique_ptr<PresetManager> presetManager;
+    };
+
+    /// `audioUnit` may be null: the editor then works on its own and sends nothing.
+    MirelExtensionMainView(std::shared_ptr<ObservableAUParameterGroup> parameterTree,
+                           std::shared_ptr<AudioUnitEditorInterface> audioUnit, Services services);
+    ~MirelExtensionMainView() override;
+
+    /// Coming on screen: takes the effect's curve (when it has one), sends the curve back and
+    /// starts the classification poll and the animation. Leaving the screen stops both.
+    void appear();
+    void disappear();
+    bool isOnScreen() const { return mClassificationTimer.has_value(); }
+
+    /// Takes the effect's curve, when it has one, in place of the editor's (coming on screen, and
+    /// when the effect tells that its curve changed from outside the editor).
+    void takeCurveFromAudioUnit();
+    /// The curve, sorted by frequency (the editor's own list keeps its order), to the effect.
+    void sendCurveToAudioUnit();
+    /// The top bar's mode choice, as one gesture on the `mode` parameter.
+    void changeMode(SpectralMode mode);
+    void loadPresetIntoEditor(const PresetManager::Preset& preset);
+    void saveCurrentCurve(const std::string& name);
+
+    void setShowPresetBrowser(bool show);
+    void setShowSaveDialog(bool show);
+    bool showPresetBrowser() const { return mBrowserOverlay != nullptr; }
+    bool showSaveDialog() const { return mSaveOverlay != nullptr; }
+    const std::shared_ptr<ui::OverlayView>& browserOverlay() const { return mBrowserOverlay; }
+    const std::shared_ptr<ui::OverlayView>& saveDialogOverlay() const { return mSaveOverlay; }
+
+    /// One display frame: the canvas and the pill move; the glow follows at most 30 times a second.
+    void advanceFrame(double seconds);
+
+    const std::vector<CurveControlPoint>& curvePoints() const { return mCurvePoints; }
+    SpectralMode currentMode() const { return mCurrentMode.get(); }
+    const std::optional<std::vector<float>>& classificationData() const { return mClassificationData; }
+    PresetManager& presetManager() { return *mPresetManager; }
+    const std::shared_ptr<ObservableAUParameterGroup>& parameterTree() const { return mParameterTree; }
+    const std::shared_ptr<TopBarView>& topBar() const { return mTopBar; }
+    const std::shared_ptr<SpectralCanvasView>& canvas() const { return mCanvas; }
+    const std::shared_ptr<ControlsStripView>& controlsStrip() const { return mStrip; }
+
+    void draw(ui::Graphics& graphics) override;
+    void layout() override;
+
+private:
+    void curvePointsChanged();
+    void canvasEdited();
+    void pollClassification();
+    void observeCanvasParameters();
+    void updateCanvasParameters();
+    void presetStateChanged();
+    std::shared_ptr<ObservableAUParameter> parameter(const char* group, const char* identifier) const;
+
+    std::shared_ptr<ObservableAUParameterGroup> mParameterTree;
+    std::shared_ptr<AudioUnitEditorInterface> mAudioUnit;
+    ui::Scheduler& mScheduler;
+    std::function<double()> mClock;
+    std::vector<CurveControlPoint> mCurvePoints;
+    ui::Observable<SpectralMode> mCurrentMode{SpectralMode::delay};
+    std::unique_ptr<PresetManager> mPresetManager;
+    PresetManager::ObserverToken mPresetObservation = 0;
+    std::optional<std::vector<float>> mClassificationData;
+    std::optional<uint64_t> mClassificationTimer;
+    std::optional<uint64_t> mFrameCallback;
+    std::vector<std::pair<std::shared_ptr<ObservableAUParameter>, uint64_t>> mParameterObservations;
+    double mBackdropTime;
+    double mLastBackdropFrame = -1.0;
+    /// Shared with the poll tasks, which may run after the view is gone.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+
+    std::shared_ptr<TopBarView> mTopBar;
+    std::shared_ptr<SpectralCanvasView> mCanvas;
+    std::shared_ptr<ControlsStripView> mStrip;
+    std::shared_ptr<ui::OverlayView> mBrowserOverlay;
+    std::shared_ptr<ui::OverlayView> mSaveOverlay;
+};
+
+} // namespace mirel

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "EditorLink.h"
+
+#include "CurveMessageText.h"
+
+#include <lv2/atom/util.h>
+
+namespace mirel::lv2 {
+
+namespace {
+/// Whether a message of up to `size` bytes (with its event header) still fits: a message that
+/// ran out of room half-way would leave a broken sequence behind.
+bool hasRoom(const LV2_Atom_Forge& forge, uint32_t size) noexcept {
+    return forge.size >= forge.offset && forge.size - forge.offset >= size + sizeof(LV2_Atom_Event);
+}
+} // namespace
+
+void EditorLink::prepare(LV2_URID_Map* map, double sampleRate) noexcept {
+    if (map == nullptr) return;
+    lv2_atom_forge_init(&mForge, map);
+    mSnapshotInterval = sampleRate / kSnapshotsPerSecond;
+    mSamplesSinceSnapshot = mSnapshotInterval;
+    mPrepared = true;
+}
+
+void EditorLink::startOutput(LV2_Atom_Sequence* output, const LV2Uris& uris) noexcept {
+    mOutputCapacity = 0;
+    if (output == nullptr || !uris.mapped() || output->atom.size < sizeof(LV2_Atom_Sequence_Body)) return;
+    mOutputCapacity = output->atom.size + uint32_t(sizeof(LV2_Atom));
+    output->atom.type = uris.atomSequence;
+    output->atom.size = sizeof(LV2_Atom_Sequence_Body);
+    output->body.unit = 0;
+    output->body.pad = 0;
+}
+
+void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris,
+                              MirelExtensionDSPKernel& kernel) noexcept {
+    if (input == nullptr || !mPrepared || !uris.mapped()) return;
+    LV2_ATOM_SEQUENCE_FOREACH(input, event) {
+        const EditorMessage message = readEditorMessage(event->body, uris);
+        switch (message.kind) {
+        case EditorMessage::Kind::curveSet:
+            // The editor's own curve: published as the editor would in-process; not echoed.
+            if (const auto curve = readCurveText(message.curveText)) kernel.publishCurve(curve->used());
+            break;
+        case EditorMessage::Kind::curveGet: mCurveRequested = true; break;
+        case EditorMessage::Kind::editorOn:
+            mEditorListening = true;
+            mCurveRequested = true;
+            break;
+        case EditorMessage::Kind::editorOff: mEditorListening = false; break;
+        default: break;
+        }
+    }
+}
+
+void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionDSPKernel& kernel,
+                               uint32_t sampleCount) noexcept {
+    if (output == nullptr || !mPrepared || !uris.mapped() || mOutputCapacity < sizeof(LV2_Atom_Sequence)) return;
+    lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(output), mOutputCapacity);
+    LV2_Atom_Forge_Frame sequence;
+    if (!lv2_atom_forge_sequence_head(&mForge, &sequence, 0)) return;
+
+    if (mCurveOutdated.exchange(false, std::memory_order_acq_rel)) mCurveRequested = true;
+    if (mCurveRequested && hasRoom(mForge, kCurveMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
+        forgeCurveSet(mForge, uris, kernel.mCurveBuffers.lastPublished().used()))
+        mCurveRequested = false;
+
+    mSamplesSinceSnapshot += sampleCount;
+    if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval && kernel.mClassificationSnapshot.acquire()) {
+        const ClassificationSnapshot& ratings = kernel.mClassificationSnapshot.front();
+        if (hasRoom(mForge, kSnapshotMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) && forgeSnapshot(mForge, uris, ratings)) mSamplesSinceSnapshot = 0.0;
+    }
+    lv2_atom_forge_pop(&mForge, &sequence);
+}
+
+} // namespace mirel::lv2

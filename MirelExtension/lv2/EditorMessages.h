@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The messages between the plug-in and its editor on the atom ports, written with an atom forge
+// and read back, by both sides. None of this allocates: the plug-in uses it inside `run`.
+//
+//   editor -> plug-in   patch:Set  { patch:property mirel:spectralCurve ; patch:value "<curve JSON>" }
+//                       patch:Get  { patch:property mirel:spectralCurve }
+//                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
+//   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
+//                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
+
+#include "CurveData.h"
+#include "LV2Uris.h"
+
+#include <lv2/atom/forge.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace mirel::lv2 {
+
+/// Room the longest curve message takes: 32 points of long numbers, with the object around it.
+inline constexpr uint32_t kCurveMessageCapacity = 2048;
+/// A snapshot message: 1025 floats and the object around them.
+inline constexpr uint32_t kSnapshotMessageCapacity = 4096 + 256;
+/// The notify port's minimum size, declared to hosts: a snapshot, a curve and the sequence.
+inline constexpr uint32_t kNotifyBufferSize = 8192;
+
+struct EditorMessage {
+    enum class Kind { other, curveSet, curveGet, editorOn, editorOff, snapshot } kind = Kind::other;
+    std::string_view curveText;
+    std::span<const float> ratings;
+};
+
+/// Each returns false when the forge ran out of room.
+bool forgeCurveSet(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const CurvePoint> curve) noexcept;
+bool forgeCurveGet(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept;
+bool forgeEditorSwitch(LV2_Atom_Forge& forge, const LV2Uris& uris, bool on) noexcept;
+bool forgeSnapshot(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const float> ratings) noexcept;
+
+/// What `atom` says, if it is one of the messages above.
+EditorMessage readEditorMessage(const LV2_Atom& atom, const LV2Uris& uris) noexcept;
+
+} // namespace mirel::lv2

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "LV2EditorConnection.h"
+
+#include "CurveMessageText.h"
+#include "ParameterDescription.h"
+#include "ParameterTreeBuilder.h"
+
+#include <lv2/atom/util.h>
+
+#include <array>
+#include <utility>
+
+namespace mirel::lv2 {
+
+namespace {
+/// Room for the largest message the editor sends: a curve.
+constexpr size_t kMessageBufferWords = kCurveMessageCapacity / sizeof(uint64_t);
+} // namespace
+
+LV2EditorConnection::LV2EditorConnection(const PluginVariant& plugin, LV2_URID_Map* map, Host host)
+    : mLayout{plugin.channels, uint32_t(parameterSpecs().allParameters().size())},
+      mUris(mapUris(map)),
+      mHost(host),
+      mTree(buildParameterTree(parameterSpecs())) {
+    lv2_atom_forge_init(&mForge, map);
+    const auto specs = parameterSpecs().allParameters();
+    for (uint32_t index = 0; index < specs.size(); ++index) {
+        mPortOfAddress[specs[index]->address] = mLayout.parameterInput(index);
+        mAddressOfPort[mLayout.parameterInput(index)] = specs[index]->address;
+    }
+    // Edits made in the editor reach the plug-in's ports; changes the host reported (written
+    // with this token) are not sent back.
+    mToken = mTree->tokenByAddingParameterAutomationObserver(
+        [this](AUParameterAddress address, AUValue value, AUParameterAutomationEventType type) {
+            parameterEdited(address, value, type);
+        });
+}
+
+LV2EditorConnection::~LV2EditorConnection() { mTree->removeParameterObserver(mToken); }
+
+void LV2EditorConnection::parameterEdited(AUParameterAddress address, AUValue value,
+                                          AUParameterAutomationEventType type) {
+    const auto found = mPortOfAddress.find(address);
+    if (found == mPortOfAddress.end()) return;
+    const uint32_t port = found->second;
+    const bool touches = mHost.touch != nullptr;
+    if (touches && type == AUParameterAutomationEventType::touch) mHost.touch->touch(mHost.touch->handle, port, true);
+    mHost.write(mHost.controller, port, sizeof(float), 0, &value);
+    if (touches && type == AUParameterAutomationEventType::release) mHost.touch->touch(mHost.touch->handle, port, false);
+}
+
+void LV2EditorConnection::send(const std::function<bool(LV2_Atom_Forge&)>& build) {
+    std::array<uint64_t, kMessageBufferWords> buffer{};
+    lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+    if (!build(mForge)) return;
+    const auto* message = reinterpret_cast<const LV2_Atom*>(buffer.data());
+    mHost.write(mHost.controller, mLayout.controlInput(), lv2_atom_total_size(message), mUris.atomEventTransfer, message);
+}
+
+void LV2EditorConnection::setSpectralCurve(const std::vector<CurvePoint>& points) {
+    const std::span<const CurvePoint> kept(points.data(), std::min(points.size(), size_t(kMaxCurvePoints)));
+    send([&](LV2_Atom_Forge& forge) { return forgeCurveSet(forge, mUris, kept); });
+    mEffectCurve.assign(kept.begin(), kept.end());
+}
+
+std::optional<std::vector<float>> LV2EditorConnection::getClassificationSnapshot() {
+    return std::exchange(mSnapshot, std::nullopt);
+}
+
+void LV2EditorConnection::start() {
+    send([&](LV2_Atom_Forge& forge) { return forgeEditorSwitch(forge, mUris, true); });
+    send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
+}
+
+void LV2EditorConnection::stop() {
+    send([&](LV2_Atom_Forge& forge) { return forgeEditorSwitch(forge, mUris, false); });
+}
+
+void LV2EditorConnection::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    if (format == 0 && size == sizeof(float)) {
+        const auto found = mAddressOfPort.find(port);
+        if (found == mAddressOfPort.end()) return;
+        if (const auto parameter = mTree->parameterWithAddress(found->second))
+            parameter->setValue(*static_cast<const float*>(buffer), mToken);
+        return;
+    }
+    if (format == mUris.atomEventTransfer && size >= sizeof(LV2_Atom)) {
+        const auto* atom = static_cast<const LV2_Atom*>(buffer);
+        if (lv2_atom_total_size(atom) <= size) messageArrived(*atom);
+    }
+}
+
+void LV2EditorConnection::messageArrived(const LV2_Atom& atom) {
+    const EditorMessage message = readEditorMessage(atom, mUris);
+    if (message.kind == EditorMessage::Kind::snapshot) {
+        mSnapshot.emplace(message.ratings.begin(), message.ratings.end());
+        return;
+    }
+    if (message.kind != EditorMessage::Kind::curveSet) return;
+    const auto curve = readCurveText(message.curveText);
+    if (!curve) return;
+    const auto used = curve->used();
+    const bool known = mKnowsEffectCurve;
+    mEffectCurve.assign(used.begin(), used.end());
+    mKnowsEffectCurve = true;
+    if (known && onCurveChangedOutside) onCurveChangedOutside();
+}
+
+} // namespace mirel::lv2

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The effect as the LV2 editor reaches it: through the plug-in's ports only, so that it works
+// whether the host runs the editor in the plug-in's process, on another thread or in another
+// process. Parameters are a tree of the editor's own, built from the parameter description,
+// whose edits become port writes framed by touch gestures and whose host changes arrive as
+// port events; the curve and the classification snapshots are messages on the atom ports.
+// UI thread only.
+
+#include "AudioUnitEditorInterface.h"
+#include "EditorMessages.h"
+#include "LV2Uris.h"
+#include "PluginVariants.h"
+#include "PortLayout.h"
+
+#include <lv2/atom/forge.h>
+#include <lv2/ui/ui.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirel::lv2 {
+
+class LV2EditorConnection final : public AudioUnitEditorInterface {
+public:
+    /// What the host gave the editor to reach the plug-in.
+    struct Host {
+        LV2UI_Write_Function write = nullptr;
+        LV2UI_Controller controller = nullptr;
+        /// Optional: the host's touch feature, for automation gestures.
+        const LV2UI_Touch* touch = nullptr;
+    };
+
+    LV2EditorConnection(const PluginVariant& plugin, LV2_URID_Map* map, Host host);
+    ~LV2EditorConnection() override;
+
+    // ---- What the editor needs of the effect ------------------------------------------------
+    void setSpectralCurve(const std::vector<CurvePoint>& points) override;
+    std::vector<CurvePoint> getSpectralCurve() const override { return mEffectCurve; }
+    std::optional<std::vector<float>> getClassificationSnapshot() override;
+    std::shared_ptr<AUParameterTree> parameterTree() const override { return mTree; }
+
+    /// Asks the plug-in for its curve and for snapshots; `stop` ends the snapshots.
+    void start();
+    void stop();
+    /// True once the plug-in has told its curve.
+    bool knowsEffectCurve() const { return mKnowsEffectCurve; }
+    /// Called when the plug-in tells a curve after the first one (a state or preset restored).
+    std::function<void()> onCurveChangedOutside;
+
+    /// The host's port event: a control value, or a message on the notify output.
+    void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
+
+private:
+    /// Forges one message with `build` and writes it to the plug-in's atom input.
+    void send(const std::function<bool(LV2_Atom_Forge&)>& build);
+    void parameterEdited(AUParameterAddress address, AUValue value, AUParameterAutomationEventType type);
+    void messageArrived(const LV2_Atom& atom);
+
+    PortLayout mLayout;
+    LV2Uris mUris;
+    LV2_Atom_Forge mForge{};
+    Host mHost;
+    std::shared_ptr<AUParameterTree> mTree;
+    AUParameterObserverToken mToken = 0;
+    std::map<AUParameterAddress, uint32_t> mPortOfAddress;
+    std::map<uint32_t, AUParameterAddress> mAddressOfPort;
+    std::vector<CurvePoint> mEffectCurve;
+    bool mKnowsEffectCurve = false;
+    std::optional<std::vector<float>> mSnapshot;
+};
+
+} // namespace mirel::lv2

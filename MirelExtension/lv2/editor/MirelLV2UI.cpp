@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The LV2 entry points of Mirel's editor: an X11 user interface in a library of its own. It
+// embeds its window in the host's (ui:parent), asks for 900 x 600 (ui:resize), runs its event
+// loop from the host's idle calls without ever blocking (ui:idleInterface), and reaches the
+// plug-in only through its ports (LV2EditorConnection), never through the plug-in's object.
+#include "EditorContent.h"
+#include "LV2EditorConnection.h"
+#include "PluginVariants.h"
+#include "EditorUris.h"
+#include "Window.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <memory>
+
+namespace mirel::lv2 {
+
+namespace {
+
+/// How long the editor waits for the plug-in's curve before it comes on screen with its own:
+/// a host that does not pass the plug-in's messages on would otherwise keep it waiting forever.
+constexpr double kCurveAnswerTimeoutSeconds = 2.0;
+
+struct UiFeatures {
+    LV2_URID_Map* map = nullptr;
+    void* parent = nullptr;
+    const LV2UI_Resize* resize = nullptr;
+    const LV2UI_Touch* touch = nullptr;
+};
+
+UiFeatures findUiFeatures(const LV2_Feature* const* features) {
+    UiFeatures found;
+    for (const LV2_Feature* const* each = features; each && *each; ++each) {
+        const char* uri = (*each)->URI;
+        void* data = (*each)->data;
+        if (std::strcmp(uri, LV2_URID__map) == 0) found.map = static_cast<LV2_URID_Map*>(data);
+        if (std::strcmp(uri, LV2_UI__parent) == 0) found.parent = data;
+        if (std::strcmp(uri, LV2_UI__resize) == 0) found.resize = static_cast<const LV2UI_Resize*>(data);
+        if (std::strcmp(uri, LV2_UI__touch) == 0) found.touch = static_cast<const LV2UI_Touch*>(data);
+    }
+    return found;
+}
+
+/// One open editor: its own event loop (its own display connection), window, connection to the
+/// plug-in and main view.
+struct EditorInstance {
+    EditorInstance(const PluginVariant& plugin, const UiFeatures& features, LV2EditorConnection::Host host)
+        : connection(std::make_shared<LV2EditorConnection>(plugin, features.map, host)) {
+        const auto parent = reinterpret_cast<uintptr_t>(features.parent);
+        const ui::Size size{MirelExtensionMainView::width, MirelExtensionMainView::height};
+        window = ui::Window::create(loop, {size, "Mirel", static_cast<unsigned long>(parent), 1.0});
+        mainView = makeEditorContent(*connection->parameterTree(), connection,
+                                     {loop, [] { return ui::EventLoop::now(); }, nullptr});
+        window->setRootView(mainView);
+        connection->onCurveChangedOutside = [this] {
+            if (mainView->isOnScreen()) mainView->takeCurveFromAudioUnit();
+        };
+        if (features.resize) features.resize->ui_resize(features.resize->handle, int(size.width), int(size.height));
+        window->show();
+        connection->start();
+        askedAt = ui::EventLoop::now();
+    }
+
+    ~EditorInstance() {
+        connection->stop();
+        mainView->disappear();
+        window->setRootView(nullptr);
+    }
+
+    /// The host's idle call: pending events, timers and drawing, then back at once.
+    int idle() {
+        if (!mainView->isOnScreen() &&
+            (connection->knowsEffectCurve() || ui::EventLoop::now() - askedAt > kCurveAnswerTimeoutSeconds))
+            mainView->appear();
+        loop.idle();
+        return window->isOpen() ? 0 : 1;
+    }
+
+    ui::EventLoop loop;
+    std::shared_ptr<LV2EditorConnection> connection;
+    std::unique_ptr<ui::Window> window;
+    std::shared_ptr<MirelExtensionMainView> mainView;
+    double askedAt = 0.0;
+};
+
+EditorInstance& editorOf(LV2UI_Handle handle) { return *static_cast<EditorInstance*>(handle); }
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
+    const PluginVariant* plugin = findPluginVariant(pluginUri);
+    const UiFeatures found = findUiFeatures(features);
+    if (plugin == nullptr || found.map == nullptr || write == nullptr) return nullptr;
+    try {
+        auto editor = std::make_unique<EditorInstance>(*plugin, found, LV2EditorConnection::Host{write, controller, found.touch});
+        *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(editor->window->nativeHandle()));
+        return editor.release();
+    } catch (...) {
+        return nullptr; // no display, or no window could be made
+    }
+}
+
+void cleanup(LV2UI_Handle handle) { delete &editorOf(handle); }
+
+void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    editorOf(handle).connection->portEvent(port, size, format, buffer);
+}
+
+int idle(LV2UI_Handle handle) { return editorOf(handle).idle(); }
+
+constexpr LV2UI_Idle_Interface kIdleInterface{idle};
+
+const void* extensionData(const char* uri) {
+    if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdleInterface;
+    return nullptr;
+}
+
+const LV2UI_Descriptor kDescriptor{kEditorUiUri, instantiate, cleanup, portEvent, extensionData};
+
+} // namespace
+} // namespace mirel::lv2
+
+/// The editor library's one exported symbol.
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+    return index == 0 ? &mirel::lv2::kDescriptor : nullptr;
+}

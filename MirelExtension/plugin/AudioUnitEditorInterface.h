@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// What the editor needs of the effect, and nothing more: the curve both ways, the classifier's
+// snapshot and the parameter tree. The audio unit implements it in the same process; the LV2
+// editor implements it over the plug-in's ports, so the editor works wherever it runs.
+// UI thread only.
+
+#include "AUParameters.h"
+#include "CurveData.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirel {
+
+class AudioUnitEditorInterface {
+public:
+    virtual ~AudioUnitEditorInterface() = default;
+
+    /// Publishes the curve (frequency, delay pairs in ascending frequency) for the effect.
+    virtual void setSpectralCurve(const std::vector<CurvePoint>& points) = 0;
+    /// The effect's curve; empty when it has none yet.
+    virtual std::vector<CurvePoint> getSpectralCurve() const = 0;
+    /// The classifier's newest ratings (1025 values), each at most once; nothing when no new
+    /// snapshot arrived since the last call.
+    virtual std::optional<std::vector<float>> getClassificationSnapshot() = 0;
+    /// The tree the editor mirrors; null when the effect has none.
+    virtual std::shared_ptr<AUParameterTree> parameterTree() const = 0;
+};
+
+} // namespace mirel

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "TextFieldView.h"
+
+#include "TextMeasure.h"
+
+#include <X11/keysym.h>
+
+#include <cmath>
+
+namespace mirel::ui {
+
+namespace {
+constexpr double kCaretWidth = 1.0;
+/// Characters are typed as text; these keys edit.
+bool isControlChord(const KeyEvent& event, char letter) {
+    return event.modifiers.control && (event.keysym == static_cast<unsigned long>(letter) ||
+                                       event.keysym == static_cast<unsigned long>(letter - 'a' + 'A'));
+}
+} // namespace
+
+TextFieldView::TextFieldView(std::string text, std::string placeholder, Style style)
+    : mBuffer(std::move(text)), mPlaceholder(std::move(placeholder)), mStyle(std::move(style)) {}
+
+double TextFieldView::preferredHeight() const {
+    return measureText("Ag", mStyle.font).height + 2.0 * mStyle.padding;
+}
+
+double TextFieldView::textX(size_t offset) const {
+    return mStyle.padding + measureText(std::string_view(mBuffer.text()).substr(0, offset), mStyle.font).width;
+}
+
+size_t TextFieldView::offsetAtX(double x) const {
+    // The boundary whose position is nearest to x.
+    size_t best = 0;
+    double bestDistance = std::abs(x - textX(0));
+    TextEditBuffer walker(mBuffer.text());
+    walker.moveToStart(false);
+    while (walker.caret() < mBuffer.text().size()) {
+        walker.moveRight(false);
+        const double distance = std::abs(x - textX(walker.caret()));
+        if (distance < bestDistance) {
+            best = walker.caret();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TextFieldView::draw(Graphics& graphics) {
+    const double middle = bounds().height / 2.0;
+    graphics.save();
+    graphics.clipRect(bounds());
+    if (mFocused && mBuffer.hasSelection()) {
+        const double left = textX(mBuffer.selectionStart());
+        const double right = textX(mBuffer.selectionEnd());
+        graphics.fill(Path().addRect({left, mStyle.padding, right - left, bounds().height - 2.0 * mStyle.padding}),
+                      mStyle.selection);
+    }
+    if (mBuffer.text().empty())
+        graphics.drawText(mPlaceholder, {mStyle.padding, middle}, mStyle.font, mStyle.placeholder);
+    else
+        graphics.drawText(mBuffer.text(), {mStyle.padding, middle}, mStyle.font, mStyle.text);
+    if (mFocused) {
+        const double x = textX(mBuffer.caret());
+        graphics.fill(Path().addRect({x, mStyle.padding, kCaretWidth, bounds().height - 2.0 * mStyle.padding}),
+                      mStyle.caret);
+    }
+    graphics.restore();
+}
+
+bool TextFieldView::pointerDown(const PointerEvent& event) {
+    if (event.clickCount == 2)
+        mBuffer.selectAll();
+    else
+        mBuffer.placeCaret(offsetAtX(event.location.x), event.modifiers.shift);
+    setNeedsDisplay();
+    return true;
+}
+
+void TextFieldView::pointerDragged(const PointerEvent& event) {
+    mBuffer.placeCaret(offsetAtX(event.location.x), true);
+    setNeedsDisplay();
+}
+
+void TextFieldView::focusChanged(bool focused) {
+    mFocused = focused;
+    setNeedsDisplay();
+}
+
+bool TextFieldView::editingKey(const KeyEvent& event) {
+    const bool shift = event.modifiers.shift;
+    switch (event.keysym) {
+    case XK_BackSpace: mBuffer.deleteBackward(); changed(); return true;
+    case XK_Delete: mBuffer.deleteForward(); changed(); return true;
+    case XK_Left: mBuffer.moveLeft(shift); return true;
+    case XK_Right: mBuffer.moveRight(shift); return true;
+    case XK_Home: mBuffer.moveToStart(shift); return true;
+    case XK_End: mBuffer.moveToEnd(shift); return true;
+    default: break;
+    }
+    if (isControlChord(event, 'a')) {
+        mBuffer.selectAll();
+        return true;
+    }
+    return false;
+}
+
+bool TextFieldView::keyPressed(const KeyEvent& event) {
+    if (!mFocused) return false;
+    const bool handled = editingKey(event);
+    if (!handled && !event.modifiers.control && !event.text.empty()) {
+        mBuffer.insert(event.text);
+        changed();
+    }
+    setNeedsDisplay();
+    return true;
+}
+
+void TextFieldView::changed() {
+    if (onChange) onChange(mBuffer.text());
+}
+
+} // namespace mirel::ui

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "TextEditBuffer.h"
+#include "View.h"
+
+#include <functional>
+#include <string>
+
+namespace mirel::ui {
+
+/// A single-line text field without chrome: takes the keyboard when clicked, shows a caret and
+/// the selection while it has it, and a placeholder while empty. Typing, Backspace, Delete,
+/// Left/Right/Home/End (with Shift to select), Ctrl+A, and selection with the pointer.
+class TextFieldView : public View {
+public:
+    struct Style {
+        Font font;
+        Colour text;
+        Colour placeholder;
+        Colour caret;
+        Colour selection;
+        double padding = 8.0;
+    };
+
+    TextFieldView(std::string text, std::string placeholder, Style style);
+
+    const std::string& text() const { return mBuffer.text(); }
+    const TextEditBuffer& buffer() const { return mBuffer; }
+    bool isFocused() const { return mFocused; }
+    /// Called after every change of the text.
+    std::function<void(const std::string&)> onChange;
+
+    /// One line of text plus the padding above and below.
+    double preferredHeight() const;
+    /// The caret's byte offset nearest to x (in the field's coordinates).
+    size_t offsetAtX(double x) const;
+
+    void draw(Graphics& graphics) override;
+    bool pointerDown(const PointerEvent& event) override;
+    void pointerDragged(const PointerEvent& event) override;
+    bool keyPressed(const KeyEvent& event) override;
+    void focusChanged(bool focused) override;
+    Cursor cursorAt(Point) const override { return Cursor::iBeam; }
+
+private:
+    double textX(size_t offset) const;
+    bool editingKey(const KeyEvent& event);
+    void changed();
+
+    TextEditBuffer mBuffer;
+    std::string mPlaceholder;
+    Style mStyle;
+    bool mFocused = false;
+};
+
+} // namespace mirel::ui

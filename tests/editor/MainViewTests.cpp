@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The editor's root view without a window: what it sends to the effect and when, the mode as
+// one gesture, the classification poll while on screen, the overlays with their dimmers, and
+// the dirty marker on the preset button.
+#include "FakeEditorAudioUnit.h"
+#include "ManualScheduler.h"
+#include "MirelCurveConstants.h"
+#include "MirelExtensionMainView.h"
+#include "ObservableAUParameter.h"
+#include "PointerRouter.h"
+#include "PresetBrowserView.h"
+#include "PresetSaveDialog.h"
+#include "SortedCurve.h"
+#include "../plugin/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace mirel {
+namespace {
+
+using Type = AUParameterAutomationEventType;
+
+
+struct ModeEvent {
+    AUValue value;
+    Type type;
+    friend bool operator==(const ModeEvent&, const ModeEvent&) = default;
+};
+
+class MainViewTest : public ::testing::Test {
+protected:
+    MainViewTest() {
+        unit->tree->tokenByAddingParameterAutomationObserver([this](AUParameterAddress address, AUValue value, Type type) {
+            if (unit->tree->parameterWithAddress(address)->identifier() == "mode") modeEvents.push_back({value, type});
+        });
+    }
+
+    std::shared_ptr<MirelExtensionMainView> makeView(std::shared_ptr<AudioUnitEditorInterface> effect) {
+        auto mirror = std::make_shared<ObservableAUParameterGroup>(
+            *unit->tree, [this](std::function<void()> work) { scheduler.post(std::move(work)); });
+        auto made = std::make_shared<MirelExtensionMainView>(
+            mirror, std::move(effect),
+            MirelExtensionMainView::Services{scheduler, [this] { return now; },
+                                             std::make_unique<PresetManager>(PreferenceStore(presetsFolder.path()))});
+        made->setFrame({0.0, 0.0, MirelExtensionMainView::width, MirelExtensionMainView::height});
+        router.setRoot(made.get());
+        return made;
+    }
+
+    void click(ui::Point at) {
+        router.press(at, 1, {}, clickTime += 1.0);
+        router.release(at, 1, {});
+    }
+    static ui::Point centreOf(const ui::View& view) {
+        return view.toWindow({view.bounds().width / 2.0, view.bounds().height / 2.0});
+    }
+
+    test::TemporaryDirectory presetsFolder;
+    test::ManualScheduler scheduler;
+    std::shared_ptr<test::FakeEditorAudioUnit> unit = std::make_shared<test::FakeEditorAudioUnit>();
+    std::vector<ModeEvent> modeEvents;
+    ui::PointerRouter router;
+    double now = 100.0;
+    double clickTime = 0.0;
+};
+
+TEST_F(MainViewTest, ComingOnScreenTakesTheEffectsCurveSendsItBackAndOnlyThenPolls) {
+    struct Case {
+        const char* name;
+        std::vector<CurvePoint> published;
+        std::vector<CurvePoint> expectedSent;
+    };
+    const std::vector<CurvePoint> defaults = kernelCurve(MirelCurveConstants::defaultPoints());
+    const std::vector<CurvePoint> restored{{80.0f, 900.0f}, {300.0f, 100.0f}};
+    for (const Case& c : {Case{"fresh effect without a curve", {}, defaults},
+                          Case{"restored curve, sent back unchanged", restored, restored},
+                          Case{"a single point", {{1000.0f, 500.0f}}, {{1000.0f, 500.0f}}}}) {
+        SCOPED_TRACE(c.name);
+        unit->publishedCurve = c.published;
+        unit->sentCurves.clear();
+        auto view = makeView(unit);
+        EXPECT_TRUE(unit->sentCurves.empty()) << "nothing is sent before the view is on screen";
+        EXPECT_TRUE(scheduler.timers.empty());
+        view->appear();
+        ASSERT_EQ(unit->sentCurves.size(), 1u);
+        EXPECT_EQ(unit->sentCurves[0], c.expectedSent);
+        ASSERT_EQ(scheduler.timers.size(), 1u);
+        EXPECT_EQ(scheduler.timers.begin()->second.interval, 0.1);
+        view->disappear();
+        EXPECT_TRUE(scheduler.timers.empty());
+        EXPECT_TRUE(scheduler.frames.empty());
+    }
+}
+
+TEST_F(MainViewTest, TheCurveGoesOutSortedWhileTheEditorsOwnListKeepsItsOrder) {
+    unit->publishedCurve = {{5000.0f, 10.0f}, {50.0f, 20.0f}, {500.0f, 30.0f}};
+    auto view = makeView(unit);
+    view->appear();
+    EXPECT_EQ(unit->sentCurves.back(), (std::vector<CurvePoint>{{50.0f, 20.0f}, {500.0f, 30.0f}, {5000.0f, 10.0f}}));
+    ASSERT_EQ(view->curvePoints().size(), 3u);
+    EXPECT_EQ(view->curvePoints()[0].freq, 5000.0f);
+}
+
+TEST_F(MainViewTest, WithoutAnEffectNothingIsSentAndEveryPollClearsTheTint) {
+    auto view = makeView(nullptr);
+    view->appear();
+    EXPECT_EQ(view->curvePoints().size(), MirelCurveConstants::defaultPoints().size());
+    scheduler.fireTimers();
+    EXPECT_FALSE(view->classificationData());
+    view->changeMode(SpectralMode::freeze); // still edits the parameter
+    EXPECT_EQ(modeEvents.size(), 2u);
+}
+
+TEST_F(MainViewTest, EachPollTakesTheNewestSnapshotOrClearsTheTintWhenThereIsNone) {
+    auto view = makeView(unit);
+    view->appear();
+    unit->snapshots.push_back(std::vector<float>(1025, 0.75f));
+    scheduler.fireTimers();
+    ASSERT_TRUE(view->classificationData());
+    EXPECT_EQ(view->classificationData()->size(), 1025u);
+    EXPECT_TRUE(view->canvas()->inputs.classificationData);
+    scheduler.fireTimers();
+    EXPECT_FALSE(view->classificationData());
+    EXPECT_FALSE(view->canvas()->inputs.classificationData);
+}
+
+TEST_F(MainViewTest, AModeChoiceIsOneTouchAndReleaseEvenWhenAlreadySelected) {
+    auto view = makeView(unit);
+    EXPECT_EQ(view->currentMode(), SpectralMode::delay);
+    view->topBar()->clickMode(SpectralMode::freeze);
+    EXPECT_EQ(modeEvents, (std::vector<ModeEvent>{{1.0f, Type::touch}, {1.0f, Type::release}}));
+    EXPECT_EQ(view->currentMode(), SpectralMode::freeze);
+    EXPECT_EQ(view->canvas()->inputs.mode, SpectralMode::freeze);
+    modeEvents.clear();
+    view->topBar()->clickMode(SpectralMode::freeze);
+    EXPECT_EQ(modeEvents, (std::vector<ModeEvent>{{1.0f, Type::touch}, {1.0f, Type::release}}));
+}
+
+TEST_F(MainViewTest, TheTopBarShowsDelayWhateverModeTheEffectRuns) {
+    for (const auto& parameter : unit->tree->allParameters())
+        if (parameter->identifier() == "mode") parameter->setValue(2.0f);
+    auto view = makeView(unit);
+    view->appear();
+    scheduler.drain();
+    EXPECT_EQ(view->currentMode(), SpectralMode::delay);
+}
+
+TEST_F(MainViewTest, OverlaysOpenOverTheirDimmersAndCloseOnlyFromOutside) {
+    auto view = makeView(unit);
+    click(centreOf(*view->topBar()->presetButton()));
+    ASSERT_TRUE(view->showPresetBrowser());
+    EXPECT_EQ(view->browserOverlay()->dimColour().a, 0.3);
+    const ui::Rect panel = view->browserOverlay()->content()->frame();
+    EXPECT_EQ(panel.x + panel.width, MirelExtensionMainView::width - 16.0);
+    EXPECT_EQ(panel.y, 48.0);
+
+    click({panel.x + 20.0, panel.y + 8.0}); // the browser's header
+    EXPECT_TRUE(view->showPresetBrowser());
+    click(centreOf(*view->topBar()->saveButton())); // under the dimmer: the bar cannot be reached
+    EXPECT_FALSE(view->showSaveDialog());
+    EXPECT_FALSE(view->showPresetBrowser());
+
+    click(centreOf(*view->topBar()->saveButton()));
+    ASSERT_TRUE(view->showSaveDialog());
+    EXPECT_EQ(view->saveDialogOverlay()->dimColour().a, 0.4);
+    const ui::Rect dialog = view->saveDialogOverlay()->content()->frame();
+    EXPECT_NEAR(dialog.x + dialog.width / 2.0, MirelExtensionMainView::width / 2.0, 1e-9);
+    EXPECT_NEAR(dialog.y + dialog.height / 2.0, MirelExtensionMainView::height / 2.0, 1e-9);
+    click({dialog.x + 4.0, dialog.y + 4.0});
+    EXPECT_TRUE(view->showSaveDialog());
+    click({10.0, 590.0});
+    EXPECT_FALSE(view->showSaveDialog());
+}
+
+TEST_F(MainViewTest, TheDirtyMarkerFollowsEditsAndLoadsAndTheLoadReachesTheEffectOnce) {
+    auto view = makeView(unit);
+    view->appear();
+    EXPECT_EQ(view->topBar()->presetButtonText(), "Init");
+
+    // A new point added with a press on empty canvas.
+    click(view->canvas()->toWindow({600.0, 300.0}));
+    EXPECT_EQ(view->topBar()->presetButtonText(), "Init *");
+
+    click(centreOf(*view->topBar()->presetButton()));
+    auto& browser = static_cast<PresetBrowserView&>(*view->browserOverlay()->content());
+    const size_t sentBefore = unit->sentCurves.size();
+    click(centreOf(*browser.loadButton("Shimmer Wash")));
+    EXPECT_FALSE(view->showPresetBrowser()) << "a load closes the browser";
+    EXPECT_EQ(view->topBar()->presetButtonText(), "Shimmer Wash");
+    EXPECT_EQ(unit->sentCurves.size(), sentBefore + 1);
+    EXPECT_EQ(unit->sentCurves.back(), kernelCurve(PresetManager::factoryPresets()[1].points));
+}
+
+TEST_F(MainViewTest, SavingTypedNamesAndDeletingThemUpdatesTheBrowser) {
+    auto view = makeView(unit);
+    view->appear();
+    const auto openBrowser = [&]() -> PresetBrowserView& {
+        if (!view->showPresetBrowser()) click(centreOf(*view->topBar()->presetButton()));
+        return static_cast<PresetBrowserView&>(*view->browserOverlay()->content());
+    };
+    EXPECT_EQ(PresetBrowserView::entries(view->presetManager()).size(), 5u) << "FACTORY and four rows";
+    EXPECT_FALSE(openBrowser().deleteButton("Init"));
+    click({10.0, 590.0});
+
+    click(centreOf(*view->topBar()->saveButton()));
+    auto& dialog = static_cast<PresetSaveDialog&>(*view->saveDialogOverlay()->content());
+    click(centreOf(*dialog.saveButton()));
+    EXPECT_TRUE(view->showSaveDialog()) << "an empty name saves nothing";
+    click(centreOf(*dialog.textField()));
+    router.key({" ", ' ', {}});
+    click(centreOf(*dialog.saveButton()));
+    EXPECT_FALSE(view->showSaveDialog());
+    ASSERT_EQ(view->presetManager().userPresets().size(), 1u);
+    EXPECT_EQ(view->presetManager().userPresets()[0].name, " ");
+
+    const auto lines = PresetBrowserView::entries(view->presetManager());
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[5].title, "USER");
+    EXPECT_TRUE(lines[6].isCurrent) << "the saved preset is the current one";
+    click(centreOf(*openBrowser().deleteButton(" ")));
+    EXPECT_TRUE(view->showPresetBrowser()) << "a delete leaves the browser open";
+    EXPECT_EQ(PresetBrowserView::entries(view->presetManager()).size(), 5u) << "the USER header goes with its last row";
+}
+
+TEST_F(MainViewTest, ThePillSlidesOverTheMiddleButtonToTheThirdIn025Seconds) {
+    auto view = makeView(unit);
+    const TopBarView& bar = *view->topBar();
+    const ui::Rect from = bar.modeButtonFrame(SpectralMode::delay);
+    const ui::Rect to = bar.modeButtonFrame(SpectralMode::scatter);
+    const ui::Rect middle = bar.modeButtonFrame(SpectralMode::freeze);
+    EXPECT_EQ(bar.selectionPillFrame(now), from);
+    view->topBar()->clickMode(SpectralMode::scatter);
+    EXPECT_EQ(bar.selectionPillFrame(now), from);
+    const ui::Rect halfway = bar.selectionPillFrame(now + 0.125);
+    const double centre = halfway.x + halfway.width / 2.0;
+    EXPECT_GT(centre, middle.x);
+    EXPECT_LT(centre, middle.x + middle.width);
+    EXPECT_LT(bar.selectionPillFrame(now + 0.05).x - from.x, halfway.x - from.x - (bar.selectionPillFrame(now + 0.05).x - from.x))
+        << "eased in: slower at the start";
+    EXPECT_EQ(bar.selectionPillFrame(now + 0.25), to);
+}
+
+TEST(PresetButtonTitle, MarksUnsavedChangesWithAStar) {
+    EXPECT_EQ(presetButtonTitle("Init", true), "Init *");
+    EXPECT_EQ(presetButtonTitle("Init", false), "Init");
+    EXPECT_EQ(presetButtonTitle("A rather long preset name", true), "A rather long preset name *");
+}
+
+} // namespace
+} // namespace mirel

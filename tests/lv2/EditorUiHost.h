@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// A small host for the plug-in's editor, as a real host drives it: the UI library found through
+// lilv and loaded on its own, embedded in an X window of the host's, its port writes delivered
+// to the running plug-in (PluginHost) and the plug-in's notify messages delivered back, idle
+// called regularly. The editor runs on the test's thread or on a thread of its own, as hosts
+// differ; between the two sides only copies travel.
+
+#include "PluginHost.h"
+
+#include <lv2/ui/ui.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mirel::test {
+
+class EditorUiHost {
+public:
+    enum class Threading { hostThread, ownThread };
+
+    /// What the editor sent for one control port, with the gesture around it.
+    struct ControlWrite {
+        uint32_t port;
+        std::string what; ///< "touch", "value" or "release"
+        float value;
+    };
+
+    /// Opens the editor of `plugin`'s instance inside a new window of the host on DISPLAY.
+    EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading);
+    ~EditorUiHost();
+    EditorUiHost(const EditorUiHost&) = delete;
+    EditorUiHost& operator=(const EditorUiHost&) = delete;
+
+    /// One host cycle: the editor's writes to the plug-in, a run of 512 frames, the plug-in's
+    /// messages and changed controls to the editor, and (on the host thread) an idle call.
+    void cycle();
+    /// Cycles for about `seconds`.
+    void cycleFor(double seconds);
+
+    /// The host's window holding the editor (an X window id, for xdotool).
+    std::string windowId() const { return std::to_string(mParent); }
+    /// Every control write and touch the editor made so far, in order.
+    std::vector<ControlWrite> controlWrites() const;
+    int atomMessagesFromEditor() const;
+    bool editorAlive() const { return mHandle != nullptr; }
+
+private:
+    struct Event {
+        uint32_t port;
+        uint32_t format;
+        std::vector<uint8_t> bytes;
+    };
+    static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer);
+    static void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
+    static int resize(LV2UI_Feature_Handle handle, int width, int height);
+    void openEditor();
+    void deliverToEditor();
+    void editorThread();
+
+    LV2World& mWorld;
+    PluginHost& mPlugin;
+    Threading mThreading;
+    void* mLibrary = nullptr;
+    const LV2UI_Descriptor* mDescriptor = nullptr;
+    const LV2UI_Idle_Interface* mIdle = nullptr;
+    LV2UI_Handle mHandle = nullptr;
+    unsigned long mParent = 0;
+    void* mDisplay = nullptr;
+    std::string mBundlePath;
+    LV2UI_Touch mTouch{};
+    LV2UI_Resize mResize{};
+
+    mutable std::mutex mLock; // guards everything below
+    std::vector<Event> mToPlugin;
+    std::vector<Event> mToEditor;
+    std::vector<ControlWrite> mWrites;
+    std::vector<float> mLastControls;
+    int mAtomMessages = 0;
+    bool mStop = false;
+    bool mOpened = false;
+    std::condition_variable mOpenedSignal;
+    std::thread mThread;
+};
+
+} // namespace mirel::test

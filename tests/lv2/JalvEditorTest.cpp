@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The editor inside a real host: jalv's GTK build, which embeds X11 editors, running the
+// plug-in from the build tree on a JACK server with the dummy driver, on a private X server.
+// A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
+// plug-in's own curve and the host's control values); a saved state loaded into a new jalv
+// reaches the editor, which keeps it.
+#include "EditorLayout.h"
+#include "ChildProcess.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace mirel::test {
+namespace {
+
+constexpr const char* kPluginUri = "http://zvel.audio/lv2/mirel#stereo";
+/// jalv's menu: "File", then its first item, "Save".
+constexpr ui::Point kFileMenu{20.0, 12.0};
+constexpr ui::Point kSaveItem{45.0, 38.0};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The value of a control in a saved jalv state.
+double savedControl(const std::string& state, const std::string& symbol) {
+    std::smatch match;
+    const std::regex pattern("lv2:symbol \"" + symbol + "\" ;\\s*pset:value ([-0-9.e]+)");
+    return std::regex_search(state, match, pattern) ? std::stod(match[1]) : -1.0;
+}
+
+/// The saved curve's point nearest to `hertz`: its delay, or -1.
+double delayNear(const std::string& curveText, double hertz) {
+    const auto curve = nlohmann::json::parse(curveText, nullptr, false);
+    if (!curve.is_array()) return -1.0;
+    double best = -1.0;
+    double distance = 1e9;
+    for (const auto& point : curve)
+        if (std::abs(point.at("freq").get<double>() - hertz) < distance) {
+            distance = std::abs(point.at("freq").get<double>() - hertz);
+            best = point.at("delay").get<double>();
+        }
+    return best;
+}
+
+/// The curve text in a saved jalv state.
+std::string savedCurve(const std::string& state) {
+    std::smatch match;
+    return std::regex_search(state, match, std::regex("spectralCurve> \"\"\"(.*)\"\"\"")) ? std::string(match[1]) : "";
+}
+
+class JalvEditor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = std::make_unique<XvfbServer>();
+        // A JACK server of this test's own, so that it never meets another.
+        setenv("JACK_DEFAULT_SERVER", ("mirel-test-" + std::to_string(getpid())).c_str(), 1);
+        setenv("LV2_PATH", MIREL_LV2_PATH, 1);
+        jack = std::make_unique<ChildProcess>(std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512"});
+        pause(1500);
+    }
+    static void TearDownTestSuite() {
+        jack.reset();
+        server.reset();
+    }
+
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) / ("mirel-jalv-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    }
+
+    /// Starts jalv.gtk3 (loading `state` when given) and waits for its window and the editor.
+    void startJalv(const std::optional<std::filesystem::path>& state = {}) {
+        std::vector<std::string> command{"jalv.gtk3"};
+        if (state) command.insert(command.end(), {"-l", state->string()});
+        command.push_back(kPluginUri);
+        jalv = std::make_unique<ChildProcess>(command);
+        const auto found = firstOutputLine("timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$'");
+        ASSERT_TRUE(found) << "jalv's window did not appear";
+        window = *found;
+        pause(2000); // the editor embeds, asks for the curve and draws
+        const auto height = firstOutputLine("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^HEIGHT=//p'");
+        ASSERT_TRUE(height);
+        editorTop = std::stod(*height) - kEditorHeight; // the menu bar above the editor
+    }
+
+    bool xdotool(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "xdotool");
+        const bool ok = runProgram(arguments) == 0;
+        pause(100);
+        return ok;
+    }
+    bool moveTo(ui::Point p, double top) const {
+        return xdotool({"mousemove", "--window", window, std::to_string(int(p.x)), std::to_string(int(p.y + top))});
+    }
+    bool dragInEditor(ui::Point from, ui::Point to) const {
+        if (!moveTo(from, editorTop) || !xdotool({"mousedown", "1"})) return false;
+        for (int step = 1; step <= 6; ++step)
+            if (!moveTo({from.x + (to.x - from.x) * step / 6.0, from.y + (to.y - from.y) * step / 6.0}, editorTop)) return false;
+        return xdotool({"mouseup", "1"});
+    }
+
+    /// Saves through jalv's File menu and its file dialog; the saved state's text.
+    std::string saveState(const std::string& name) {
+        const std::filesystem::path directory = folder / name;
+        if (!moveTo(kFileMenu, 0.0) || !xdotool({"click", "1"})) return "";
+        pause(500);
+        if (!moveTo(kSaveItem, 0.0) || !xdotool({"click", "1"})) return "";
+        const auto dialog = firstOutputLine("timeout 10 xdotool search --sync --onlyvisible --name '^Save'");
+        if (!dialog) return "";
+        pause(500);
+        // The name field has the keyboard; keys go to the window under the pointer.
+        xdotool({"mousemove", "--window", *dialog, "200", "12"});
+        xdotool({"type", "--delay", "30", directory.string()});
+        pause(300);
+        for (int attempt = 0; attempt < 3 && !std::filesystem::exists(directory / "state.ttl"); ++attempt) {
+            xdotool({"key", "Return"});
+            pause(1500);
+        }
+        return readFile(directory / "state.ttl");
+    }
+
+    void screenshot(const std::string& name) const {
+        const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+        std::filesystem::create_directories(artefacts);
+        EXPECT_EQ(runProgram({"import", "-window", window, (artefacts / (name + ".png")).string()}), 0);
+    }
+
+    static inline std::unique_ptr<XvfbServer> server;
+    static inline std::unique_ptr<ChildProcess> jack;
+    std::filesystem::path folder;
+    std::unique_ptr<ChildProcess> jalv;
+    std::string window;
+    double editorTop = 0.0;
+};
+
+TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEditor) {
+    startJalv();
+    screenshot("jalv-editor");
+    const ui::Point point = editorPosition(1000.0f, 400.0f);
+    ASSERT_TRUE(dragInEditor(point, editorPosition(1000.0f, 1200.0f)));
+    const ui::Point knob = knobCentre("sourceSensitivity");
+    ASSERT_TRUE(dragInEditor(knob, {knob.x, knob.y - 0.5 * RotaryKnobView::dragPointsForFullRange}));
+    pause(500);
+    const std::string saved = saveState("dragged");
+    ASSERT_FALSE(saved.empty()) << "jalv saved no state";
+    EXPECT_NEAR(savedControl(saved, "sourceSensitivity"), 50.0, 3.0) << saved;
+    const std::string curve = savedCurve(saved);
+    EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << "the 1 kHz point was dragged to 1200 ms: " << curve;
+    jalv.reset();
+
+    startJalv(folder / "dragged");
+    screenshot("jalv-editor-restored");
+    const std::string again = saveState("reopened");
+    EXPECT_EQ(savedCurve(again), curve) << "the editor showed the restored curve and kept it";
+    EXPECT_NEAR(savedControl(again, "sourceSensitivity"), 50.0, 3.0);
+}
+
+} // namespace
+} // namespace mirel::test

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// Where things are in the 900 x 600 editor, for tests that drive it with real pointer input:
+// the canvas below the 44-point top bar, the controls strip along the bottom.
+
+#include "CanvasGeometry.h"
+#include "ControlsStripView.h"
+#include "ObservableAUParameterGroup.h"
+#include "ParameterDescription.h"
+#include "ParameterTreeBuilder.h"
+#include "RotaryKnobView.h"
+#include "TopBarView.h"
+
+#include <memory>
+#include <string>
+
+namespace mirel::test {
+
+inline constexpr double kEditorWidth = 900.0;
+inline constexpr double kEditorHeight = 600.0;
+inline constexpr double kCanvasTop = TopBarView::height;
+inline const CanvasGeometry kEditorCanvas{{kEditorWidth, kEditorHeight - kCanvasTop - ControlsStripView::height}};
+
+/// Where the curve value (hertz, milliseconds) lies in the editor.
+inline ui::Point editorPosition(float hertz, float milliseconds) {
+    const ui::Point p = kEditorCanvas.pointPosition(CurveControlPoint::make(hertz, milliseconds));
+    return {p.x, p.y + kCanvasTop};
+}
+
+/// The centre of a knob's dial in the editor, laid out as the editor lays out its strip.
+inline ui::Point knobCentre(const std::string& identifier) {
+    const auto tree = buildParameterTree(parameterSpecs());
+    auto mirror = std::make_shared<ObservableAUParameterGroup>(*tree, [](std::function<void()> work) { work(); });
+    auto strip = std::make_shared<ControlsStripView>(mirror);
+    strip->setFrame({0.0, kEditorHeight - ControlsStripView::height, kEditorWidth, ControlsStripView::height});
+    const auto knob = strip->knob(identifier);
+    const ui::Rect dial = knob->dialRect();
+    return knob->toWindow({dial.x + dial.width / 2.0, dial.y + dial.height / 2.0});
+}
+
+} // namespace mirel::test

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// An effect for editor tests: keeps the curve it is given, hands out queued classification
+// snapshots, and owns a parameter tree built from the parameter description.
+
+#include "AudioUnitEditorInterface.h"
+#include "ParameterDescription.h"
+#include "ParameterTreeBuilder.h"
+
+#include <deque>
+
+namespace mirel::test {
+
+class FakeEditorAudioUnit final : public AudioUnitEditorInterface {
+public:
+    void setSpectralCurve(const std::vector<CurvePoint>& points) override { sentCurves.push_back(points); }
+    std::vector<CurvePoint> getSpectralCurve() const override {
+        return sentCurves.empty() ? publishedCurve : sentCurves.back();
+    }
+    std::optional<std::vector<float>> getClassificationSnapshot() override {
+        if (snapshots.empty()) return std::nullopt;
+        auto next = std::move(snapshots.front());
+        snapshots.pop_front();
+        return next;
+    }
+    std::shared_ptr<AUParameterTree> parameterTree() const override { return tree; }
+
+    std::shared_ptr<AUParameterTree> tree = buildParameterTree(parameterSpecs());
+    /// The curve before the editor sent any.
+    std::vector<CurvePoint> publishedCurve;
+    std::vector<std::vector<CurvePoint>> sentCurves;
+    std::deque<std::vector<float>> snapshots;
+};
+
+} // namespace mirel::test
