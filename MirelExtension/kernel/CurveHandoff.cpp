@@ -2,26 +2,56 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The curve's way from the editor to the render thread, and the per-bin delay map made from it.
-// Publications are serialised by their callers (one writer at a time) and never touch the slot
-// the render thread holds; the render thread picks up the newest at the start of a processed
+// Publications take turns through the writers' gate and never touch the slot the render thread
+// holds; the render thread picks up the newest at the start of a processed
 // call and turns it into one delay per bin.
 #include "MirelExtensionDSPKernel.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace mirel {
 
-void MirelExtensionDSPKernel::publishCurve(std::span<const CurvePoint> points) {
-    CurveData& slot = mCurveBuffers.back();
+namespace {
+/// Waits for the writers' gate; only for threads that may wait (not the render thread).
+class CurveWriterTurn {
+public:
+    explicit CurveWriterTurn(std::atomic_flag& gate) noexcept : mGate(gate) {
+        while (mGate.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~CurveWriterTurn() { mGate.clear(std::memory_order_release); }
+    CurveWriterTurn(const CurveWriterTurn&) = delete;
+    CurveWriterTurn& operator=(const CurveWriterTurn&) = delete;
+
+private:
+    std::atomic_flag& mGate;
+};
+
+void fillAndPublish(TripleBuffer<CurveData>& buffers, std::span<const CurvePoint> points) noexcept {
+    CurveData& slot = buffers.back();
     slot.count = 0;
     for (const CurvePoint& point : points) {
         if (slot.count >= kMaxCurvePoints) break; // points after the 32nd are dropped
         slot.points[slot.count++] = point;
     }
-    mCurveBuffers.publish();
+    buffers.publish();
+}
+} // namespace
+
+void MirelExtensionDSPKernel::publishCurve(std::span<const CurvePoint> points) {
+    const CurveWriterTurn turn(mCurveWriterGate);
+    fillAndPublish(mCurveBuffers, points);
+}
+
+bool MirelExtensionDSPKernel::tryPublishCurve(std::span<const CurvePoint> points) noexcept {
+    if (mCurveWriterGate.test_and_set(std::memory_order_acquire)) return false;
+    fillAndPublish(mCurveBuffers, points);
+    mCurveWriterGate.clear(std::memory_order_release);
+    return true;
 }
 
 std::vector<CurvePoint> MirelExtensionDSPKernel::currentCurve() const {
+    const CurveWriterTurn turn(mCurveWriterGate);
     const auto points = mCurveBuffers.lastPublished().used();
     return {points.begin(), points.end()};
 }

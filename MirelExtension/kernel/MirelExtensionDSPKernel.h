@@ -30,6 +30,7 @@
 #include "TripleBuffer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,8 +100,10 @@ struct MirelExtensionDSPKernel {
     std::array<std::unique_ptr<ChannelState>, kMaxChannels> mChannels;
 
     // ---- Hand-offs ----------------------------------------------------------------------
-    /// Curve slots: written by the editor's thread, taken by the render thread.
+    /// Curve slots: written by one writer at a time, taken by the render thread.
     TripleBuffer<CurveData> mCurveBuffers;
+    /// Held by the curve's writer at work (and by readers of the writer's side).
+    mutable std::atomic_flag mCurveWriterGate = ATOMIC_FLAG_INIT;
     uint32_t mRNGState = 0x12345678u;
     /// Classification snapshots: written by the render thread, taken by the editor.
     TripleBuffer<ClassificationSnapshot> mClassificationSnapshot;
@@ -150,10 +153,29 @@ struct MirelExtensionDSPKernel {
                  uint32_t frameCount) noexcept;
 
     // ---- Curve hand-off and bin delays --------------------------------------------------
-    /// Writes the first 32 points into a free slot and publishes it for the render thread.
+    // Curves are published from several places: the editor, a state restore, a preset (any
+    // thread but the render thread) and an editor's message arriving in the render call. The
+    // hand-off takes one writer at a time: writers take turns through `mCurveWriterGate`,
+    // which threads other than the render thread wait for (briefly: a copy of 32 points) and
+    // the render thread only tries, never waiting.
+
+    /// Any thread but the render thread: writes the first 32 points into a free slot and
+    /// publishes it for the render thread.
     void publishCurve(std::span<const CurvePoint> points);
-    /// The points last published, in slot order.
+    /// Render thread: publishes like `publishCurve` if no other writer is at work; false
+    /// otherwise (nothing published: try again in a later call).
+    bool tryPublishCurve(std::span<const CurvePoint> points) noexcept;
+    /// Any thread but the render thread: the points last published, in slot order.
     std::vector<CurvePoint> currentCurve() const;
+    /// Render thread: calls `use` with the points last published if no writer is at work, and
+    /// returns true; false otherwise (`use` not called).
+    template <typename Use>
+    bool tryWithCurrentCurve(Use&& use) const noexcept {
+        if (mCurveWriterGate.test_and_set(std::memory_order_acquire)) return false;
+        use(mCurveBuffers.lastPublished().used());
+        mCurveWriterGate.clear(std::memory_order_release);
+        return true;
+    }
     /// Recomputes `mBinDelayHops` from the slot the render thread holds.
     void updateBinDelays() noexcept;
 

@@ -42,7 +42,10 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
         switch (message.kind) {
         case EditorMessage::Kind::curveSet:
             // The editor's own curve: published as the editor would in-process; not echoed.
-            if (const auto curve = readCurveText(message.curveText)) kernel.publishCurve(curve->used());
+            if (const auto curve = readCurveText(message.curveText)) {
+                mPendingCurve = *curve;
+                mCurvePending = true;
+            }
             break;
         case EditorMessage::Kind::curveGet: mCurveRequested = true; break;
         case EditorMessage::Kind::editorOn:
@@ -53,6 +56,11 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
         default: break;
         }
     }
+    publishPendingCurve(kernel);
+}
+
+void EditorLink::publishPendingCurve(MirelExtensionDSPKernel& kernel) noexcept {
+    if (mCurvePending && kernel.tryPublishCurve(mPendingCurve.used())) mCurvePending = false;
 }
 
 void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionDSPKernel& kernel,
@@ -63,9 +71,14 @@ void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, M
     if (!lv2_atom_forge_sequence_head(&mForge, &sequence, 0)) return;
 
     if (mCurveOutdated.exchange(false, std::memory_order_acq_rel)) mCurveRequested = true;
-    if (mCurveRequested && hasRoom(mForge, kCurveMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
-        forgeCurveSet(mForge, uris, kernel.mCurveBuffers.lastPublished().used()))
-        mCurveRequested = false;
+    if (mCurveRequested && hasRoom(mForge, kCurveMessageCapacity)) {
+        // Another writer at work (a restore on its own thread): the curve goes out next run.
+        bool sent = false;
+        kernel.tryWithCurrentCurve([&](std::span<const CurvePoint> curve) {
+            sent = lv2_atom_forge_frame_time(&mForge, 0) && forgeCurveSet(mForge, uris, curve);
+        });
+        if (sent) mCurveRequested = false;
+    }
 
     mSamplesSinceSnapshot += sampleCount;
     if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval && kernel.mClassificationSnapshot.acquire()) {

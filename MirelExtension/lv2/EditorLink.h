@@ -37,12 +37,19 @@ public:
     void writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionDSPKernel& kernel,
                        uint32_t sampleCount) noexcept;
 
-    /// Any non-real-time thread, never during `run`: the curve changed from outside the editor.
+    /// Any non-real-time thread, also during `run` (thread-safe restore): the curve changed from
+    /// outside the editor.
     void curveChangedOutside() noexcept { mCurveOutdated.store(true, std::memory_order_release); }
 
     bool editorListening() const noexcept { return mEditorListening; }
 
 private:
+    /// Publishes the editor's curve received last, unless another writer is at work; then it
+    /// waits here for a later run.
+    void publishPendingCurve(MirelExtensionDSPKernel& kernel) noexcept;
+
+    CurveData mPendingCurve{};
+    bool mCurvePending = false;
     LV2_Atom_Forge mForge{};
     bool mPrepared = false;
     uint32_t mOutputCapacity = 0;

@@ -106,15 +106,9 @@ void MirelExtensionAudioUnit::setupParameterTree(std::shared_ptr<AUParameterTree
     tree->setImplementorStringFromValueCallback(parameterStringFromValue);
 }
 
-void MirelExtensionAudioUnit::setSpectralCurve(const std::vector<CurvePoint>& points) {
-    const std::lock_guard<std::mutex> writer(mCurveWriterLock);
-    kernel.publishCurve(points);
-}
+void MirelExtensionAudioUnit::setSpectralCurve(const std::vector<CurvePoint>& points) { kernel.publishCurve(points); }
 
-std::vector<CurvePoint> MirelExtensionAudioUnit::getSpectralCurve() const {
-    const std::lock_guard<std::mutex> writer(mCurveWriterLock);
-    return kernel.currentCurve();
-}
+std::vector<CurvePoint> MirelExtensionAudioUnit::getSpectralCurve() const { return kernel.currentCurve(); }
 
 PropertyList MirelExtensionAudioUnit::fullState() const {
     PropertyList state = AUAudioUnit::fullState();

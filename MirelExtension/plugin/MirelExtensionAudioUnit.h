@@ -12,7 +12,6 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -88,8 +87,6 @@ protected:
     AURenderBlock internalRenderBlock() override;
 
 private:
-    /// Serialises the curve's writers (the kernel's hand-off takes one writer at a time).
-    mutable std::mutex mCurveWriterLock;
     std::optional<AUAudioUnitBusArray> _inputBusses;
     std::optional<AUAudioUnitBusArray> _outputBusses;
 };

@@ -2,13 +2,16 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Restoring state while the audio unit renders, as an LV2 host with thread-safe restore does,
-// with an editor publishing curves on a third thread. Run under ThreadSanitizer.
+// with an editor publishing curves on a third thread and an editor's messages publishing and
+// reading curves on the render thread itself (which only ever tries). Run under
+// ThreadSanitizer.
 #include "AudioUnitHost.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <span>
 #include <thread>
 
 namespace mirel {
@@ -43,10 +46,15 @@ TEST(StateRestoreHammer, RestoringAndEditingCurvesWhileRendering) {
 
     std::thread render([&] {
         const std::vector<std::vector<float>> input(2, std::vector<float>(512, 0.25f));
+        const auto fromEditorMessage = flatCurve(3000.0f);
         for (int call = 0; call < 300; ++call) {
             for (const auto& channel : test::renderThrough(*unit, input, 512)) {
                 for (const float sample : channel) finite = finite && std::isfinite(sample);
             }
+            unit->kernel.tryPublishCurve(fromEditorMessage);
+            unit->kernel.tryWithCurrentCurve([&](std::span<const CurvePoint> curve) {
+                EXPECT_TRUE(isFlat({curve.begin(), curve.end()}));
+            });
         }
         stop = true;
     });
