@@ -78,6 +78,9 @@ MirelExtensionMainView::~MirelExtensionMainView() {
     disappear();
     mPresetManager->removeObserver(mPresetObservation);
     for (const auto& [mirror, token] : mParameterObservations) mirror->removeValueObserver(token);
+    // The child views observe this view's members (the top bar its mode): let them go while
+    // those members still exist, not later with the base view's list of children.
+    releaseChildren();
 }
 
 std::shared_ptr<ObservableAUParameter> MirelExtensionMainView::parameter(const char* group,

@@ -32,6 +32,11 @@ void View::removeChild(const View* child) {
     setNeedsDisplay();
 }
 
+void View::releaseChildren() noexcept {
+    for (const auto& child : mChildren) child->mParent = nullptr;
+    mChildren.clear();
+}
+
 Window* View::window() const {
     const View* view = this;
     while (view->mParent) view = view->mParent;

@@ -56,6 +56,9 @@ public:
 
     void addChild(std::shared_ptr<View> child);
     void removeChild(const View* child);
+    /// Lets every child go without asking for a redraw: for a destructor whose children observe
+    /// its members, so they go while those still exist (the window may already be gone).
+    void releaseChildren() noexcept;
     const std::vector<std::shared_ptr<View>>& children() const { return mChildren; }
     View* parent() const { return mParent; }
     /// The window showing this view, or null.
