@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -29,10 +30,12 @@ struct ValidatorRun {
     std::vector<std::string> lines;
 };
 
-/// Runs mirel-validate with LV2_PATH at the test plug-ins; stdout and stderr together.
-ValidatorRun validate(const std::string& arguments) {
-    const std::string command =
-        "LV2_PATH='" MIREL_FAULTY_LV2_PATH "' '" MIREL_VALIDATE_PATH "' " + arguments + " 2>&1";
+/// Runs mirel-validate with LV2_PATH at the test plug-ins (or `lv2Path`, from `directory`);
+/// stdout and stderr together.
+ValidatorRun validate(const std::string& arguments, const std::string& lv2Path = MIREL_FAULTY_LV2_PATH,
+                      const std::string& directory = ".") {
+    const std::string command = "cd '" + directory + "' && LV2_PATH='" + lv2Path + "' '" MIREL_VALIDATE_PATH "' " +
+                                arguments + " 2>&1";
     ValidatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -104,6 +107,16 @@ TEST(Validate, CleanPluginFoundByItsComponentCodesPassesEveryTest) {
         EXPECT_TRUE(run.lines[i + 1].starts_with(std::string(kTests[i]) + ": PASS")) << allLines(run);
     }
     EXPECT_EQ(run.lines.back(), "result: PASS (all 9 tests)");
+}
+
+TEST(Validate, RelativeFoldersInLV2PathAreFound) {
+    // lilv takes every folder of the path for a file URI and crashes on a relative one.
+    const std::filesystem::path folder(MIREL_FAULTY_LV2_PATH);
+    const ValidatorRun run = validate("http://zvel.audio/lv2/faulty#none", folder.filename().string(),
+                                      folder.parent_path().string());
+    EXPECT_EQ(run.status, kCannotRun) << allLines(run);
+    ASSERT_EQ(run.lines.size(), 1u) << allLines(run);
+    EXPECT_NE(run.lines.front().find("in LV2_PATH " + folder.string()), std::string::npos) << allLines(run);
 }
 
 struct BadCommand {

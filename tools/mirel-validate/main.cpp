@@ -7,6 +7,7 @@
 #include "IsolatedRun.h"
 #include "LilvPointers.h"
 #include "PluginLookup.h"
+#include "SearchPath.h"
 #include "ValidationBattery.h"
 
 #include <cstdio>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
             std::fputs(validateHelpText().c_str(), stdout);
             return kAllPassed;
         }
+        mirel::lv2host::makeLV2PathAbsolute();
         const mirel::lv2host::World world(lilv_world_new());
         lilv_world_load_all(world.get());
         return runBattery(world.get(), findPlugin(world.get(), options), options);
