@@ -17,14 +17,6 @@ namespace {
 
 using test::KernelHarness;
 
-std::vector<float> noise(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x) v = dist(rng);
-    return x;
-}
-
 TEST(FrameEngine, UnitImpulseComesOutAtWetSample2047Only) {
     KernelHarness h;
     test::configureTransparent(h);
@@ -39,7 +31,7 @@ TEST(FrameEngine, UnitImpulseComesOutAtWetSample2047Only) {
 }
 
 TEST(FrameEngine, ReproducesAnyInput2047SamplesLateAtEveryBlockSize) {
-    const auto x = noise(20000, 7);
+    const auto x = test::noise(20000, 7);
     for (size_t block : {1u, 17u, 512u, 1024u}) {
         KernelHarness h;
         test::configureTransparent(h);

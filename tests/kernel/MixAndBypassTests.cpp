@@ -18,14 +18,6 @@ namespace {
 
 using test::KernelHarness;
 
-std::vector<float> noise(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (auto& v : x) v = dist(rng);
-    return x;
-}
-
 float largestStep(const std::vector<float>& y, size_t from, size_t to) {
     float largest = 0.0f;
     for (size_t n = from + 1; n < to; ++n) largest = std::max(largest, std::fabs(y[n] - y[n - 1]));
@@ -35,7 +27,7 @@ float largestStep(const std::vector<float>& y, size_t from, size_t to) {
 TEST(Mix, DryAndWetTermsAreEquallyLateAtEveryMix) {
     // Through an unchanged spectrum the wet term is the input 2047 samples late: with the dry
     // term just as late, every mix gives that same signal.
-    const auto x = noise(12000, 3);
+    const auto x = test::noise(12000, 3);
     for (float dryWet : {0.0f, 30.0f, 50.0f, 100.0f}) {
         KernelHarness h;
         test::configureTransparent(h);
@@ -49,7 +41,7 @@ TEST(Mix, DryAndWetTermsAreEquallyLateAtEveryMix) {
 }
 
 TEST(Bypass, GivesTheInputExactlyAsLateAsTheWetPath) {
-    const auto x = noise(6000, 5);
+    const auto x = test::noise(6000, 5);
     KernelHarness h;
     h.set(ParameterAddress::outputGain, -12).set(ParameterAddress::feedback, 90);
     h.kernel.mBypassed = true;
@@ -112,7 +104,7 @@ struct Aliasing {
 TEST(Aliasing, AnyArrangementOfTheHostsBuffersGivesTheSameSound) {
     constexpr size_t kLength = 9000;
     constexpr size_t kBlock = 300;
-    const std::vector<std::vector<float>> input{noise(kLength, 11), noise(kLength, 12)};
+    const std::vector<std::vector<float>> input{test::noise(kLength, 11), test::noise(kLength, 12)};
     const Aliasing cases[] = {
         {"in place", {0, 1}},
         {"crossed", {1, 0}},

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -60,6 +62,15 @@ private:
 /// A wet-only, unity-gain kernel whose mode passes the spectrum through unchanged.
 inline void configureTransparent(KernelHarness& h) {
     h.set(ParameterAddress::dryWet, 100).set(ParameterAddress::mode, 3);
+}
+
+/// Reproducible white noise in [-1, 1).
+inline std::vector<float> noise(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (auto& v : x) v = dist(rng);
+    return x;
 }
 
 inline std::vector<float> sine(size_t n, double frequency, double sampleRate, float amplitude = 1.0f) {

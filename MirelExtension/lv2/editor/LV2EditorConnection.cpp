@@ -24,10 +24,10 @@ LV2EditorConnection::LV2EditorConnection(const PluginVariant& plugin, LV2_URID_M
       mHost(host),
       mTree(buildParameterTree(parameterSpecs())) {
     lv2_atom_forge_init(&mForge, map);
-    const auto specs = parameterSpecs().allParameters();
-    for (uint32_t index = 0; index < specs.size(); ++index) {
-        mPortOfAddress[specs[index]->address] = mLayout.parameterInput(index);
-        mAddressOfPort[mLayout.parameterInput(index)] = specs[index]->address;
+    const auto parameters = parameterSpecs().allParameters();
+    for (uint32_t index = 0; index < parameters.size(); ++index) {
+        mPortOfAddress[parameters[index]->address] = mLayout.parameterInput(index);
+        mAddressOfPort[mLayout.parameterInput(index)] = parameters[index]->address;
     }
     // Edits made in the editor reach the plug-in's ports; changes the host reported (written
     // with this token) are not sent back.
