@@ -95,6 +95,14 @@ public:
 
     /// Where the plug-in reads audio input channel `channel` from (the longest block's frames).
     float* inputBuffer(uint32_t channel) { return mPortBuffers[mPorts.audioInputs[channel]].data(); }
+    /// Where the plug-in writes audio output channel `channel`.
+    const float* outputBuffer(uint32_t channel) const { return mOutputs[channel]; }
+    /// The buffer of atom port `portIndex`, for a host that adds its own events to an input
+    /// after `prepareRun` and reads what the plug-in wrote to an output; and its size in bytes.
+    LV2_Atom_Sequence* atomSequence(uint32_t portIndex) {
+        return reinterpret_cast<LV2_Atom_Sequence*>(mAtomBuffers[portIndex].data());
+    }
+    uint32_t atomBufferBytes(uint32_t portIndex) const { return uint32_t(mAtomBuffers[portIndex].size() * sizeof(uint64_t)); }
     uint32_t inputChannels() const { return uint32_t(mPorts.audioInputs.size()); }
     uint32_t outputChannels() const { return uint32_t(mPorts.audioOutputs.size()); }
     const PluginPorts& ports() const { return mPorts; }

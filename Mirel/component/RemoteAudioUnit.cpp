@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "RemoteAudioUnit.h"
+
+#include "BridgeMessages.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <new>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace mirel::host {
+
+namespace {
+
+/// Where the bridge finds its shared memory and socket: descriptors far above any it opens.
+constexpr int kBridgeSharedMemoryDescriptor = 100;
+constexpr int kBridgeSocketDescriptor = 101;
+constexpr int kBridgeExitWaitMilliseconds = 1000;
+constexpr int kReapPollMilliseconds = 10;
+constexpr long kNanosecondsPerSecond = 1000000000L;
+
+uint64_t nowMilliseconds() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+timespec monotonicDeadline(double seconds) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto whole = time_t(seconds);
+    long nanoseconds = now.tv_nsec + long((seconds - double(whole)) * double(kNanosecondsPerSecond));
+    now.tv_sec += whole + nanoseconds / kNanosecondsPerSecond;
+    now.tv_nsec = nanoseconds % kNanosecondsPerSecond;
+    return now;
+}
+
+} // namespace
+
+RemoteAudioUnit::RemoteAudioUnit(const AudioComponent& component, RemoteAudioUnitSettings settings,
+                                 LoadedHandler onLoaded, InvalidatedHandler onInvalidated)
+    : mComponent(component) {
+    startBridge(settings);
+    mThread = std::thread([this, onLoaded = std::move(onLoaded), onInvalidated = std::move(onInvalidated)] {
+        serve(onLoaded, onInvalidated);
+    });
+}
+
+RemoteAudioUnit::~RemoteAudioUnit() {
+    mClosing.store(true);
+    sendBridgeMessage(mSocket, "quit");
+    mThread.join();
+    reapBridge();
+    close(mSocket);
+    munmap(mShared, sizeof(BridgeSharedBlock));
+    close(mSharedMemory);
+}
+
+void RemoteAudioUnit::startBridge(const RemoteAudioUnitSettings& settings) {
+    mSharedMemory = memfd_create("mirel-bridge-audio", MFD_CLOEXEC);
+    if (mSharedMemory < 0 || ftruncate(mSharedMemory, sizeof(BridgeSharedBlock)) != 0)
+        throw std::runtime_error("cannot make the shared audio memory");
+    void* memory = mmap(nullptr, sizeof(BridgeSharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, mSharedMemory, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("cannot map the shared audio memory");
+    mShared = new (memory) BridgeSharedBlock();
+    sem_init(&mShared->requestReady, 1, 0);
+    sem_init(&mShared->responseReady, 1, 0);
+
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
+        throw std::runtime_error("cannot make the bridge's socket");
+    mSocket = sockets[0];
+
+    std::vector<std::string> arguments{settings.bridgeProgram.string(),
+                                       "--plugin", mComponent.pluginUri,
+                                       "--sample-rate", std::to_string(settings.sampleRate),
+                                       "--shared-memory", std::to_string(kBridgeSharedMemoryDescriptor),
+                                       "--socket", std::to_string(kBridgeSocketDescriptor)};
+    if (settings.editorParent != 0) arguments.insert(arguments.end(), {"--parent", std::to_string(settings.editorParent)});
+    if (settings.logMIDI) arguments.push_back("--log-midi");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, mSharedMemory, kBridgeSharedMemoryDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], kBridgeSocketDescriptor);
+    const int failed = posix_spawn(&mBridge, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(sockets[1]);
+    if (failed != 0) {
+        mBridge = -1;
+        throw std::runtime_error("cannot start " + settings.bridgeProgram.string());
+    }
+}
+
+void RemoteAudioUnit::serve(LoadedHandler onLoaded, InvalidatedHandler onInvalidated) {
+    const bool loaded = awaitLoaded();
+    if (loaded) mValid.store(true, std::memory_order_release);
+    onLoaded(loaded);
+    if (!loaded) return;
+    watch();
+    mValid.store(false, std::memory_order_release);
+    if (!mClosing.load()) onInvalidated();
+}
+
+bool RemoteAudioUnit::awaitLoaded() {
+    const uint64_t giveUp = nowMilliseconds() + kLoadTimeoutMilliseconds;
+    while (!mLoadAnswered && nowMilliseconds() < giveUp && !mClosing.load()) {
+        bool closed = false;
+        const auto message = receiveBridgeMessage(mSocket, kWatchdogIntervalMilliseconds, closed);
+        if (closed) return false;
+        if (message) handleMessage(*message);
+    }
+    if (!mLoadAnswered) kill(mBridge, SIGKILL);
+    return mLoaded;
+}
+
+void RemoteAudioUnit::watch() {
+    mLastPong = nowMilliseconds();
+    uint64_t nextPing = 0;
+    uint64_t pings = 0;
+    while (true) {
+        const uint64_t now = nowMilliseconds();
+        if (now >= nextPing) {
+            sendBridgeMessage(mSocket, "ping " + std::to_string(++pings));
+            nextPing = now + kWatchdogIntervalMilliseconds;
+        }
+        if (now - mLastPong > uint64_t(kWatchdogDeadlineMilliseconds) && !mClosing.load()) {
+            std::printf("The plug-in process stopped answering; ending it.\n");
+            std::fflush(stdout);
+            kill(mBridge, SIGKILL);
+            mLastPong = now; // its socket closes next
+        }
+        bool closed = false;
+        const auto message = receiveBridgeMessage(mSocket, kWatchdogIntervalMilliseconds, closed);
+        if (closed) return;
+        if (message) handleMessage(*message);
+    }
+}
+
+void RemoteAudioUnit::handleMessage(const std::string& message) {
+    const std::vector<std::string> words = messageWords(message);
+    if (words.empty()) return;
+    const std::string& kind = words[0];
+    if (kind == "pong") {
+        mLastPong = nowMilliseconds();
+    } else if (kind == "parameter" && words.size() >= 7) {
+        const RemoteParameter parameter{uint32_t(std::stoul(words[1])), wordsFrom(words, 6), std::stof(words[2]),
+                                        std::stof(words[3]), std::stof(words[4]), std::stof(words[5])};
+        std::lock_guard lock(mParametersLock);
+        mParameters.push_back(parameter);
+    } else if (kind == "loaded" && words.size() == 3) {
+        mHasEditor.store(words[2] == "1", std::memory_order_release);
+        mLoadAnswered = true;
+        mLoaded = true;
+    } else if (kind == "failed") {
+        std::printf("The plug-in could not be instantiated: %s\n", wordsFrom(words, 1).c_str());
+        std::fflush(stdout);
+        mLoadAnswered = true;
+    }
+}
+
+void RemoteAudioUnit::reapBridge() {
+    if (mBridge <= 0) return;
+    for (int waited = 0; waited < kBridgeExitWaitMilliseconds; waited += kReapPollMilliseconds) {
+        if (waitpid(mBridge, nullptr, WNOHANG) == mBridge) return;
+        usleep(kReapPollMilliseconds * 1000);
+    }
+    kill(mBridge, SIGKILL);
+    waitpid(mBridge, nullptr, 0);
+}
+
+std::vector<RemoteParameter> RemoteAudioUnit::parameters() const {
+    std::lock_guard lock(mParametersLock);
+    return mParameters;
+}
+
+void RemoteAudioUnit::setParameter(uint32_t port, float value) {
+    {
+        std::lock_guard lock(mParametersLock);
+        for (RemoteParameter& parameter : mParameters)
+            if (parameter.port == port) parameter.value = value;
+    }
+    sendBridgeMessage(mSocket, "set " + std::to_string(port) + " " + std::to_string(value));
+}
+
+bool RemoteAudioUnit::render(const float* const* input, float* const* output, uint32_t frames,
+                             double deadlineSeconds) noexcept {
+    if (!isValid() || frames > kBridgeMaxFrames) return false;
+    if (mShared->responseSequence.load(std::memory_order_acquire) != mLastRequest) {
+        // Still busy with a block that came too late: this one is lost as well.
+        mOverruns.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel)
+        std::copy_n(input[channel], frames, mShared->input[channel]);
+    mShared->frames.store(frames, std::memory_order_relaxed);
+    mShared->requestSequence.store(++mLastRequest, std::memory_order_release);
+    sem_post(&mShared->requestReady);
+    const timespec deadline = monotonicDeadline(deadlineSeconds);
+    while (true) {
+        const int waited = sem_clockwait(&mShared->responseReady, CLOCK_MONOTONIC, &deadline);
+        if (mShared->responseSequence.load(std::memory_order_acquire) == mLastRequest) break;
+        if (waited != 0 && errno != EINTR) {
+            mOverruns.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+    }
+    for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel)
+        std::copy_n(mShared->output[channel], frames, output[channel]);
+    return true;
+}
+
+bool RemoteAudioUnit::scheduleMIDI(uint8_t cable, const uint8_t* bytes, uint32_t size) noexcept {
+    if (!isValid()) return false;
+    return mShared->midi.push({cable, 0, size}, bytes);
+}
+
+} // namespace mirel::host

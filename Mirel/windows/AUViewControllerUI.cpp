@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "AUViewControllerUI.h"
+
+#include "GenericParameterView.h"
+
+namespace mirel::host {
+
+void AUViewControllerUI::setViewController(const std::optional<AUViewController>& controller) {
+    if (controller == mController) return;
+    mController = controller;
+    releaseChildren();
+    if (mController && mController->kind == AUViewController::Kind::genericParameterView)
+        addChild(std::make_shared<GenericParameterView>(mController->audioUnit));
+    layout();
+    setNeedsDisplay();
+}
+
+void AUViewControllerUI::setCovered(bool covered) {
+    mCovered = covered;
+    updateFrame();
+}
+
+void AUViewControllerUI::layout() {
+    for (const auto& child : children()) child->setFrame(bounds());
+    updateFrame();
+}
+
+void AUViewControllerUI::updateFrame() {
+    if (!mFrame) return;
+    const bool showsEditor = mController && mController->kind == AUViewController::Kind::pluginEditor &&
+                             parent() != nullptr && !mCovered;
+    if (showsEditor) mFrame->moveTo(toWindow({0.0, 0.0}));
+    mFrame->setVisible(showsEditor);
+}
+
+} // namespace mirel::host
