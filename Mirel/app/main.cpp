@@ -14,6 +14,7 @@
 #include "NotificationCenter.h"
 #include "Resources.h"
 #include "SimplePlayEngine.h"
+#include "TerminationSignals.h"
 #include "Window.h"
 
 #include <cstdio>
@@ -47,6 +48,7 @@ std::unique_ptr<EmbeddedEditorFrame> makeEditorFrame(unsigned long window) {
 int runApplication(const MirelOptions& options) {
     const Resources resources = Resources::ofRunningProgram();
     mirel::ui::EventLoop loop;
+    const TerminationSignals signals([&loop] { loop.post([&loop] { loop.quit(); }); });
     auto window = mirel::ui::Window::create(loop, {{style::kWindowWidth, style::kWindowHeight}, "Mirel", 0, 1.0});
     const std::unique_ptr<EmbeddedEditorFrame> editorFrame = makeEditorFrame(window->nativeHandle());
     NotificationCenter notifications;

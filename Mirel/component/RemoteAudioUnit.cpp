@@ -98,9 +98,17 @@ void RemoteAudioUnit::startBridge(const RemoteAudioUnitSettings& settings) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The new program starts with no signal blocked, whatever this thread blocks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_adddup2(&actions, mSharedMemory, kBridgeSharedMemoryDescriptor);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], kBridgeSocketDescriptor);
-    const int failed = posix_spawn(&mBridge, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&mBridge, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(sockets[1]);
     if (failed != 0) {

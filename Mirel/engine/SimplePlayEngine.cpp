@@ -200,6 +200,7 @@ bool SimplePlayEngine::start() {
         return false;
     }
     isPlaying = true;
+    say("Playback started (" + mOutput.apiName() + ", " + std::to_string(int(mOutput.format().sampleRate)) + " Hz)");
     return true;
 }
 
@@ -208,6 +209,7 @@ void SimplePlayEngine::stop() {
     mPlayerPlaying.store(false);
     mOutput.stop();
     isPlaying = false;
+    say("Playback stopped (" + std::to_string(overruns()) + " blocks of the effect came too late so far)");
 }
 
 std::optional<HardwareFormat> SimplePlayEngine::hardwareFormat() const {

@@ -33,7 +33,10 @@ AudioUnitHostModel::AudioUnitHostModel(std::unique_ptr<SimplePlayEngine> engine,
     mInvalidationObserver = mNotifications.addObserver(instanceInvalidationNotifcation, [this, alive](const std::any& object) {
         if (!object.has_value() || object.type() != typeid(std::shared_ptr<RemoteAudioUnit>)) return;
         mMainThread.post([this, alive] {
-            if (!alive.expired()) audioUnitCrashed = true;
+            if (alive.expired() || audioUnitCrashed.get()) return;
+            std::printf("(%s) crashed!\n", auValString.c_str());
+            std::fflush(stdout);
+            audioUnitCrashed = true;
         });
     });
     mMainThread.post([this, alive] {

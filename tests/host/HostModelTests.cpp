@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The host model, its window content and the play engine around a real out-of-process effect
+// (the bridge, the plug-in from the build tree, no editor so no display): the texts before and
+// after loading, validation results and their badge, the crashed state when the bridge dies,
+// playback and MIDI before a unit is there.
+#include "AudioUnitHostModel.h"
+#include "ContentView.h"
+#include "HostStyle.h"
+#include "ManualScheduler.h"
+#include "ValidationSheet.h"
+#include "ValidationView.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace mirel::test {
+namespace {
+
+using namespace mirel::host;
+
+struct FakeValidator {
+    std::string output; ///< printed as it is
+    int exitStatus;
+};
+
+ui::PointerEvent pressAt(double x, double y) {
+    ui::PointerEvent event;
+    event.location = {x, y};
+    return event;
+}
+
+std::filesystem::path writeValidator(const std::filesystem::path& folder, const FakeValidator& fake) {
+    const std::filesystem::path script = folder / "fake-validate";
+    std::ofstream(script) << "#!/bin/sh\nprintf '" << fake.output << "'\nexit " << fake.exitStatus << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+class HostModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LV2_PATH", MIREL_LV2_PATH, 1);
+        setenv("JACK_DEFAULT_SERVER", "mirel-no-such-server", 1); // no audio device is found
+        folder = std::filesystem::path(::testing::TempDir()) / ("mirel-host-model-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        content.reset();
+        model.reset();
+        validation.reset();
+    }
+
+    void makeModel(const FakeValidator& fake, const std::string& type = "aufx") {
+        validation = std::make_unique<ComponentValidation>(writeValidator(folder, fake));
+        auto engine = std::make_unique<SimplePlayEngine>(
+            PlayEngineSettings{{}, MIREL_SYNTH_SOUND, MIREL_BRIDGE, false}, scheduler, notifications, nullptr);
+        model = std::make_unique<AudioUnitHostModel>(std::move(engine), scheduler, notifications, *validation,
+                                                     [] { return 0UL; }, type, "mirl", "Zvel");
+        content = std::make_shared<ContentView>(*model, nullptr);
+        content->setFrame({0.0, 0.0, style::kWindowWidth, style::kWindowHeight});
+    }
+
+    /// Runs the main thread's work until `done` or about `seconds` passed.
+    template <typename Condition>
+    bool runUntil(Condition done, double seconds = 10.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            scheduler.drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool loadAndValidate() {
+        return runUntil([this] { return model->currentValidationData.get().has_value(); });
+    }
+
+    std::filesystem::path folder;
+    ManualScheduler scheduler;
+    NotificationCenter notifications;
+    std::unique_ptr<ComponentValidation> validation;
+    std::unique_ptr<AudioUnitHostModel> model;
+    std::shared_ptr<ContentView> content;
+};
+
+TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
+    makeModel({"plug-in: fake\\nresult: PASS (all 9 tests)\\n", 0});
+    EXPECT_EQ(content->shownTexts(), (std::vector<std::string>{"-", "No Audio Unit loaded.."}))
+        << "no badge and no play button before loading";
+    EXPECT_EQ(content->currentLayout().message.width, style::kMessageMinimumWidth);
+    EXPECT_FALSE(model->playEngine().beginPlayback()) << "nothing plays before the unit is there";
+    EXPECT_FALSE(model->playEngine().isPlaying.get());
+
+    ASSERT_TRUE(loadAndValidate());
+    const AudioUnitViewModel& view = model->viewModel.get();
+    EXPECT_EQ(view.title, "aufx mirl Zvel");
+    EXPECT_EQ(view.message, "Successfully loaded (aufx mirl Zvel)");
+    EXPECT_TRUE(view.showAudioControls);
+    EXPECT_FALSE(view.showMIDIContols);
+    ASSERT_TRUE(view.viewController);
+    EXPECT_EQ(view.viewController->kind, AUViewController::Kind::genericParameterView) << "no display, no editor";
+    EXPECT_EQ(view.viewController->audioUnit->parameters().size(), 10u);
+    EXPECT_EQ(model->validationResult.get(), AudioComponentValidationResult::passed);
+    EXPECT_EQ(model->currentValidationData.get(), "plug-in: fake\nresult: PASS (all 9 tests)");
+    EXPECT_EQ(content->shownTexts(),
+              (std::vector<std::string>{"aufx mirl Zvel", "Validation Passed", "Audio Playback", "Play"}));
+    EXPECT_EQ(content->currentLayout().editor.width, style::kEditorWidth);
+}
+
+TEST_F(HostModel, ValidationResultsBecomeTheBadgeAndTheSheetsText) {
+    struct Case {
+        FakeValidator validator;
+        AudioComponentValidationResult result;
+        const char* badge;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"a: PASS\\nresult: PASS\\n", 0}, AudioComponentValidationResult::passed, "Validation Passed", "a: PASS\nresult: PASS"},
+        {{"a: FAIL\\nresult: FAIL\\n", 1}, AudioComponentValidationResult::failed, "Validation Failed", "a: FAIL\nresult: FAIL"},
+        {{"", 1}, AudioComponentValidationResult::failed, "Validation Failed", "Validation probably crashed"},
+        {{"", 139}, AudioComponentValidationResult::unknown, "Validation Failed", "Validation probably crashed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        makeModel(c.validator);
+        ASSERT_TRUE(loadAndValidate());
+        EXPECT_EQ(model->validationResult.get(), c.result);
+        EXPECT_EQ(model->currentValidationData.get(), c.text);
+        EXPECT_EQ(ValidationView::badgeText(model->validationResult.get()), c.badge);
+        EXPECT_EQ(ValidationView::badgeFill(c.result),
+                  c.result == AudioComponentValidationResult::passed ? style::kPassedFill : style::kFailedFill);
+
+        // The badge opens the sheet, which shows the text; "Close" closes it.
+        ui::Observable<bool> presented{false};
+        ValidationView badge(*model, presented);
+        badge.setFrame({0.0, 0.0, 200.0, 24.0});
+        ASSERT_TRUE(badge.pointerDown(pressAt(100.0, 12.0)));
+        badge.pointerUp(pressAt(100.0, 12.0));
+        EXPECT_TRUE(presented.get());
+        auto sheet = std::make_shared<ValidationSheet>(*model, presented);
+        sheet->setFrame({0.0, 0.0, style::kSheetWidth, style::kSheetHeight});
+        EXPECT_EQ(sheet->shownText(), c.text);
+        const ui::Rect close = sheet->closeFrame();
+        ui::View* closeButton = sheet->hitTest({close.x + 2.0, close.y + 2.0});
+        ASSERT_NE(closeButton, nullptr);
+        ASSERT_TRUE(closeButton->pointerDown(pressAt(2.0, 2.0)));
+        closeButton->pointerUp(pressAt(2.0, 2.0));
+        EXPECT_FALSE(presented.get());
+        TearDown();
+    }
+    EXPECT_EQ(ValidationView::badgeText(std::nullopt), "") << "no badge before a validation";
+}
+
+TEST_F(HostModel, TheBridgesDeathShowsTheCrashAndOnlyAudioUnitsCount) {
+    makeModel({"result: PASS\\n", 0});
+    ASSERT_TRUE(loadAndValidate());
+    notifications.post(model->instanceInvalidationNotifcation, std::any(42));
+    scheduler.drain();
+    EXPECT_FALSE(model->audioUnitCrashed.get()) << "an object that is not an audio unit is ignored";
+
+    const pid_t bridge = model->playEngine().avAudioUnit.get()->bridgeProcess();
+    ASSERT_EQ(kill(bridge, SIGKILL), 0);
+    ASSERT_TRUE(runUntil([this] { return model->audioUnitCrashed.get(); }, 1.0)) << "within a second";
+    EXPECT_FALSE(model->playEngine().avAudioUnit.get()->isValid());
+    EXPECT_EQ(content->shownTexts(), (std::vector<std::string>{"(aufx mirl Zvel)", "crashed!", "Validation Passed",
+                                                               "Audio Playback", "Play"}));
+    EXPECT_EQ(content->currentLayout().editor.width, 0.0) << "no editor after the crash";
+}
+
+TEST_F(HostModel, AnInstrumentShowsTheMIDINoteAndAMissingComponentLeavesTheAppWithoutAUnit) {
+    // No instrument is installed with these codes: the engine says so and the app goes on.
+    testing::internal::CaptureStdout();
+    makeModel({"", 0}, "aumu");
+    EXPECT_TRUE(model->wantsMIDI);
+    EXPECT_TRUE(model->isFreeRunning);
+    EXPECT_FALSE(model->wantsAudio);
+    ASSERT_TRUE(runUntil([this] { return model->viewModel.get().title != "-"; }));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Failed to find component with type: aumu, subtype: mirl, manufacturer: Zvel)\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(model->viewModel.get().message, "Could not load (aumu mirl Zvel)");
+    EXPECT_FALSE(model->viewModel.get().viewController);
+    EXPECT_FALSE(model->validationResult.get()) << "no unit, no validation";
+    EXPECT_EQ(content->shownTexts(), (std::vector<std::string>{"aumu mirl Zvel", "Could not load (aumu mirl Zvel)",
+                                                               "MIDI Input: Enabled"}));
+}
+
+TEST_F(HostModel, MIDIGoesToTheLoadedUnitOnlyAndCodesMustBeFourCharacters) {
+    makeModel({"", 0});
+    MIDIEventList notes;
+    notes.events.push_back({AUEventSampleTimeImmediate, {0x90, 0x3c, 0x64}});
+    model->playEngine().receiveMIDI(notes); // dropped: no unit yet
+    EXPECT_FALSE(model->playEngine().scheduleMIDIEventListBlock());
+    ASSERT_TRUE(loadAndValidate());
+    const auto block = model->playEngine().scheduleMIDIEventListBlock();
+    ASSERT_TRUE(block);
+    EXPECT_EQ((*block)(AUEventSampleTimeImmediate, 0, notes), noErr);
+
+    testing::internal::CaptureStdout();
+    bool answered = false;
+    model->playEngine().loadEffect("aufx", "mirel", "Zvel", 0, [&](std::optional<AUViewController> controller) {
+        answered = true;
+        EXPECT_FALSE(controller);
+    });
+    scheduler.drain();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Failed to find component with type: aufx, subtype: mirel, manufacturer: Zvel)\n");
+}
+
+} // namespace
+} // namespace mirel::test

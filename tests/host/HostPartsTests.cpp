@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The host's smaller parts: component codes, the sound's seamless loop and the player that
+// loops it, the message ring the bridge's hand-offs use, finding resources beside the program,
+// and the command line.
+#include "AudioFileReader.h"
+#include "ComponentCode.h"
+#include "LoopPlayer.h"
+#include "MessageRing.h"
+#include "MirelOptions.h"
+#include "Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace mirel::test {
+namespace {
+
+using namespace mirel::host;
+
+TEST(ComponentCode, OnlyFourCharactersOfOneByteEachMakeACode) {
+    struct Case {
+        const char* text;
+        std::optional<FourCharCode> code;
+    };
+    const Case cases[] = {
+        {"aufx", 0x61756678u}, {"Zvel", 0x5a76656cu}, {"mirl", 0x6d69726cu}, {"mirel", std::nullopt},
+        {"mir", std::nullopt}, {"", std::nullopt},    {"m\xc3\xa9l", std::nullopt}, // four bytes, three characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(componentCode(c.text), c.code) << c.text;
+}
+
+TEST(SynthSound, LoopsWithoutAClickAndThePlayerWrapsSeamlessly) {
+    const tools::AudioData sound = tools::readAudioFile(MIREL_SYNTH_SOUND, 2);
+    ASSERT_EQ(sound.channelCount(), 2u);
+    for (const auto& channel : sound.channels) {
+        // The step over the loop point is no larger than the steps inside the sound.
+        double largestStep = 0.0;
+        for (size_t i = 1; i < channel.size(); ++i) largestStep = std::max(largestStep, double(std::abs(channel[i] - channel[i - 1])));
+        EXPECT_LE(std::abs(channel.front() - channel.back()), largestStep);
+        EXPECT_GT(largestStep, 0.0);
+    }
+
+    tools::AudioData ramp{48000.0, {{0.0f, 1.0f, 2.0f, 3.0f, 4.0f}}};
+    LoopPlayer player(ramp);
+    std::vector<float> left(7), right(7);
+    float* const out[2] = {left.data(), right.data()};
+    player.read(out, 7);
+    EXPECT_EQ(left, (std::vector<float>{0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(right, left) << "a mono file plays on both channels";
+    player.read(out, 2);
+    EXPECT_EQ(left[0], 2.0f);
+    player.rewind();
+    player.read(out, 1);
+    EXPECT_EQ(left[0], 0.0f) << "a new start plays from the beginning";
+}
+
+TEST(MessageRing, CarriesMessagesInOrderAndRefusesWhatDoesNotFit) {
+    MessageRing<64> ring;
+    const uint8_t note[3] = {0x90, 0x3c, 0x64};
+    uint8_t body[16] = {};
+    RingMessageHeader header;
+    EXPECT_FALSE(ring.pop(header, body));
+    EXPECT_TRUE(ring.push({1, 0, 3}, note));
+    EXPECT_TRUE(ring.push({2, 0, 3}, note));
+    EXPECT_TRUE(ring.push({3, 0, 3}, note));
+    EXPECT_TRUE(ring.push({4, 0, 3}, note));
+    EXPECT_FALSE(ring.push({5, 0, 3}, note)) << "full: a fifth message of 15 bytes does not fit in 64";
+    for (uint32_t port = 1; port <= 4; ++port) {
+        ASSERT_TRUE(ring.pop(header, body));
+        EXPECT_EQ(header.port, port);
+        EXPECT_EQ(header.size, 3u);
+        EXPECT_EQ(body[1], 0x3c);
+    }
+    EXPECT_FALSE(ring.push({5, 0, 17}, note)) << "larger than a quarter of the ring";
+    EXPECT_TRUE(ring.push({6, 0, 3}, note)) << "room again, across the end of the buffer";
+    ASSERT_TRUE(ring.pop(header, body));
+    EXPECT_EQ(header.port, 6u);
+}
+
+TEST(Resources, AreFoundBesideTheProgramInTheBuildTreeAndInstalled) {
+    const Resources built(MIREL_APPLICATION);
+    EXPECT_EQ(built.resource("Synth", "aif"), std::filesystem::path(MIREL_SYNTH_SOUND).lexically_normal());
+    EXPECT_EQ(built.program("mirel-bridge"), std::filesystem::path(MIREL_BRIDGE).lexically_normal());
+    EXPECT_TRUE(built.resource("Missing", "aif").empty());
+
+    const std::filesystem::path prefix = std::filesystem::path(::testing::TempDir()) / ("mirel-prefix-" + std::to_string(getpid()));
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share/mirel");
+    std::ofstream(prefix / "share/mirel/Synth.aif") << "x";
+    std::ofstream(prefix / "bin/mirel-validate") << "x";
+    const Resources installed(prefix / "bin/Mirel");
+    EXPECT_EQ(installed.resource("Synth", "aif"), prefix / "share/mirel/Synth.aif");
+    EXPECT_EQ(installed.program("mirel-validate"), prefix / "bin/mirel-validate");
+    std::filesystem::remove_all(prefix);
+}
+
+TEST(MirelOptions, ReadsTheAudioChoicesAndRefusesBadOnes) {
+    const MirelOptions options = parseMirelOptions({"--audio-api", "pulse", "--device", "2", "--validation-level", "3"});
+    EXPECT_EQ(options.output.api, "pulse");
+    EXPECT_EQ(options.output.device, "2");
+    EXPECT_EQ(options.validationLevel, 3);
+    EXPECT_TRUE(parseMirelOptions({"--list-devices"}).listDevices);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--audio-api", "coreaudio"}, {"--device"}, {"--validation-level", "0"}, {"--validation-level", "x"}, {"--loud"}};
+    for (const auto& arguments : bad) EXPECT_THROW(parseMirelOptions(arguments), OptionError) << arguments[0];
+}
+
+} // namespace
+} // namespace mirel::test
