@@ -175,6 +175,16 @@ TEST_F(HostModel, TheBridgesDeathShowsTheCrashAndOnlyAudioUnitsCount) {
     EXPECT_EQ(content->currentLayout().editor.width, 0.0) << "no editor after the crash";
 }
 
+TEST_F(HostModel, ABridgeThatStopsAnsweringIsEndedAndCountsAsCrashed) {
+    makeModel({"result: PASS\n", 0});
+    ASSERT_TRUE(loadAndValidate());
+    const pid_t bridge = model->playEngine().avAudioUnit.get()->bridgeProcess();
+    ASSERT_EQ(kill(bridge, SIGSTOP), 0); // hangs
+    const double deadline = RemoteAudioUnit::kWatchdogDeadlineMilliseconds / 1000.0;
+    EXPECT_FALSE(runUntil([this] { return model->audioUnitCrashed.get(); }, deadline / 2.0));
+    EXPECT_TRUE(runUntil([this] { return model->audioUnitCrashed.get(); }, deadline + 1.0));
+}
+
 TEST_F(HostModel, AnInstrumentShowsTheMIDINoteAndAMissingComponentLeavesTheAppWithoutAUnit) {
     // No instrument is installed with these codes: the engine says so and the app goes on.
     testing::internal::CaptureStdout();

@@ -10,6 +10,7 @@
 #include "MessageRing.h"
 #include "MirelOptions.h"
 #include "Resources.h"
+#include "SampleRateConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,44 @@ TEST(SynthSound, LoopsWithoutAClickAndThePlayerWrapsSeamlessly) {
     player.rewind();
     player.read(out, 1);
     EXPECT_EQ(left[0], 0.0f) << "a new start plays from the beginning";
+}
+
+TEST(SampleRateConverter, KeepsAToneItsPitchAndLevelWithoutGapsAcrossBlocks) {
+    // A 1 kHz tone at 44.1 kHz converted to 48 kHz in device blocks of odd lengths.
+    constexpr double kSourceRate = 44100.0;
+    constexpr double kTargetRate = 48000.0;
+    constexpr double kTone = 1000.0;
+    constexpr uint32_t kTotal = 48000;
+    constexpr uint32_t kSettle = 4800; // the converter's own delay and start
+    int64_t produced = 0;
+    SampleRateConverter converter(kSourceRate, kTargetRate, 4096, [&](float* const* out, uint32_t frames) {
+        for (uint32_t i = 0; i < frames; ++i, ++produced)
+            out[0][i] = out[1][i] = float(0.5 * std::sin(2.0 * M_PI * kTone * double(produced) / kSourceRate));
+    });
+    std::vector<float> left(kTotal), right(kTotal);
+    const uint32_t blocks[] = {512, 333, 1024, 97};
+    for (uint32_t done = 0, b = 0; done < kTotal; ++b) {
+        const uint32_t frames = std::min(blocks[b % 4], kTotal - done);
+        float* const out[2] = {left.data() + done, right.data() + done};
+        converter.render(out, frames);
+        done += frames;
+    }
+    // Fit the expected tone at the target rate: phase by correlation, then the residue is small.
+    double sine = 0.0, cosine = 0.0;
+    for (uint32_t i = kSettle; i < kTotal; ++i) {
+        sine += left[i] * std::sin(2.0 * M_PI * kTone * i / kTargetRate);
+        cosine += left[i] * std::cos(2.0 * M_PI * kTone * i / kTargetRate);
+    }
+    const double count = double(kTotal - kSettle);
+    const double a = 2.0 * sine / count, b = 2.0 * cosine / count;
+    EXPECT_NEAR(std::hypot(a, b), 0.5, 0.01) << "the tone keeps its level at its pitch";
+    double residue = 0.0;
+    for (uint32_t i = kSettle; i < kTotal; ++i) {
+        const double expected = a * std::sin(2.0 * M_PI * kTone * i / kTargetRate) + b * std::cos(2.0 * M_PI * kTone * i / kTargetRate);
+        residue = std::max(residue, std::abs(left[i] - expected));
+    }
+    EXPECT_LT(residue, 0.01) << "no gap or jump between blocks";
+    EXPECT_EQ(left, right);
 }
 
 TEST(MessageRing, CarriesMessagesInOrderAndRefusesWhatDoesNotFit) {
