@@ -90,9 +90,9 @@ BridgedEditor::~BridgedEditor() {
 }
 
 bool BridgedEditor::idle() {
-    alignas(8) static thread_local uint8_t body[BridgedPlugin::EditorRing::kLargestBody];
     RingMessageHeader header;
-    while (mPlugin.takeFromPlugin(header, body)) mDescriptor->port_event(mHandle, header.port, header.size, header.format, body);
+    while (mPlugin.takeFromPlugin(header, mMessage.data()))
+        mDescriptor->port_event(mHandle, header.port, header.size, header.format, mMessage.data());
     return mIdle == nullptr || mIdle->idle(mHandle) == 0;
 }
 

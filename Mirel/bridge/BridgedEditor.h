@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mirel::host {
 
@@ -49,6 +50,7 @@ private:
     LV2UI_Resize mResize{};
     LV2UI_Touch mTouch{};
     uint32_t mEventTransfer = 0;
+    std::vector<uint64_t> mMessage = std::vector<uint64_t>(BridgedPlugin::EditorRing::kLargestBody / sizeof(uint64_t));
 };
 
 } // namespace mirel::host

@@ -188,7 +188,7 @@ void RemoteAudioUnit::reapBridge() {
     if (mBridge <= 0) return;
     for (int waited = 0; waited < kBridgeExitWaitMilliseconds; waited += kReapPollMilliseconds) {
         if (waitpid(mBridge, nullptr, WNOHANG) == mBridge) return;
-        usleep(kReapPollMilliseconds * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReapPollMilliseconds));
     }
     kill(mBridge, SIGKILL);
     waitpid(mBridge, nullptr, 0);
@@ -208,14 +208,15 @@ void RemoteAudioUnit::setParameter(uint32_t port, float value) {
     sendBridgeMessage(mSocket, "set " + std::to_string(port) + " " + std::to_string(value));
 }
 
+bool RemoteAudioUnit::readyForBlock() noexcept {
+    if (mShared->responseSequence.load(std::memory_order_acquire) == mLastRequest) return true;
+    mOverruns.fetch_add(1, std::memory_order_relaxed);
+    return false;
+}
+
 bool RemoteAudioUnit::render(const float* const* input, float* const* output, uint32_t frames,
                              double deadlineSeconds) noexcept {
-    if (!isValid() || frames > kBridgeMaxFrames) return false;
-    if (mShared->responseSequence.load(std::memory_order_acquire) != mLastRequest) {
-        // Still busy with a block that came too late: this one is lost as well.
-        mOverruns.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
+    if (!isValid() || frames > kBridgeMaxFrames || !readyForBlock()) return false;
     for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel)
         std::copy_n(input[channel], frames, mShared->input[channel]);
     mShared->frames.store(frames, std::memory_order_relaxed);

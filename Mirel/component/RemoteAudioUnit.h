@@ -72,6 +72,9 @@ public:
     /// through the plug-in into `output`, waiting at most `deadlineSeconds`. False, and
     /// `output` untouched, when the answer did not come in time or the instance is gone.
     bool render(const float* const* input, float* const* output, uint32_t frames, double deadlineSeconds) noexcept;
+    /// Real-time thread: false while the bridge is still busy with a block that came too late
+    /// (a block handed over now would be lost, and counts as an overrun).
+    bool readyForBlock() noexcept;
     uint64_t overruns() const { return mOverruns.load(std::memory_order_relaxed); }
 
     /// Any one thread at a time (the MIDI thread): MIDI 1.0 bytes for the effect's next block.

@@ -4,8 +4,6 @@
 
 #include <RtAudio.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 

@@ -230,13 +230,21 @@ void SimplePlayEngine::renderEffect(float* const* output, uint32_t frames) noexc
     float* const played[LoopPlayer::kChannels] = {mScratch[0].data(), mScratch[1].data()};
     for (uint32_t done = 0; done < frames;) {
         const uint32_t block = std::min(frames - done, kScratchFrames);
-        mPlayer->read(played, block);
         float* const processed[LoopPlayer::kChannels] = {output[0] + done, output[1] + done};
-        RemoteAudioUnit* unit = mRenderUnit.load(std::memory_order_acquire);
-        const double deadline = double(block) / mPlayer->sampleRate() * kEffectDeadlineShare;
-        if (unit == nullptr || !unit->render(played, processed, block, deadline))
-            for (float* channel : processed) std::fill_n(channel, block, 0.0f); // silence where the effect was
         done += block;
+        RemoteAudioUnit* unit = mRenderUnit.load(std::memory_order_acquire);
+        const auto silence = [&] {
+            for (float* channel : processed) std::fill_n(channel, block, 0.0f); // silence where the effect was
+        };
+        // While the effect is still busy with a late block, the player waits too, so that the
+        // effect's input stays continuous: only its output has a gap.
+        if (unit != nullptr && unit->isValid() && !unit->readyForBlock()) {
+            silence();
+            continue;
+        }
+        mPlayer->read(played, block);
+        const double deadline = double(block) / mPlayer->sampleRate() * kEffectDeadlineShare;
+        if (unit == nullptr || !unit->render(played, processed, block, deadline)) silence();
     }
 }
 
