@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "JackMIDIServices.h"
 
+#include "AlsaSequencerMIDIServices.h"
+
 #include <jack/midiport.h>
 
 #include <cerrno>
@@ -162,6 +164,7 @@ void JackMIDIServices::midiThread() {
 
 std::unique_ptr<MIDIServices> makeSystemMIDIServices() {
     if (JackMIDIServices::serverRuns()) return std::make_unique<JackMIDIServices>();
+    if (AlsaSequencerMIDIServices::present()) return std::make_unique<AlsaSequencerMIDIServices>();
     return nullptr;
 }
 
