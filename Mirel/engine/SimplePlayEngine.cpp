@@ -133,6 +133,7 @@ void SimplePlayEngine::loadEffect(const std::string& type, const std::string& su
 }
 
 void SimplePlayEngine::wire(const std::shared_ptr<RemoteAudioUnit>& unit) {
+    if (!mPlayer) say("No AVAudioFile defined (processing format unavailable).");
     const bool playing = isPlaying.get();
     if (playing) mPlayerPlaying.store(false);
     mRenderUnit.store(unit.get(), std::memory_order_release);

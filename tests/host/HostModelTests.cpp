@@ -139,21 +139,23 @@ TEST_F(HostModel, ValidationResultsBecomeTheBadgeAndTheSheetsText) {
                   c.result == AudioComponentValidationResult::passed ? style::kPassedFill : style::kFailedFill);
 
         // The badge opens the sheet, which shows the text; "Close" closes it.
-        ui::Observable<bool> presented{false};
-        ValidationView badge(*model, presented);
-        badge.setFrame({0.0, 0.0, 200.0, 24.0});
-        ASSERT_TRUE(badge.pointerDown(pressAt(100.0, 12.0)));
-        badge.pointerUp(pressAt(100.0, 12.0));
-        EXPECT_TRUE(presented.get());
-        auto sheet = std::make_shared<ValidationSheet>(*model, presented);
-        sheet->setFrame({0.0, 0.0, style::kSheetWidth, style::kSheetHeight});
-        EXPECT_EQ(sheet->shownText(), c.text);
-        const ui::Rect close = sheet->closeFrame();
-        ui::View* closeButton = sheet->hitTest({close.x + 2.0, close.y + 2.0});
-        ASSERT_NE(closeButton, nullptr);
-        ASSERT_TRUE(closeButton->pointerDown(pressAt(2.0, 2.0)));
-        closeButton->pointerUp(pressAt(2.0, 2.0));
-        EXPECT_FALSE(presented.get());
+        {
+            ui::Observable<bool> presented{false};
+            ValidationView badge(*model, presented);
+            badge.setFrame({0.0, 0.0, 200.0, 24.0});
+            ASSERT_TRUE(badge.pointerDown(pressAt(100.0, 12.0)));
+            badge.pointerUp(pressAt(100.0, 12.0));
+            EXPECT_TRUE(presented.get());
+            auto sheet = std::make_shared<ValidationSheet>(*model, presented);
+            sheet->setFrame({0.0, 0.0, style::kSheetWidth, style::kSheetHeight});
+            EXPECT_EQ(sheet->shownText(), c.text);
+            const ui::Rect close = sheet->closeFrame();
+            ui::View* closeButton = sheet->hitTest({close.x + 2.0, close.y + 2.0});
+            ASSERT_NE(closeButton, nullptr);
+            ASSERT_TRUE(closeButton->pointerDown(pressAt(2.0, 2.0)));
+            closeButton->pointerUp(pressAt(2.0, 2.0));
+            EXPECT_FALSE(presented.get());
+        } // the views go before the model they observe
         TearDown();
     }
     EXPECT_EQ(ValidationView::badgeText(std::nullopt), "") << "no badge before a validation";
