@@ -34,6 +34,7 @@ constexpr size_t kRecordFrames = 44100; // one second
 constexpr double kLoadSeconds = 20.0;
 constexpr int kServerStartAttempts = 100;
 constexpr int kScreenshotAttempts = 3;
+constexpr double kLevelToleranceDecibels = 1.0;
 constexpr double kCrashNoticeSeconds = 1.0;
 /// Matching: the correlation probe, how far it looks, and the largest difference allowed.
 constexpr size_t kProbeFrames = 2048;
@@ -134,12 +135,14 @@ double rms(const std::vector<float>& samples) {
 
 class MirelEndToEnd : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startServers(kSampleRate); }
+    /// A private X server and a JACK dummy server at `sampleRate`.
+    static void startServers(double sampleRate) {
         server = std::make_unique<XvfbServer>();
         setenv("JACK_DEFAULT_SERVER", ("mirel-host-test-" + std::to_string(getpid())).c_str(), 1);
         setenv("LV2_PATH", MIREL_LV2_PATH, 1);
         jack = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512"});
+            std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", std::to_string(int(sampleRate)), "-p", "512"});
         for (int attempt = 0; attempt < kServerStartAttempts && !serverAnswers(); ++attempt) pause(100);
     }
     static void TearDownTestSuite() {
@@ -289,6 +292,35 @@ TEST_F(MirelEndToEnd, ShowsTheCrashWhenTheBridgeDiesAndPlaysOnInSilence) {
 
     // The validation ran on the component in a process of its own, whatever became of the bridge.
     EXPECT_TRUE(mirel->waitForLine("^result: PASS", 60.0)) << mirel->output();
+}
+
+/// The output device runs at another rate than the sound file.
+class MirelEndToEndAtAnotherRate : public MirelEndToEnd {
+protected:
+    static constexpr double kDeviceRate = 48000.0;
+    static void SetUpTestSuite() { startServers(kDeviceRate); }
+};
+
+TEST_F(MirelEndToEndAtAnotherRate, ConvertsTheLoopToTheDevicesRate) {
+    startMirel();
+    click(layout(false).playButton);
+    ASSERT_TRUE(mirel->waitForLine("^Playback started \\(jack, 48000 Hz\\)$", 5.0)) << mirel->output();
+    pause(kWarmUpMilliseconds);
+    recordMirel();
+    // A second at 48 kHz is 0.919 s of the 44.1 kHz render: the level of that stretch of the
+    // render (found at the recording's start), within a decibel.
+    const std::filesystem::path rendered = folder / "rendered.wav";
+    ASSERT_EQ(runProgram({MIREL_RENDER, MIREL_SYNTH_SOUND, rendered.string()}), 0);
+    const Channels reference = readSound(rendered);
+    const double recorded = rms(client->recording(0));
+    ASSERT_GT(recorded, kQuiet) << mirel->output();
+    const auto converted = size_t(double(kRecordFrames) * kSampleRate / kDeviceRate);
+    double closest = INFINITY;
+    for (size_t start = 0; start + converted <= reference[0].size(); start += kBlockFrames) {
+        const double level = rms({reference[0].begin() + ptrdiff_t(start), reference[0].begin() + ptrdiff_t(start + converted)});
+        closest = std::min(closest, std::abs(20.0 * std::log10(recorded / level)));
+    }
+    EXPECT_LT(closest, kLevelToleranceDecibels);
 }
 
 } // namespace
