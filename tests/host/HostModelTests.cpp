@@ -7,11 +7,14 @@
 // playback and MIDI before a unit is there.
 #include "AudioUnitHostModel.h"
 #include "ContentView.h"
+#include "GenericParameterView.h"
+#include "Window.h"
 #include "HostStyle.h"
 #include "ManualScheduler.h"
 #include "ValidationSheet.h"
 #include "ValidationView.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -60,8 +63,10 @@ protected:
 
     void makeModel(const FakeValidator& fake, const std::string& type = "aufx") {
         validation = std::make_unique<ComponentValidation>(writeValidator(folder, fake));
+        // An output device no machine has, so that playback never reaches real hardware.
+        const AudioOutputChoice output{"alsa", "mirel-no-such-device"};
         auto engine = std::make_unique<SimplePlayEngine>(
-            PlayEngineSettings{{}, MIREL_SYNTH_SOUND, MIREL_BRIDGE, false}, scheduler, notifications, nullptr);
+            PlayEngineSettings{output, MIREL_SYNTH_SOUND, MIREL_BRIDGE, false}, scheduler, notifications, nullptr);
         model = std::make_unique<AudioUnitHostModel>(std::move(engine), scheduler, notifications, *validation,
                                                      [] { return 0UL; }, type, "mirl", "Zvel");
         content = std::make_shared<ContentView>(*model, nullptr);
@@ -113,6 +118,35 @@ TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
     EXPECT_EQ(content->shownTexts(),
               (std::vector<std::string>{"aufx mirl Zvel", "Validation Passed", "Audio Playback", "Play"}));
     EXPECT_EQ(content->currentLayout().editor.width, style::kEditorWidth);
+
+    // Without an editor of the plug-in's own, the frame shows a slider per parameter.
+    const ui::Rect editor = content->currentLayout().editor;
+    cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    cairo_surface_write_to_png(image, (artefacts / "mirel-host-generic-view.png").c_str());
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* pixels = cairo_image_surface_get_data(image);
+    const auto pixel = [&](double x, double y) {
+        return *reinterpret_cast<const uint32_t*>(pixels + int(y) * stride + int(x) * 4);
+    };
+    const double firstRow = editor.y + GenericParameterView::kInset + GenericParameterView::kRowHeight / 2.0;
+    const double trackStart = editor.x + GenericParameterView::kInset + GenericParameterView::kNameWidth;
+    EXPECT_NE(pixel(trackStart + 1.0, firstRow), pixel(trackStart - 20.0, firstRow - 12.0)) << "the first slider's track";
+    cairo_surface_destroy(image);
+}
+
+TEST_F(HostModel, WithoutAnAudioDevicePlaybackCannotStartAndTheAppGoesOn) {
+    makeModel({"result: PASS\n", 0});
+    ASSERT_TRUE(loadAndValidate());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(model->playEngine().togglePlayback());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.rfind("Could not start engine. error: no audio output device", 0), 0u) << printed;
+        EXPECT_FALSE(model->playEngine().isPlaying.get());
+    }
+    EXPECT_EQ(content->shownTexts().back(), "Play");
 }
 
 TEST_F(HostModel, ValidationResultsBecomeTheBadgeAndTheSheetsText) {
