@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "MirelApp.h"
+
+#include "HostStyle.h"
+#include "MIDIManager.h"
+#include "SimplePlayEngine.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace mirel::host {
+
+namespace {
+
+constexpr double kPointsPerPixel = 1.0;
+constexpr const char* kWindowTitle = "Mirel";
+
+std::vector<std::string> validatorArguments(const MirelOptions& options) {
+    if (!options.validationLevel) return {};
+    return {"--level", std::to_string(*options.validationLevel)};
+}
+
+std::unique_ptr<EmbeddedEditorFrame> makeEditorFrame(unsigned long window) {
+    try {
+        return std::make_unique<EmbeddedEditorFrame>(window, ui::Size{style::kEditorWidth, style::kEditorHeight});
+    } catch (const std::exception& error) {
+        std::printf("No frame for the plug-in's editor: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+} // namespace
+
+MirelApp::MirelApp(ui::EventLoop& loop, const MirelOptions& options, const Resources& resources)
+    : mWindow(ui::Window::create(loop, {{style::kWindowWidth, style::kWindowHeight}, kWindowTitle, 0, kPointsPerPixel})),
+      mEditorFrame(makeEditorFrame(mWindow->nativeHandle())),
+      mValidation(resources.program("mirel-validate"), validatorArguments(options)) {
+    PlayEngineSettings settings{options.output, resources.resource("Synth", "aif"), resources.program("mirel-bridge"),
+                                options.logMIDI};
+    auto engine = std::make_unique<SimplePlayEngine>(settings, loop, mNotifications, &MIDIManager::shared());
+    mHostModel = std::make_unique<AudioUnitHostModel>(
+        std::move(engine), loop, mNotifications, mValidation,
+        [frame = mEditorFrame.get()] { return frame ? frame->windowId() : 0UL; }, kComponentType, kComponentSubtype,
+        kComponentManufacturer);
+    mContent = std::make_shared<ContentView>(*mHostModel, mEditorFrame.get());
+    mWindow->setRootView(mContent);
+    mWindow->onClose = [&loop] { loop.quit(); };
+    mWindow->show();
+}
+
+MirelApp::~MirelApp() {
+    mWindow->setRootView(nullptr);
+    mContent.reset();
+    mHostModel.reset();
+}
+
+} // namespace mirel::host
