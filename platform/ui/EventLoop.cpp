@@ -30,9 +30,24 @@ void handleXEvents(EventLoop::Impl& loop) {
     while (XPending(loop.display) > 0) {
         XEvent event;
         XNextEvent(loop.display, &event);
+        if (XFilterEvent(&event, None)) continue; // taken by the input method (e.g. a dead key)
+        if (event.type == MappingNotify) {
+            // Programs that type characters missing from the keyboard map them onto a spare key
+            // for a moment: keys are only read right with the new map.
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         const auto found = loop.windows.find(event.xany.window);
         if (found != loop.windows.end()) found->second->handleEvent(event);
     }
+}
+
+/// The input method named by XMODIFIERS, or the built-in one that composes dead keys; null
+/// when the locale is not supported or the named one is not running.
+XIM openInputMethod(Display* display) {
+    if (!XSupportsLocale()) return nullptr;
+    XSetLocaleModifiers("");
+    return XOpenIM(display, nullptr, nullptr, nullptr);
 }
 
 void runPosted(EventLoop::Impl& loop) {
@@ -133,10 +148,12 @@ EventLoop::EventLoop() : mImpl(std::make_unique<Impl>()) {
         XCloseDisplay(mImpl->display);
         throw std::runtime_error("cannot create the event loop's wake-up descriptor");
     }
+    mImpl->inputMethod = openInputMethod(mImpl->display);
     mImpl->nextFrameDue = now();
 }
 
 EventLoop::~EventLoop() {
+    if (mImpl->inputMethod) XCloseIM(mImpl->inputMethod);
     close(mImpl->wakeFd);
     XCloseDisplay(mImpl->display);
 }

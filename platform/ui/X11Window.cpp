@@ -5,6 +5,7 @@
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
 #include "ViewDrawing.h"
+#include "X11Clipboard.h"
 #include "X11Input.h"
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace mirel::ui {
@@ -22,7 +24,8 @@ namespace mirel::ui {
 namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask |
+                                FocusChangeMask;
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -43,6 +46,8 @@ public:
         : mLoop(loop.impl()), mDisplay(mLoop.display), mScale(options.scale > 0.0 ? options.scale : 1.0),
           mPixelWidth(toPixels(options.size.width, mScale)), mPixelHeight(toPixels(options.size.height, mScale)) {
         createNativeWindow(options);
+        createInputContext();
+        mClipboard.emplace(mDisplay, mWindow);
         mLoop.registerWindow(mWindow, this);
     }
 
@@ -72,6 +77,8 @@ public:
         destroyBuffers();
         for (::Cursor& cursor : mCursors)
             if (cursor != None) XFreeCursor(mDisplay, cursor);
+        if (mInputContext) XDestroyIC(mInputContext);
+        mInputContext = nullptr;
         mLoop.unregisterWindow(mWindow);
         XDestroyWindow(mDisplay, mWindow);
         XFlush(mDisplay);
@@ -90,11 +97,20 @@ public:
         XDefineCursor(mDisplay, mWindow, native);
     }
 
+    void setClipboardText(const std::string& text) override {
+        if (mOpen) mClipboard->setText(text, mLastInputTime);
+    }
+
+    void requestClipboardText(std::function<void(const std::string& text)> receiver) override {
+        if (mOpen) mClipboard->requestText(std::move(receiver), mLastInputTime);
+    }
+
     void handleEvent(XEvent& event) override;
     void paintIfNeeded() override;
 
 private:
     void createNativeWindow(const Options& options);
+    void createInputContext();
     void becomeClosableByWindowManager(const Options& options);
     void ensureBuffers();
     void destroyBuffers();
@@ -119,6 +135,9 @@ private:
     PointerRouter mRouter;
     Cursor mCursor = Cursor::arrow;
     std::array<::Cursor, 5> mCursors{None, None, None, None, None};
+    XIC mInputContext = nullptr;
+    std::optional<X11Clipboard> mClipboard;
+    Time mLastInputTime = CurrentTime; // of the last key or button event: selections are timed by it
 };
 
 void X11Window::createNativeWindow(const Options& options) {
@@ -132,6 +151,20 @@ void X11Window::createNativeWindow(const Options& options) {
                             CWEventMask | CWBackPixel, &attributes);
     if (mWindow == 0) throw std::runtime_error("cannot create an X window");
     if (options.parent == 0) becomeClosableByWindowManager(options);
+}
+
+/// Typing goes through the loop's input method when there is one: the input method sees every
+/// key first (XFilterEvent in the loop) and hands over finished text. The style asks for no
+/// preedit or status drawing of ours, which every input method offers.
+void X11Window::createInputContext() {
+    if (!mLoop.inputMethod) return;
+    mInputContext = XCreateIC(mLoop.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                              mWindow, XNFocusWindow, mWindow, nullptr);
+    if (!mInputContext) return;
+    long filterMask = 0;
+    XGetICValues(mInputContext, XNFilterEvents, &filterMask, nullptr);
+    XSelectInput(mDisplay, mWindow, inputEventMask | filterMask);
+    XSetICFocus(mInputContext);
 }
 
 void X11Window::becomeClosableByWindowManager(const Options& options) {
@@ -206,6 +239,9 @@ void X11Window::handleButtonPress(const XButtonEvent& event) {
 }
 
 void X11Window::handleEvent(XEvent& event) {
+    if (mClipboard->handleEvent(event)) return;
+    if (event.type == KeyPress) mLastInputTime = event.xkey.time;
+    if (event.type == ButtonPress) mLastInputTime = event.xbutton.time;
     switch (event.type) {
     case Expose:
         if (event.xexpose.count == 0) invalidate();
@@ -228,7 +264,10 @@ void X11Window::handleEvent(XEvent& event) {
         mRouter.move(pointsOf(event.xcrossing.x, event.xcrossing.y), modifiersFromState(event.xcrossing.state));
         break;
     case LeaveNotify: mRouter.leave(); break;
-    case KeyPress: mRouter.key(keyEventFrom(event.xkey)); break;
+    case KeyPress: mRouter.key(keyEventFrom(event.xkey, mInputContext)); break;
+    case FocusIn:
+        if (mInputContext) XSetICFocus(mInputContext);
+        return;
     default: return;
     }
     applyRouterCursor();
