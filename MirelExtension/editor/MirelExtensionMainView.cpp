@@ -236,9 +236,11 @@ void MirelExtensionMainView::layout() {
 
 void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
-    graphics.fill(ui::Path().addRect(bounds()), controls::background);
-    for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
-        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    mBackdropLayer.paintOpaque(graphics, bounds(), ui::layerKey(ui::kLayerKeySeed, mBackdropTime), [this](ui::Graphics& g) {
+        g.fill(ui::Path().addRect(bounds()), controls::background);
+        for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
+            g.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    });
 }
 
 } // namespace mirel

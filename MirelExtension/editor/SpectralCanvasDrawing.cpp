@@ -129,16 +129,17 @@ void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
         double width;
     };
     for (const Pass pass : {Pass{0.12, 6.0}, Pass{0.4, 3.0}, Pass{1.0, 1.5}}) {
-        const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0};
+        // The curve moves every frame: coarser anti-aliasing costs a third less and looks the same.
+        const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0, true};
         graphics.stroke(curve, uiColour(palette::accentCyan, pass.opacity), style);
     }
 }
 
-void drawParticle(ui::Graphics& graphics, const G& geometry, const Particle& particle, ui::Point at) {
+void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geometry, const Particle& particle,
+                  ui::Point at) {
     const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
     const ui::Colour colour = uiColour(palette::spectrumColor(place));
-    graphics.fill(disc(at, 2.5 * particle.size), colour.withAlpha(particle.alpha * 0.12));
-    graphics.fill(disc(at, particle.size), colour.withAlpha(particle.alpha));
+    sprites.draw(graphics, at, particle.size, colour.withAlpha(particle.alpha));
 }
 
 void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
@@ -148,7 +149,8 @@ void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::
         const CurveSample sample = sampleCurve(positions, particle.t);
         double y = sample.y;
         if (depth > kLfoDepthThreshold) y += lfoOffset(sample.segment, sample.u, frame.animation.lfoPhase(), depth);
-        drawParticle(graphics, frame.geometry, particle, {sample.x + particle.scatterOffset, y + particle.wobbleY});
+        drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
+                     {sample.x + particle.scatterOffset, y + particle.wobbleY});
     }
 }
 
@@ -182,6 +184,18 @@ void drawLabels(ui::Graphics& graphics, const G& geometry) {
     for (const DelayMark& mark : kDelayMarks)
         graphics.drawText(mark.label, {kDelayLabelX, geometry.yOfDelay(mark.milliseconds)}, font, colour,
                           ui::TextAlign::centre);
+}
+
+/// The labels lie in the margins left of and below the plot; only those bands are painted.
+void paintLabels(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry) {
+    const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    graphics.save();
+    ui::Path margins;
+    margins.addRect({0.0, 0.0, G::kPlotLeft, geometry.size.height});
+    margins.addRect({0.0, geometry.plotBottom(), geometry.size.width, geometry.size.height - geometry.plotBottom()});
+    graphics.clip(margins);
+    layers.labels.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) { drawLabels(g, geometry); });
+    graphics.restore();
 }
 
 void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor, const G& geometry) {
@@ -220,8 +234,11 @@ std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& cur
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
-    drawBackground(graphics, geometry);
-    drawGrid(graphics, geometry);
+    const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    frame.layers.backgroundAndGrid.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) {
+        drawBackground(g, geometry);
+        drawGrid(g, geometry);
+    });
     drawClassificationTint(graphics, geometry, frame.inputs.classificationData);
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
@@ -231,7 +248,7 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
         drawParticles(graphics, frame, positions);
     }
     drawHandles(graphics, frame);
-    drawLabels(graphics, geometry);
+    paintLabels(graphics, frame.layers, geometry);
     drawTooltip(graphics, frame.editor, geometry);
 }
 

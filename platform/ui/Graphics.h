@@ -23,6 +23,9 @@ struct StrokeStyle {
     LineCap cap = LineCap::butt;
     LineJoin join = LineJoin::miter;
     double miterLimit = 10.0;
+    /// Coarser anti-aliasing (fewer samples per pixel): cheaper for long paths drawn anew
+    /// every frame, hardly different to the eye.
+    bool fastAntialias = false;
 };
 
 struct GradientStop {

@@ -37,7 +37,10 @@ void drawViewTree(View& root, cairo_t* context, double scale) {
 }
 
 cairo_surface_t* renderToImage(View& root, Size size, double scale) {
-    root.setFrame({0.0, 0.0, size.width, size.height});
+    // A root already laid out at this size is drawn as it is, as a window draws it frame after
+    // frame.
+    const Rect frame{0.0, 0.0, size.width, size.height};
+    if (!(root.frame() == frame)) root.setFrame(frame);
     const int width = static_cast<int>(std::lround(size.width * scale));
     const int height = static_cast<int>(std::lround(size.height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
