@@ -73,17 +73,22 @@ void runDueTimers(EventLoop::Impl& loop, double now) {
     }
 }
 
+/// Frames keep to a fixed timeline of display periods: each frame's time is its deadline on
+/// that timeline, and the next deadline is one period later. A loop that fell behind runs one
+/// frame for the latest deadline it missed and skips the others, instead of catching up in a
+/// burst, so animations move by whole periods and never faster than real time.
 void runFrameIfDue(EventLoop::Impl& loop, double now) {
     if (loop.frameCallbacks.empty() || now < loop.nextFrameDue) return;
-    loop.nextFrameDue = loop.nextFrameDue + frameInterval > now ? loop.nextFrameDue + frameInterval
-                                                                : now + frameInterval;
+    const double missedPeriods = std::floor((now - loop.nextFrameDue) / frameInterval);
+    const double frameTime = loop.nextFrameDue + missedPeriods * frameInterval;
+    loop.nextFrameDue = frameTime + frameInterval;
     std::vector<uint64_t> ids;
     for (const auto& entry : loop.frameCallbacks) ids.push_back(entry.first);
     for (const uint64_t id : ids) {
         const auto found = loop.frameCallbacks.find(id);
         if (found == loop.frameCallbacks.end()) continue;
         const auto callback = found->second;
-        callback(now);
+        callback(frameTime);
     }
 }
 

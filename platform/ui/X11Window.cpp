@@ -203,9 +203,10 @@ void X11Window::paintIfNeeded() {
     if (mRoot) drawViewTree(*mRoot, back, mScale);
     cairo_destroy(back);
 
+    // One copy to the window: its pixels replace the window's (the same as over black, the
+    // window having no alpha), so the server gets one image and no fill before it.
     cairo_t* front = cairo_create(mWindowSurface);
-    cairo_set_source_rgb(front, 0.0, 0.0, 0.0);
-    cairo_paint(front);
+    cairo_set_operator(front, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(front, mBackBuffer, 0.0, 0.0);
     cairo_paint(front);
     cairo_destroy(front);

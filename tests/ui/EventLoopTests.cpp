@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +136,33 @@ TEST_F(XServerTest, FrameCallbacksGetIncreasingMonotonicTimes) {
     EXPECT_GE(times.front(), start);
     EXPECT_LE(times.back(), end);
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+}
+
+TEST_F(XServerTest, FramesKeepToTheDisplayTimelineAndSkipWhatASlowFrameMissed) {
+    constexpr double period = 1.0 / 60.0;
+    constexpr int slowFrame = 2;
+    ui::EventLoop loop;
+    bool safetyStopped = false;
+    addSafetyStop(loop, safetyStopped);
+    std::vector<double> times;
+    uint64_t frames = 0;
+    frames = loop.addFrameCallback([&](double seconds) {
+        times.push_back(seconds);
+        if (times.size() == slowFrame) std::this_thread::sleep_for(std::chrono::milliseconds(40)); // 2.4 periods
+        if (times.size() == 8) {
+            loop.removeFrameCallback(frames);
+            loop.quit();
+        }
+    });
+    loop.run();
+    EXPECT_FALSE(safetyStopped);
+    ASSERT_EQ(times.size(), 8u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double periods = (times[i] - times[0]) / period;
+        EXPECT_NEAR(periods, std::round(periods), 1e-6) << "frame " << i << " is off the timeline";
+        EXPECT_GE(times[i] - times[i - 1], period - 1e-9) << "frame " << i << " came in a burst";
+    }
+    EXPECT_GE(times[slowFrame] - times[slowFrame - 1], 2.0 * period - 1e-9) << "the missed deadlines are skipped";
 }
 
 TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
