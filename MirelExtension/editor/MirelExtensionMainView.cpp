@@ -238,6 +238,7 @@ void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
     mBackdropLayer.paintOpaque(graphics, bounds(), ui::layerKey(ui::kLayerKeySeed, mBackdropTime), [this](ui::Graphics& g) {
         g.fill(ui::Path().addRect(bounds()), controls::background);
+        g.setFastAntialias(true); // faint and redrawn 30 times a second
         for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
             g.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
     });

@@ -66,7 +66,6 @@ void applyStrokeStyle(cairo_t* context, const StrokeStyle& style) {
     cairo_set_line_cap(context, cairoCap(style.cap));
     cairo_set_line_join(context, cairoJoin(style.join));
     cairo_set_miter_limit(context, style.miterLimit);
-    cairo_set_antialias(context, style.fastAntialias ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 /// Fills or strokes with a pattern that this function releases.
@@ -119,7 +118,6 @@ void Graphics::stroke(const Path& path, Colour colour, const StrokeStyle& style)
     applyStrokeStyle(mContext, style);
     setSource(mContext, colour);
     cairo_stroke(mContext);
-    cairo_set_antialias(mContext, CAIRO_ANTIALIAS_DEFAULT); // fills keep the default
 }
 
 void Graphics::strokeLinearGradient(const Path& path, Point start, Point end, const std::vector<GradientStop>& stops,
@@ -127,7 +125,10 @@ void Graphics::strokeLinearGradient(const Path& path, Point start, Point end, co
     appendToCairo(mContext, path);
     applyStrokeStyle(mContext, style);
     paintWithPattern(mContext, linearGradient(start, end, stops), true);
-    cairo_set_antialias(mContext, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void Graphics::setFastAntialias(bool fast) {
+    cairo_set_antialias(mContext, fast ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 } // namespace mirel::ui

@@ -23,9 +23,6 @@ struct StrokeStyle {
     LineCap cap = LineCap::butt;
     LineJoin join = LineJoin::miter;
     double miterLimit = 10.0;
-    /// Coarser anti-aliasing (fewer samples per pixel): cheaper for long paths drawn anew
-    /// every frame, hardly different to the eye.
-    bool fastAntialias = false;
 };
 
 struct GradientStop {
@@ -80,6 +77,9 @@ public:
     void translate(double dx, double dy);
     void clip(const Path& path);
     void clipRect(Rect r);
+    /// Coarser anti-aliasing of fills and strokes until the matching `restore`: cheaper for long
+    /// paths drawn anew every frame, hardly different to the eye.
+    void setFastAntialias(bool fast);
 
     void fill(const Path& path, Colour colour);
     void fillLinearGradient(const Path& path, Point start, Point end, const std::vector<GradientStop>& stops);

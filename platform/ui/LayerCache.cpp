@@ -32,11 +32,22 @@ void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::fu
     const double scale = pixelScale(context);
     const Size size{area.width, area.height};
     if (isCurrent(size, scale, key)) return;
-    invalidate();
-    mImage = cairo_surface_create_similar_image(cairo_get_target(context), CAIRO_FORMAT_ARGB32,
-                                                int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
-    cairo_surface_set_device_scale(mImage, scale, scale);
+    // Only a new size or scale needs a new image; otherwise the old one is cleared and reused
+    // (a fresh image costs the memory system far more than clearing it).
+    const bool sameImage = mImage && size == mSize && scale == mScale;
+    if (!sameImage) {
+        invalidate();
+        mImage = cairo_surface_create_similar_image(cairo_get_target(context), CAIRO_FORMAT_ARGB32,
+                                                    int(std::ceil(size.width * scale)),
+                                                    int(std::ceil(size.height * scale)));
+        cairo_surface_set_device_scale(mImage, scale, scale);
+    }
     cairo_t* layer = cairo_create(mImage);
+    if (sameImage) {
+        cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(layer);
+        cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
+    }
     cairo_translate(layer, -area.x, -area.y);
     Graphics layerGraphics(layer);
     draw(layerGraphics);
