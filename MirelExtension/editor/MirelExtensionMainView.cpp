@@ -216,12 +216,15 @@ void MirelExtensionMainView::setShowSaveDialog(bool show) {
 }
 
 void MirelExtensionMainView::advanceFrame(double seconds) {
+    // Only what moves is drawn again: the canvas every frame, the whole panel when the backdrop
+    // moves on, the top bar while its selection pill slides.
     mCanvas->advanceFrame(seconds);
     if (mLastBackdropFrame < 0.0 || seconds - mLastBackdropFrame >= backdropFrameInterval) {
         mLastBackdropFrame = seconds;
         mBackdropTime = secondsSinceReferenceDate();
+        setNeedsDisplay();
     }
-    setNeedsDisplay();
+    if (mTopBar->isPillMoving(mClock())) mTopBar->setNeedsDisplay();
 }
 
 void MirelExtensionMainView::layout() {

@@ -4,6 +4,7 @@
 
 #include "Colour.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirel::ui {
@@ -35,6 +36,15 @@ struct Rect {
     Size size() const { return {width, height}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+/// The smallest rectangle holding both.
+inline Rect unite(Rect a, Rect b) {
+    const double left = std::min(a.x, b.x);
+    const double top = std::min(a.y, b.y);
+    const double right = std::max(a.x + a.width, b.x + b.width);
+    const double bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
 
 using mirel::Colour;
 using mirel::rgb255;

@@ -23,7 +23,12 @@ void drawView(View& view, Graphics& graphics) {
 
 } // namespace
 
-void drawViewTree(View& root, cairo_t* context, double scale) {
+void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels) {
+    cairo_save(context);
+    if (pixels) {
+        cairo_rectangle(context, pixels->x, pixels->y, pixels->width, pixels->height);
+        cairo_clip(context);
+    }
     cairo_save(context);
     cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
     cairo_paint(context);
@@ -33,6 +38,7 @@ void drawViewTree(View& root, cairo_t* context, double scale) {
     cairo_scale(context, scale, scale);
     Graphics graphics(context);
     drawView(root, graphics);
+    cairo_restore(context);
     cairo_restore(context);
 }
 

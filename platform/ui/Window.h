@@ -42,6 +42,9 @@ public:
     virtual double scale() const = 0;
     /// Draws again at the next opportunity.
     virtual void invalidate() = 0;
+    /// Draws `area` (in window points) again at the next opportunity; the rest of the window
+    /// keeps what it shows.
+    virtual void invalidate(Rect area) = 0;
     virtual void setCursor(Cursor cursor) = 0;
 
     /// Puts `text` (UTF-8) on the system clipboard.

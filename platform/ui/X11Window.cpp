@@ -87,7 +87,11 @@ public:
     bool isOpen() const override { return mOpen; }
     unsigned long nativeHandle() const override { return mWindow; }
     double scale() const override { return mScale; }
-    void invalidate() override { mNeedsPaint = true; }
+    void invalidate() override { invalidate({0.0, 0.0, mPixelWidth / mScale, mPixelHeight / mScale}); }
+    void invalidate(Rect area) override {
+        mDamage = mNeedsPaint ? unite(mDamage, area) : area;
+        mNeedsPaint = true;
+    }
 
     void setCursor(Cursor cursor) override {
         if (!mOpen || cursor == mCursor) return;
@@ -119,6 +123,7 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
+    Rect damagedPixels() const;
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -129,6 +134,7 @@ private:
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
     bool mNeedsPaint = true;
+    Rect mDamage{0.0, 0.0, 0.0, 0.0}; // in points: what changed since the last paint
     cairo_surface_t* mWindowSurface = nullptr;
     cairo_surface_t* mBackBuffer = nullptr;
     std::shared_ptr<View> mRoot;
@@ -195,12 +201,26 @@ void X11Window::destroyBuffers() {
     mWindowSurface = nullptr;
 }
 
+/// The damaged area in whole pixels of the window.
+Rect X11Window::damagedPixels() const {
+    const double left = std::clamp(std::floor(mDamage.x * mScale), 0.0, double(mPixelWidth));
+    const double top = std::clamp(std::floor(mDamage.y * mScale), 0.0, double(mPixelHeight));
+    const double right = std::clamp(std::ceil((mDamage.x + mDamage.width) * mScale), left, double(mPixelWidth));
+    const double bottom = std::clamp(std::ceil((mDamage.y + mDamage.height) * mScale), top, double(mPixelHeight));
+    return {left, top, right - left, bottom - top};
+}
+
+// Only the damaged part is drawn and sent: the back buffer keeps the rest from earlier frames
+// (a new back buffer is damaged whole, see `resized` and Expose).
 void X11Window::paintIfNeeded() {
     if (!mOpen || !mNeedsPaint) return;
     mNeedsPaint = false;
+    const bool fresh = !mBackBuffer;
     ensureBuffers();
+    const Rect pixels = fresh ? Rect{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)} : damagedPixels();
+    if (pixels.width <= 0.0 || pixels.height <= 0.0) return;
     cairo_t* back = cairo_create(mBackBuffer);
-    if (mRoot) drawViewTree(*mRoot, back, mScale);
+    if (mRoot) drawViewTree(*mRoot, back, mScale, &pixels);
     cairo_destroy(back);
 
     // One copy to the window: its pixels replace the window's (the same as over black, the
@@ -208,7 +228,8 @@ void X11Window::paintIfNeeded() {
     cairo_t* front = cairo_create(mWindowSurface);
     cairo_set_operator(front, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(front, mBackBuffer, 0.0, 0.0);
-    cairo_paint(front);
+    cairo_rectangle(front, pixels.x, pixels.y, pixels.width, pixels.height);
+    cairo_fill(front);
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
 }
