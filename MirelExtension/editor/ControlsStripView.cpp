@@ -102,6 +102,10 @@ void ControlsStripView::layout() {
 }
 
 void ControlsStripView::draw(ui::Graphics& graphics) {
+    mLayer.paint(graphics, bounds(), ui::kLayerKeySeed, [this](ui::Graphics& g) { drawStrip(g); });
+}
+
+void ControlsStripView::drawStrip(ui::Graphics& graphics) const {
     const ui::Rect area = bounds();
     drawBackground(graphics, area);
     for (size_t i = 0; i < mSections.size(); ++i) {

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "LayerCache.h"
 #include "ObservableAUParameterGroup.h"
 #include "View.h"
 
@@ -41,12 +42,14 @@ public:
     };
 
 private:
+    void drawStrip(ui::Graphics& graphics) const;
     double sectionWidth() const;
     double sectionLeft(size_t index) const;
 
     std::vector<Section> mSections;
     std::vector<std::shared_ptr<RotaryKnobView>> mKnobs;
     std::shared_ptr<SyncToggleView> mSyncToggle;
+    ui::LayerCache mLayer; // the band, section titles and dividers: they only change with the size
 };
 
 } // namespace mirel

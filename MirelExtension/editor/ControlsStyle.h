@@ -6,21 +6,19 @@
 
 #include "Graphics.h"
 #include "MirelCurveConstants.h"
-#include "PaletteColour.h"
 
 namespace mirel::controls {
 
-using mirel::uiColour;
-inline ui::Colour white(double opacity) { return {1.0, 1.0, 1.0, opacity}; }
+inline constexpr ui::Colour white(double opacity) { return MirelCurveConstants::white(opacity); }
 
-inline const ui::Colour accentCyan = uiColour(MirelCurveConstants::accentCyan);
-inline const ui::Colour panel = uiColour(MirelCurveConstants::panel);
-inline const ui::Colour background = uiColour(MirelCurveConstants::background);
-inline const ui::Colour accentPink = uiColour(MirelCurveConstants::accentPink);
-inline const ui::Colour divider = uiColour(MirelCurveConstants::divider);
-inline const ui::Colour textPrimary = uiColour(MirelCurveConstants::textPrimary);
-inline const ui::Colour textSecondary = uiColour(MirelCurveConstants::textSecondary);
-inline const ui::Colour textTertiary = uiColour(MirelCurveConstants::textTertiary);
+inline constexpr ui::Colour accentCyan = MirelCurveConstants::accentCyan;
+inline constexpr ui::Colour panel = MirelCurveConstants::panel;
+inline constexpr ui::Colour background = MirelCurveConstants::background;
+inline constexpr ui::Colour accentPink = MirelCurveConstants::accentPink;
+inline constexpr ui::Colour divider = MirelCurveConstants::divider;
+inline constexpr ui::Colour textPrimary = MirelCurveConstants::textPrimary;
+inline constexpr ui::Colour textSecondary = MirelCurveConstants::textSecondary;
+inline constexpr ui::Colour textTertiary = MirelCurveConstants::textTertiary;
 
 /// A knob's label under its dial.
 inline const ui::Font knobLabelFont{.size = 9.0, .weight = ui::FontWeight::semibold, .tracking = 1.0, .uppercase = true};

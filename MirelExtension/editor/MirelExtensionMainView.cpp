@@ -216,12 +216,15 @@ void MirelExtensionMainView::setShowSaveDialog(bool show) {
 }
 
 void MirelExtensionMainView::advanceFrame(double seconds) {
+    // Only what moves is drawn again: the canvas every frame, the whole panel when the backdrop
+    // moves on, the top bar while its selection pill slides.
     mCanvas->advanceFrame(seconds);
     if (mLastBackdropFrame < 0.0 || seconds - mLastBackdropFrame >= backdropFrameInterval) {
         mLastBackdropFrame = seconds;
         mBackdropTime = secondsSinceReferenceDate();
+        setNeedsDisplay();
     }
-    setNeedsDisplay();
+    if (mTopBar->isPillMoving(mClock())) mTopBar->setNeedsDisplay();
 }
 
 void MirelExtensionMainView::layout() {
@@ -236,9 +239,12 @@ void MirelExtensionMainView::layout() {
 
 void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
-    graphics.fill(ui::Path().addRect(bounds()), controls::background);
-    for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
-        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    mBackdropLayer.paintOpaque(graphics, bounds(), ui::layerKey(ui::kLayerKeySeed, mBackdropTime), [this](ui::Graphics& g) {
+        g.fill(ui::Path().addRect(bounds()), controls::background);
+        g.setFastAntialias(true); // faint and redrawn 30 times a second
+        for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
+            g.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    });
 }
 
 } // namespace mirel

@@ -6,6 +6,7 @@
 #include "ControlsStripView.h"
 #include "CurveControlPoint.h"
 #include "KernelConstants.h"
+#include "LayerCache.h"
 #include "Observable.h"
 #include "ObservableAUParameterGroup.h"
 #include "OverlayView.h"
@@ -121,6 +122,7 @@ private:
     std::vector<std::pair<std::shared_ptr<ObservableAUParameter>, uint64_t>> mParameterObservations;
     double mBackdropTime;
     double mLastBackdropFrame = -1.0;
+    ui::LayerCache mBackdropLayer; // drawn again when the backdrop's time moves on (30 times a second)
     /// Shared with the poll tasks, which may run after the view is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 

@@ -113,6 +113,11 @@ void RotaryKnobView::dragEnded() {
 void RotaryKnobView::resetToDefault() { param->setValueInOneGesture(param->defaultValue); }
 
 void RotaryKnobView::draw(ui::Graphics& graphics) {
+    const uint64_t key = ui::layerKey(ui::layerKey(ui::kLayerKeySeed, param->value()), mIsDragging);
+    mLayer.paint(graphics, bounds(), key, [this](ui::Graphics& g) { drawKnob(g); });
+}
+
+void RotaryKnobView::drawKnob(ui::Graphics& graphics) const {
     const ui::Rect dial = dialRect();
     graphics.save();
     graphics.translate(dial.x, dial.y);

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "LayerCache.h"
 #include "ObservableAUParameter.h"
 #include "View.h"
 
@@ -48,9 +49,12 @@ private:
     ui::Point inDial(ui::Point location) const;
     void setDragging(bool dragging);
 
+    void drawKnob(ui::Graphics& graphics) const;
+
     bool mIsDragging = false;
     double mLastDragY = 0.0;
     uint64_t mValueObservation = 0;
+    ui::LayerCache mLayer; // drawn again when the value or the dragging state changes
 };
 
 } // namespace mirel

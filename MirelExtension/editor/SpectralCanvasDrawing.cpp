@@ -5,7 +5,6 @@
 #include "CurvePath.h"
 #include "CurveSampling.h"
 #include "MirelCurveConstants.h"
-#include "PaletteColour.h"
 #include "SortedCurve.h"
 
 #include <algorithm>
@@ -76,7 +75,7 @@ void drawBackground(ui::Graphics& graphics, const G& geometry) {
     ui::Path whole;
     whole.addRect({0.0, 0.0, geometry.size.width, geometry.size.height});
     graphics.fillLinearGradient(whole, {0.0, 0.0}, {0.0, geometry.size.height},
-                                {{0.0, uiColour(palette::background)}, {1.0, uiColour(palette::surface, 0.9)}});
+                                {{0.0, palette::background}, {1.0, palette::surface.withOpacity(0.9)}});
 }
 
 void drawGrid(ui::Graphics& graphics, const G& geometry) {
@@ -97,9 +96,9 @@ void fillTintColumn(ui::Graphics& graphics, const G& geometry, double x, float r
     ui::Path column;
     column.addRect({x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()});
     if (rating > 0.6f)
-        graphics.fill(column, uiColour(palette::accentCyan, (rating - 0.6f) / 0.4f * kMaxTintOpacity));
+        graphics.fill(column, palette::accentCyan.withOpacity((rating - 0.6f) / 0.4f * kMaxTintOpacity));
     else if (rating < 0.4f)
-        graphics.fill(column, uiColour(palette::accentAmber, (0.4f - rating) / 0.4f * kMaxTintOpacity));
+        graphics.fill(column, palette::accentAmber.withOpacity((0.4f - rating) / 0.4f * kMaxTintOpacity));
 }
 
 size_t binAtX(const G& geometry, double x, size_t binCount) {
@@ -130,15 +129,15 @@ void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
     };
     for (const Pass pass : {Pass{0.12, 6.0}, Pass{0.4, 3.0}, Pass{1.0, 1.5}}) {
         const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0};
-        graphics.stroke(curve, uiColour(palette::accentCyan, pass.opacity), style);
+        graphics.stroke(curve, palette::accentCyan.withOpacity(pass.opacity), style);
     }
 }
 
-void drawParticle(ui::Graphics& graphics, const G& geometry, const Particle& particle, ui::Point at) {
+void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geometry, const Particle& particle,
+                  ui::Point at) {
     const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
-    const ui::Colour colour = uiColour(palette::spectrumColor(place));
-    graphics.fill(disc(at, 2.5 * particle.size), colour.withAlpha(particle.alpha * 0.12));
-    graphics.fill(disc(at, particle.size), colour.withAlpha(particle.alpha));
+    const ui::Colour colour = palette::spectrumColor(place);
+    sprites.draw(graphics, at, particle.size, colour.withAlpha(particle.alpha));
 }
 
 void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
@@ -148,19 +147,20 @@ void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::
         const CurveSample sample = sampleCurve(positions, particle.t);
         double y = sample.y;
         if (depth > kLfoDepthThreshold) y += lfoOffset(sample.segment, sample.u, frame.animation.lfoPhase(), depth);
-        drawParticle(graphics, frame.geometry, particle, {sample.x + particle.scatterOffset, y + particle.wobbleY});
+        drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
+                     {sample.x + particle.scatterOffset, y + particle.wobbleY});
     }
 }
 
 ui::Colour ringColour(bool active, bool deleteCandidate) {
-    if (!active) return uiColour(palette::accentCyan);
-    return deleteCandidate ? kDeleteRingRed : uiColour(palette::accentPink);
+    if (!active) return palette::accentCyan;
+    return deleteCandidate ? kDeleteRingRed : palette::accentPink;
 }
 
 void drawHandle(ui::Graphics& graphics, ui::Point centre, bool active, bool deleteCandidate) {
-    if (active) graphics.fill(disc(centre, kHandleGlowRadius), uiColour(palette::accentCyan, 0.15));
+    if (active) graphics.fill(disc(centre, kHandleGlowRadius), palette::accentCyan.withOpacity(0.15));
     const ui::Colour ring = ringColour(active, deleteCandidate);
-    graphics.fill(disc(centre, kHandleRadius), uiColour(palette::background));
+    graphics.fill(disc(centre, kHandleRadius), palette::background);
     graphics.stroke(disc(centre, kHandleRadius), ring, {1.5});
     graphics.fill(disc(centre, kHandleDotRadius), ring);
 }
@@ -175,13 +175,25 @@ void drawHandles(ui::Graphics& graphics, const CanvasFrame& frame) {
 
 void drawLabels(ui::Graphics& graphics, const G& geometry) {
     const ui::Font font{8.0, ui::FontWeight::medium};
-    const ui::Colour colour = uiColour(palette::textTertiary);
+    const ui::Colour colour = palette::textTertiary;
     const double labelY = geometry.size.height - kFrequencyLabelInset;
     for (const FrequencyMark& mark : kFrequencyMarks)
         graphics.drawText(mark.label, {geometry.xOfFrequency(mark.hertz), labelY}, font, colour, ui::TextAlign::centre);
     for (const DelayMark& mark : kDelayMarks)
         graphics.drawText(mark.label, {kDelayLabelX, geometry.yOfDelay(mark.milliseconds)}, font, colour,
                           ui::TextAlign::centre);
+}
+
+/// The labels lie in the margins left of and below the plot; only those bands are painted.
+void paintLabels(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry) {
+    const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    graphics.save();
+    ui::Path margins;
+    margins.addRect({0.0, 0.0, G::kPlotLeft, geometry.size.height});
+    margins.addRect({0.0, geometry.plotBottom(), geometry.size.width, geometry.size.height - geometry.plotBottom()});
+    graphics.clip(margins);
+    layers.labels.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) { drawLabels(g, geometry); });
+    graphics.restore();
 }
 
 void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor, const G& geometry) {
@@ -191,8 +203,8 @@ void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor, const 
     const ui::Rect box = tooltipBox(graphics.measureText(text, font), editor.tooltipPosition(), geometry.size);
     ui::Path shape;
     shape.addRoundedRect(box, 4.0, true);
-    graphics.fill(shape, uiColour(palette::panel));
-    graphics.stroke(shape, uiColour(palette::divider), {1.0});
+    graphics.fill(shape, palette::panel);
+    graphics.stroke(shape, palette::divider, {1.0});
     graphics.drawText(text, {box.x + box.width / 2.0, box.y + box.height / 2.0}, font, kWhite, ui::TextAlign::centre);
 }
 
@@ -220,18 +232,26 @@ std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& cur
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
-    drawBackground(graphics, geometry);
-    drawGrid(graphics, geometry);
+    const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    frame.layers.backgroundAndGrid.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) {
+        drawBackground(g, geometry);
+        drawGrid(g, geometry);
+    });
     drawClassificationTint(graphics, geometry, frame.inputs.classificationData);
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth);
+        // The area and the curve move every frame: coarser anti-aliasing halves their cost and
+        // looks the same (the area's top edge lies under the curve's glow).
+        graphics.save();
+        graphics.setFastAntialias(true);
         drawArea(graphics, geometry, positions, curve);
         drawCurve(graphics, curve);
+        graphics.restore();
         drawParticles(graphics, frame, positions);
     }
     drawHandles(graphics, frame);
-    drawLabels(graphics, geometry);
+    paintLabels(graphics, frame.layers, geometry);
     drawTooltip(graphics, frame.editor, geometry);
 }
 

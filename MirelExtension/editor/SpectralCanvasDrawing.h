@@ -12,6 +12,8 @@
 #include "CurveControlPoint.h"
 #include "Geometry.h"
 #include "Graphics.h"
+#include "LayerCache.h"
+#include "ParticleSprites.h"
 #include "SpectralCanvasInputs.h"
 
 #include <vector>
@@ -21,12 +23,21 @@ namespace mirel {
 /// The ring of the dragged point while releasing it would delete it.
 inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
 
+/// What the canvas keeps between frames to draw them quickly: the background with the grid and
+/// the axis labels only change with the canvas's size; the particles' images.
+struct CanvasLayers {
+    ui::LayerCache backgroundAndGrid;
+    ui::LayerCache labels;
+    ParticleSprites particles;
+};
+
 struct CanvasFrame {
     const CanvasGeometry& geometry;
     const std::vector<CurveControlPoint>& curve;
     const SpectralCanvasInputs& inputs;
     const CanvasCurveEditor& editor;
     const CanvasAnimation& animation;
+    CanvasLayers& layers;
 };
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);

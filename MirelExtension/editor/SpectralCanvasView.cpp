@@ -19,7 +19,7 @@ void SpectralCanvasView::advanceFrame(double seconds) {
 }
 
 void SpectralCanvasView::draw(ui::Graphics& graphics) {
-    drawSpectralCanvas(graphics, {geometry(), mCurve, inputs, mEditor, mAnimation});
+    drawSpectralCanvas(graphics, {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers});
 }
 
 bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {

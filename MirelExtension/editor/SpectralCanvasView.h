@@ -10,6 +10,7 @@
 #include "CanvasCurveEditor.h"
 #include "CanvasGeometry.h"
 #include "CurveControlPoint.h"
+#include "SpectralCanvasDrawing.h"
 #include "SpectralCanvasInputs.h"
 #include "View.h"
 
@@ -50,6 +51,7 @@ private:
     std::vector<CurveControlPoint>& mCurve;
     CanvasCurveEditor mEditor;
     CanvasAnimation mAnimation;
+    CanvasLayers mLayers;
     bool mDragging = false; ///< the gesture under way is a drag, not the tail of a double click
 };
 

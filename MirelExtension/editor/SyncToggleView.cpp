@@ -42,6 +42,14 @@ ui::Size SyncToggleView::preferredSize() const {
 }
 
 void SyncToggleView::draw(ui::Graphics& graphics) {
+    // The outline is stroked on the bounds: half of it lies outside.
+    const ui::Rect b = bounds();
+    const ui::Rect area{-kCachedDrawingMargin, -kCachedDrawingMargin, b.width + 2.0 * kCachedDrawingMargin,
+                        b.height + 2.0 * kCachedDrawingMargin};
+    mLayer.paint(graphics, area, ui::layerKey(ui::kLayerKeySeed, isOn()), [this](ui::Graphics& g) { drawToggle(g); });
+}
+
+void SyncToggleView::drawToggle(ui::Graphics& graphics) const {
     const ToggleColours colours = coloursFor(isOn());
     const ui::Rect box = bounds();
     const ui::Path shape = ui::Path().addRoundedRect(box, cornerRadius, true);

@@ -28,7 +28,10 @@ public:
     void draw(ui::Graphics& graphics) override;
 
 private:
+    void drawToggle(ui::Graphics& graphics) const;
+
     uint64_t mValueObservation = 0;
+    ui::LayerCache mLayer;
 };
 
 } // namespace mirel

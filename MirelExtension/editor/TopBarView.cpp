@@ -56,6 +56,7 @@ TopBarView::TopBarView(ui::Observable<SpectralMode>& currentMode, Callbacks call
         auto button = std::make_shared<ui::ButtonView>(
             [this, mode](ui::Graphics& g, ui::Rect bounds) { drawModeLabel(g, mode, bounds); },
             [this, mode] { clickMode(mode); });
+        button->drawingKey = [this, mode] { return ui::layerKey(ui::kLayerKeySeed, mode == mCurrentMode.get()); };
         mModeButtons[indexOf(mode)] = button;
         addChild(button);
     }
@@ -73,6 +74,8 @@ TopBarView::TopBarView(ui::Observable<SpectralMode>& currentMode, Callbacks call
         [this] {
             if (mCallbacks.onSaveTap) mCallbacks.onSaveTap();
         });
+    mPresetButton->drawingKey = [this] { return std::hash<std::string>{}(mPresetButtonText); };
+    mSaveButton->drawingKey = [] { return ui::kLayerKeySeed; };
     addChild(mPresetButton);
     addChild(mSaveButton);
     mModeObservation = mCurrentMode.observe([this] {
@@ -149,6 +152,13 @@ void TopBarView::layout() {
 }
 
 void TopBarView::draw(ui::Graphics& graphics) {
+    const ui::Rect pill = selectionPillFrame(mClock());
+    uint64_t key = ui::kLayerKeySeed;
+    for (const double edge : {pill.x, pill.y, pill.width, pill.height}) key = ui::layerKey(key, edge);
+    mLayer.paint(graphics, bounds(), key, [this, pill](ui::Graphics& g) { drawBar(g, pill); });
+}
+
+void TopBarView::drawBar(ui::Graphics& graphics, ui::Rect pill) const {
     const ui::Rect area = bounds();
     const ui::Path whole = ui::Path().addRect(area);
     graphics.fill(whole, controls::panel);
@@ -158,7 +168,7 @@ void TopBarView::draw(ui::Graphics& graphics) {
                   controls::divider);
     graphics.drawText(kTitle, {horizontalPadding, area.height / 2.0}, kTitleFont, controls::accentCyan);
     graphics.fill(pillShape(selectorFrame()), controls::white(kSelectorFillOpacity));
-    graphics.fill(pillShape(selectionPillFrame(mClock())), controls::accentCyan.withAlpha(kPillOpacity));
+    graphics.fill(pillShape(pill), controls::accentCyan.withAlpha(kPillOpacity));
 }
 
 void TopBarView::drawModeLabel(ui::Graphics& g, SpectralMode mode, ui::Rect bounds) const {

@@ -6,6 +6,7 @@
 #include "Animation.h"
 #include "KernelConstants.h"
 #include "Observable.h"
+#include "LayerCache.h"
 #include "View.h"
 
 #include <array>
@@ -71,6 +72,7 @@ private:
     ui::Size modeButtonSize(SpectralMode mode) const;
     ui::Size presetButtonSize() const;
     ui::Rect selectorFrame() const;
+    void drawBar(ui::Graphics& graphics, ui::Rect pill) const;
     void drawModeLabel(ui::Graphics& graphics, SpectralMode mode, ui::Rect bounds) const;
     void drawPresetButton(ui::Graphics& graphics, ui::Rect bounds) const;
 
@@ -90,6 +92,7 @@ private:
     std::array<std::shared_ptr<ui::ButtonView>, 3> mModeButtons;
     std::shared_ptr<ui::ButtonView> mPresetButton;
     std::shared_ptr<ui::ButtonView> mSaveButton;
+    ui::LayerCache mLayer; // the band and the selector, drawn again when the pill moves
 };
 
 } // namespace mirel

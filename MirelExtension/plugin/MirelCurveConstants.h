@@ -2,20 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "Colour.h"
 #include "CurveControlPoint.h"
 
 #include <vector>
 
 namespace mirel {
-
-/// A colour in the sRGB space, every component from 0 to 1.
-struct Colour {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 1.0f;
-    friend bool operator==(const Colour&, const Colour&) = default;
-};
 
 /// The curve's axes, its default points and the editor's colours, shared by the curve editor
 /// and the preset code.
@@ -43,21 +35,18 @@ float positionToDelay(float y);
 /// for the rest of the process.
 const std::vector<CurveControlPoint>& defaultPoints();
 
-constexpr Colour rgb255(float red, float green, float blue, float opacity = 1.0f) {
-    return {red / 255.0f, green / 255.0f, blue / 255.0f, opacity};
-}
-constexpr Colour white(float opacity) { return {1.0f, 1.0f, 1.0f, opacity}; }
+constexpr Colour white(double opacity) { return {1.0, 1.0, 1.0, opacity}; }
 
 inline constexpr Colour background = rgb255(16, 22, 38);
 inline constexpr Colour surface = rgb255(24, 32, 56);
 inline constexpr Colour accentCyan = rgb255(0, 220, 255);
 inline constexpr Colour accentPink = rgb255(255, 55, 135);
 inline constexpr Colour accentAmber = rgb255(255, 180, 20);
-inline constexpr Colour panel = rgb255(26, 34, 58, 0.7f);
-inline constexpr Colour divider = white(0.12f);
-inline constexpr Colour textPrimary = white(0.95f);
-inline constexpr Colour textSecondary = white(0.65f);
-inline constexpr Colour textTertiary = white(0.45f);
+inline constexpr Colour panel = rgb255(26, 34, 58, 0.7);
+inline constexpr Colour divider = white(0.12);
+inline constexpr Colour textPrimary = white(0.95);
+inline constexpr Colour textSecondary = white(0.65);
+inline constexpr Colour textTertiary = white(0.45);
 
 /// The opaque colour of the spectrum gradient at position p (callers clamp p to 0..1):
 /// blue at 0, cyan at 0.3, violet at 0.6, pink at 1, linear in between.

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "LayerCache.h"
 #include "View.h"
 
 #include <functional>
@@ -19,9 +20,19 @@ public:
         : onClick(std::move(onClick)), mDrawing(std::move(drawing)) {}
 
     std::function<void()> onClick;
+    /// When set, the drawing is kept as an image and drawn again only when this digest of what
+    /// it shows changes (or the size does). The drawing stays within the bounds outset by
+    /// `kCachedDrawingMargin`.
+    std::function<uint64_t()> drawingKey;
+    static constexpr double kCachedDrawingMargin = 2.0;
 
     void draw(Graphics& graphics) override {
-        if (mDrawing) mDrawing(graphics, bounds());
+        if (!mDrawing) return;
+        if (!drawingKey) return mDrawing(graphics, bounds());
+        const Rect b = bounds();
+        const Rect area{-kCachedDrawingMargin, -kCachedDrawingMargin, b.width + 2.0 * kCachedDrawingMargin,
+                        b.height + 2.0 * kCachedDrawingMargin};
+        mCache.paint(graphics, area, drawingKey(), [this, b](Graphics& g) { mDrawing(g, b); });
     }
     bool pointerDown(const PointerEvent& event) override { return event.button == kPrimaryButton; }
     void pointerUp(const PointerEvent& event) override {
@@ -32,6 +43,7 @@ public:
 
 private:
     Drawing mDrawing;
+    LayerCache mCache;
 };
 
 } // namespace mirel::ui

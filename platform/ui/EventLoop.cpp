@@ -30,9 +30,24 @@ void handleXEvents(EventLoop::Impl& loop) {
     while (XPending(loop.display) > 0) {
         XEvent event;
         XNextEvent(loop.display, &event);
+        if (XFilterEvent(&event, None)) continue; // taken by the input method (e.g. a dead key)
+        if (event.type == MappingNotify) {
+            // Programs that type characters missing from the keyboard map them onto a spare key
+            // for a moment: keys are only read right with the new map.
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
         const auto found = loop.windows.find(event.xany.window);
         if (found != loop.windows.end()) found->second->handleEvent(event);
     }
+}
+
+/// The input method named by XMODIFIERS, or the built-in one that composes dead keys; null
+/// when the locale is not supported or the named one is not running.
+XIM openInputMethod(Display* display) {
+    if (!XSupportsLocale()) return nullptr;
+    XSetLocaleModifiers("");
+    return XOpenIM(display, nullptr, nullptr, nullptr);
 }
 
 void runPosted(EventLoop::Impl& loop) {
@@ -58,17 +73,22 @@ void runDueTimers(EventLoop::Impl& loop, double now) {
     }
 }
 
+/// Frames keep to a fixed timeline of display periods: each frame's time is its deadline on
+/// that timeline, and the next deadline is one period later. A loop that fell behind runs one
+/// frame for the latest deadline it missed and skips the others, instead of catching up in a
+/// burst, so animations move by whole periods and never faster than real time.
 void runFrameIfDue(EventLoop::Impl& loop, double now) {
     if (loop.frameCallbacks.empty() || now < loop.nextFrameDue) return;
-    loop.nextFrameDue = loop.nextFrameDue + frameInterval > now ? loop.nextFrameDue + frameInterval
-                                                                : now + frameInterval;
+    const double missedPeriods = std::floor((now - loop.nextFrameDue) / frameInterval);
+    const double frameTime = loop.nextFrameDue + missedPeriods * frameInterval;
+    loop.nextFrameDue = frameTime + frameInterval;
     std::vector<uint64_t> ids;
     for (const auto& entry : loop.frameCallbacks) ids.push_back(entry.first);
     for (const uint64_t id : ids) {
         const auto found = loop.frameCallbacks.find(id);
         if (found == loop.frameCallbacks.end()) continue;
         const auto callback = found->second;
-        callback(now);
+        callback(frameTime);
     }
 }
 
@@ -133,10 +153,12 @@ EventLoop::EventLoop() : mImpl(std::make_unique<Impl>()) {
         XCloseDisplay(mImpl->display);
         throw std::runtime_error("cannot create the event loop's wake-up descriptor");
     }
+    mImpl->inputMethod = openInputMethod(mImpl->display);
     mImpl->nextFrameDue = now();
 }
 
 EventLoop::~EventLoop() {
+    if (mImpl->inputMethod) XCloseIM(mImpl->inputMethod);
     close(mImpl->wakeFd);
     XCloseDisplay(mImpl->display);
 }

@@ -28,6 +28,9 @@ public:
 
 struct EventLoop::Impl {
     Display* display = nullptr;
+    /// The X input method typing goes through, or null when none could be opened (keys are
+    /// then translated on their own).
+    XIM inputMethod = nullptr;
     int wakeFd = -1; // an eventfd that `post` writes to wake a blocked `run`
 
     struct Timer {

@@ -2,6 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "Colour.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace mirel::ui {
@@ -34,17 +37,16 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-/// A colour in gamma-encoded sRGB, components 0 to 1.
-struct Colour {
-    double r = 0.0;
-    double g = 0.0;
-    double b = 0.0;
-    double a = 1.0;
-    Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
-    friend bool operator==(const Colour&, const Colour&) = default;
-};
+/// The smallest rectangle holding both.
+inline Rect unite(Rect a, Rect b) {
+    const double left = std::min(a.x, b.x);
+    const double top = std::min(a.y, b.y);
+    const double right = std::max(a.x + a.width, b.x + b.width);
+    const double bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
 
-/// From components on the 0-255 scale.
-inline Colour rgb255(double r, double g, double b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+using mirel::Colour;
+using mirel::rgb255;
 
 } // namespace mirel::ui

@@ -127,4 +127,8 @@ void Graphics::strokeLinearGradient(const Path& path, Point start, Point end, co
     paintWithPattern(mContext, linearGradient(start, end, stops), true);
 }
 
+void Graphics::setFastAntialias(bool fast) {
+    cairo_set_antialias(mContext, fast ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
+}
+
 } // namespace mirel::ui

@@ -77,6 +77,9 @@ public:
     void translate(double dx, double dy);
     void clip(const Path& path);
     void clipRect(Rect r);
+    /// Coarser anti-aliasing of fills and strokes until the matching `restore`: cheaper for long
+    /// paths drawn anew every frame, hardly different to the eye.
+    void setFastAntialias(bool fast);
 
     void fill(const Path& path, Colour colour);
     void fillLinearGradient(const Path& path, Point start, Point end, const std::vector<GradientStop>& stops);

@@ -3,6 +3,7 @@
 #include "TextFieldView.h"
 
 #include "TextMeasure.h"
+#include "Window.h"
 
 #include <X11/keysym.h>
 
@@ -103,7 +104,38 @@ bool TextFieldView::editingKey(const KeyEvent& event) {
         mBuffer.selectAll();
         return true;
     }
+    return clipboardKey(event);
+}
+
+bool TextFieldView::clipboardKey(const KeyEvent& event) {
+    const bool copy = isControlChord(event, 'c');
+    const bool cut = isControlChord(event, 'x');
+    if (copy || cut) {
+        if (mBuffer.hasSelection() && window()) {
+            window()->setClipboardText(mBuffer.selectedText());
+            if (cut) {
+                mBuffer.deleteBackward();
+                changed();
+            }
+        }
+        return true;
+    }
+    if (isControlChord(event, 'v')) {
+        // The text comes later (another program may own the clipboard); by then the field may
+        // be gone.
+        if (window())
+            window()->requestClipboardText([weak = weak_from_this()](const std::string& text) {
+                if (const auto field = std::static_pointer_cast<TextFieldView>(weak.lock())) field->paste(text);
+            });
+        return true;
+    }
     return false;
+}
+
+void TextFieldView::paste(const std::string& text) {
+    mBuffer.insert(text);
+    changed();
+    setNeedsDisplay();
 }
 
 bool TextFieldView::keyPressed(const KeyEvent& event) {

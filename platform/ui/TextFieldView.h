@@ -12,7 +12,8 @@ namespace mirel::ui {
 
 /// A single-line text field without chrome: takes the keyboard when clicked, shows a caret and
 /// the selection while it has it, and a placeholder while empty. Typing, Backspace, Delete,
-/// Left/Right/Home/End (with Shift to select), Ctrl+A, and selection with the pointer.
+/// Left/Right/Home/End (with Shift to select), Ctrl+A, selection with the pointer, and copy, cut
+/// and paste through the system clipboard (Ctrl+C, Ctrl+X, Ctrl+V).
 class TextFieldView : public View {
 public:
     struct Style {
@@ -47,6 +48,8 @@ public:
 private:
     double textX(size_t offset) const;
     bool editingKey(const KeyEvent& event);
+    bool clipboardKey(const KeyEvent& event);
+    void paste(const std::string& text);
     void changed();
 
     TextEditBuffer mBuffer;

@@ -10,6 +10,7 @@ namespace mirel::ui {
 
 void View::setFrame(Rect frame) {
     // Laid out on every call, so that children added since the last layout get their frames.
+    setNeedsDisplay(); // where it was
     mFrame = frame;
     layout();
     setNeedsDisplay();
@@ -21,12 +22,14 @@ void View::addChild(std::shared_ptr<View> child) {
     child->mParent = this;
     mChildren.push_back(std::move(child));
     setNeedsDisplay();
+    mChildren.back()->setNeedsDisplay(); // it may reach past this view
 }
 
 void View::removeChild(const View* child) {
     const auto found = std::find_if(mChildren.begin(), mChildren.end(),
                                     [child](const std::shared_ptr<View>& each) { return each.get() == child; });
     if (found == mChildren.end()) return;
+    (*found)->setNeedsDisplay(); // where it was, while it can still say so
     (*found)->mParent = nullptr;
     mChildren.erase(found);
     setNeedsDisplay();
@@ -43,8 +46,18 @@ Window* View::window() const {
     return view->mWindow;
 }
 
+namespace {
+/// How far a view may draw past its bounds (outlines stroked on its edge, small glows): that
+/// much around it is drawn again with it.
+constexpr double kOverdrawMargin = 4.0;
+} // namespace
+
 void View::setNeedsDisplay() {
-    if (Window* shownIn = window()) shownIn->invalidate();
+    Window* shownIn = window();
+    if (!shownIn) return;
+    const Point origin = toWindow({0.0, 0.0});
+    shownIn->invalidate({origin.x - kOverdrawMargin, origin.y - kOverdrawMargin, mFrame.width + 2.0 * kOverdrawMargin,
+                         mFrame.height + 2.0 * kOverdrawMargin});
 }
 
 View* View::hitTest(Point location) {

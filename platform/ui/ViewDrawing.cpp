@@ -23,7 +23,12 @@ void drawView(View& view, Graphics& graphics) {
 
 } // namespace
 
-void drawViewTree(View& root, cairo_t* context, double scale) {
+void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels) {
+    cairo_save(context);
+    if (pixels) {
+        cairo_rectangle(context, pixels->x, pixels->y, pixels->width, pixels->height);
+        cairo_clip(context);
+    }
     cairo_save(context);
     cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
     cairo_paint(context);
@@ -34,10 +39,14 @@ void drawViewTree(View& root, cairo_t* context, double scale) {
     Graphics graphics(context);
     drawView(root, graphics);
     cairo_restore(context);
+    cairo_restore(context);
 }
 
 cairo_surface_t* renderToImage(View& root, Size size, double scale) {
-    root.setFrame({0.0, 0.0, size.width, size.height});
+    // A root already laid out at this size is drawn as it is, as a window draws it frame after
+    // frame.
+    const Rect frame{0.0, 0.0, size.width, size.height};
+    if (!(root.frame() == frame)) root.setFrame(frame);
     const int width = static_cast<int>(std::lround(size.width * scale));
     const int height = static_cast<int>(std::lround(size.height * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

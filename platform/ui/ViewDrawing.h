@@ -11,7 +11,7 @@
 namespace mirel::ui {
 
 /// Clears `context`'s target to transparent and draws `root` and its children, back to front,
-/// at `scale` pixels per point.
-void drawViewTree(View& root, cairo_t* context, double scale);
+/// at `scale` pixels per point; only within `pixels` (device pixels) when it is given.
+void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels = nullptr);
 
 } // namespace mirel::ui

@@ -42,7 +42,16 @@ public:
     virtual double scale() const = 0;
     /// Draws again at the next opportunity.
     virtual void invalidate() = 0;
+    /// Draws `area` (in window points) again at the next opportunity; the rest of the window
+    /// keeps what it shows.
+    virtual void invalidate(Rect area) = 0;
     virtual void setCursor(Cursor cursor) = 0;
+
+    /// Puts `text` (UTF-8) on the system clipboard.
+    virtual void setClipboardText(const std::string& text) = 0;
+    /// Asks for the clipboard's text; `receiver` gets it later on the UI thread (the owner may
+    /// be another program), and not at all when the clipboard holds no text.
+    virtual void requestClipboardText(std::function<void(const std::string& text)> receiver) = 0;
 
     /// Called on the UI thread when the user closes the window.
     std::function<void()> onClose;

@@ -4,9 +4,14 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <string>
+
 namespace mirel::ui {
 
 namespace {
+
+constexpr size_t kLookupBufferSize = 32;
 
 void appendUtf8(std::string& out, unsigned long code) {
     if (code < 0x80) {
@@ -34,20 +39,45 @@ unsigned long codePointOfKeysym(KeySym keysym) {
     return 0;
 }
 
+/// What the input method makes of a key press: its UTF-8 text, and the keysym when it has one.
+std::string inputMethodText(XKeyEvent& event, XIC inputContext, unsigned long& keysym) {
+    std::string text(kLookupBufferSize, '\0');
+    KeySym symbol = NoSymbol;
+    Status status = 0;
+    int length = Xutf8LookupString(inputContext, &event, text.data(), int(text.size()), &symbol, &status);
+    if (status == XBufferOverflow) {
+        text.resize(size_t(length));
+        length = Xutf8LookupString(inputContext, &event, text.data(), int(text.size()), &symbol, &status);
+    }
+    keysym = (status == XLookupKeySym || status == XLookupBoth) ? symbol : NoSymbol;
+    const bool typed = status == XLookupChars || status == XLookupBoth;
+    text.resize(typed ? size_t(std::max(length, 0)) : 0);
+    return text;
+}
+
+/// Control characters (Backspace, Return, Escape, Ctrl+letter) edit or do nothing; they are
+/// never typed into text.
+bool isControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 } // namespace
 
 Modifiers modifiersFromState(unsigned int state) {
     return {(state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0};
 }
 
-KeyEvent keyEventFrom(XKeyEvent& event) {
+KeyEvent keyEventFrom(XKeyEvent& event, XIC inputContext) {
     KeyEvent result;
-    char buffer[32];
-    KeySym keysym = NoSymbol;
-    XLookupString(&event, buffer, sizeof buffer, &keysym, nullptr);
-    result.keysym = keysym;
     result.modifiers = modifiersFromState(event.state);
-    if (const unsigned long code = codePointOfKeysym(keysym)) appendUtf8(result.text, code);
+    if (inputContext) {
+        result.text = inputMethodText(event, inputContext, result.keysym);
+    } else {
+        char buffer[kLookupBufferSize];
+        KeySym keysym = NoSymbol;
+        XLookupString(&event, buffer, sizeof buffer, &keysym, nullptr);
+        result.keysym = keysym;
+        if (const unsigned long code = codePointOfKeysym(keysym)) appendUtf8(result.text, code);
+    }
+    std::erase_if(result.text, isControlCharacter);
     return result;
 }
 

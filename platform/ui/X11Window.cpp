@@ -5,6 +5,7 @@
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
 #include "ViewDrawing.h"
+#include "X11Clipboard.h"
 #include "X11Input.h"
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace mirel::ui {
@@ -22,7 +24,8 @@ namespace mirel::ui {
 namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask |
+                                FocusChangeMask;
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -43,6 +46,8 @@ public:
         : mLoop(loop.impl()), mDisplay(mLoop.display), mScale(options.scale > 0.0 ? options.scale : 1.0),
           mPixelWidth(toPixels(options.size.width, mScale)), mPixelHeight(toPixels(options.size.height, mScale)) {
         createNativeWindow(options);
+        createInputContext();
+        mClipboard.emplace(mDisplay, mWindow);
         mLoop.registerWindow(mWindow, this);
     }
 
@@ -72,6 +77,8 @@ public:
         destroyBuffers();
         for (::Cursor& cursor : mCursors)
             if (cursor != None) XFreeCursor(mDisplay, cursor);
+        if (mInputContext) XDestroyIC(mInputContext);
+        mInputContext = nullptr;
         mLoop.unregisterWindow(mWindow);
         XDestroyWindow(mDisplay, mWindow);
         XFlush(mDisplay);
@@ -80,7 +87,11 @@ public:
     bool isOpen() const override { return mOpen; }
     unsigned long nativeHandle() const override { return mWindow; }
     double scale() const override { return mScale; }
-    void invalidate() override { mNeedsPaint = true; }
+    void invalidate() override { invalidate({0.0, 0.0, mPixelWidth / mScale, mPixelHeight / mScale}); }
+    void invalidate(Rect area) override {
+        mDamage = mNeedsPaint ? unite(mDamage, area) : area;
+        mNeedsPaint = true;
+    }
 
     void setCursor(Cursor cursor) override {
         if (!mOpen || cursor == mCursor) return;
@@ -90,11 +101,20 @@ public:
         XDefineCursor(mDisplay, mWindow, native);
     }
 
+    void setClipboardText(const std::string& text) override {
+        if (mOpen) mClipboard->setText(text, mLastInputTime);
+    }
+
+    void requestClipboardText(std::function<void(const std::string& text)> receiver) override {
+        if (mOpen) mClipboard->requestText(std::move(receiver), mLastInputTime);
+    }
+
     void handleEvent(XEvent& event) override;
     void paintIfNeeded() override;
 
 private:
     void createNativeWindow(const Options& options);
+    void createInputContext();
     void becomeClosableByWindowManager(const Options& options);
     void ensureBuffers();
     void destroyBuffers();
@@ -103,6 +123,7 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
+    Rect damagedPixels() const;
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -113,12 +134,16 @@ private:
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
     bool mNeedsPaint = true;
+    Rect mDamage{0.0, 0.0, 0.0, 0.0}; // in points: what changed since the last paint
     cairo_surface_t* mWindowSurface = nullptr;
     cairo_surface_t* mBackBuffer = nullptr;
     std::shared_ptr<View> mRoot;
     PointerRouter mRouter;
     Cursor mCursor = Cursor::arrow;
     std::array<::Cursor, 5> mCursors{None, None, None, None, None};
+    XIC mInputContext = nullptr;
+    std::optional<X11Clipboard> mClipboard;
+    Time mLastInputTime = CurrentTime; // of the last key or button event: selections are timed by it
 };
 
 void X11Window::createNativeWindow(const Options& options) {
@@ -132,6 +157,20 @@ void X11Window::createNativeWindow(const Options& options) {
                             CWEventMask | CWBackPixel, &attributes);
     if (mWindow == 0) throw std::runtime_error("cannot create an X window");
     if (options.parent == 0) becomeClosableByWindowManager(options);
+}
+
+/// Typing goes through the loop's input method when there is one: the input method sees every
+/// key first (XFilterEvent in the loop) and hands over finished text. The style asks for no
+/// preedit or status drawing of ours, which every input method offers.
+void X11Window::createInputContext() {
+    if (!mLoop.inputMethod) return;
+    mInputContext = XCreateIC(mLoop.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                              mWindow, XNFocusWindow, mWindow, nullptr);
+    if (!mInputContext) return;
+    long filterMask = 0;
+    XGetICValues(mInputContext, XNFilterEvents, &filterMask, nullptr);
+    XSelectInput(mDisplay, mWindow, inputEventMask | filterMask);
+    XSetICFocus(mInputContext);
 }
 
 void X11Window::becomeClosableByWindowManager(const Options& options) {
@@ -162,19 +201,35 @@ void X11Window::destroyBuffers() {
     mWindowSurface = nullptr;
 }
 
+/// The damaged area in whole pixels of the window.
+Rect X11Window::damagedPixels() const {
+    const double left = std::clamp(std::floor(mDamage.x * mScale), 0.0, double(mPixelWidth));
+    const double top = std::clamp(std::floor(mDamage.y * mScale), 0.0, double(mPixelHeight));
+    const double right = std::clamp(std::ceil((mDamage.x + mDamage.width) * mScale), left, double(mPixelWidth));
+    const double bottom = std::clamp(std::ceil((mDamage.y + mDamage.height) * mScale), top, double(mPixelHeight));
+    return {left, top, right - left, bottom - top};
+}
+
+// Only the damaged part is drawn and sent: the back buffer keeps the rest from earlier frames
+// (a new back buffer is damaged whole, see `resized` and Expose).
 void X11Window::paintIfNeeded() {
     if (!mOpen || !mNeedsPaint) return;
     mNeedsPaint = false;
+    const bool fresh = !mBackBuffer;
     ensureBuffers();
+    const Rect pixels = fresh ? Rect{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)} : damagedPixels();
+    if (pixels.width <= 0.0 || pixels.height <= 0.0) return;
     cairo_t* back = cairo_create(mBackBuffer);
-    if (mRoot) drawViewTree(*mRoot, back, mScale);
+    if (mRoot) drawViewTree(*mRoot, back, mScale, &pixels);
     cairo_destroy(back);
 
+    // One copy to the window: its pixels replace the window's (the same as over black, the
+    // window having no alpha), so the server gets one image and no fill before it.
     cairo_t* front = cairo_create(mWindowSurface);
-    cairo_set_source_rgb(front, 0.0, 0.0, 0.0);
-    cairo_paint(front);
+    cairo_set_operator(front, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(front, mBackBuffer, 0.0, 0.0);
-    cairo_paint(front);
+    cairo_rectangle(front, pixels.x, pixels.y, pixels.width, pixels.height);
+    cairo_fill(front);
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
 }
@@ -206,6 +261,9 @@ void X11Window::handleButtonPress(const XButtonEvent& event) {
 }
 
 void X11Window::handleEvent(XEvent& event) {
+    if (mClipboard->handleEvent(event)) return;
+    if (event.type == KeyPress) mLastInputTime = event.xkey.time;
+    if (event.type == ButtonPress) mLastInputTime = event.xbutton.time;
     switch (event.type) {
     case Expose:
         if (event.xexpose.count == 0) invalidate();
@@ -228,7 +286,10 @@ void X11Window::handleEvent(XEvent& event) {
         mRouter.move(pointsOf(event.xcrossing.x, event.xcrossing.y), modifiersFromState(event.xcrossing.state));
         break;
     case LeaveNotify: mRouter.leave(); break;
-    case KeyPress: mRouter.key(keyEventFrom(event.xkey)); break;
+    case KeyPress: mRouter.key(keyEventFrom(event.xkey, mInputContext)); break;
+    case FocusIn:
+        if (mInputContext) XSetICFocus(mInputContext);
+        return;
     default: return;
     }
     applyRouterCursor();

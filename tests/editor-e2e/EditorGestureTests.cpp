@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "SpareKeys.h"
+
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +101,10 @@ struct SaveDialogLayout {
 
 class EditorGestureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<test::XvfbServer>(); }
+    static void SetUpTestSuite() {
+        server = std::make_unique<test::XvfbServer>();
+        test::addSpareKeys({XK_eacute});
+    }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
@@ -270,22 +277,25 @@ TEST_F(EditorGestureTest, PresetsLoadSaveByTypedNameListAndDelete) {
     test::pause(300);
     screenshot("mirel-editor-loaded");
 
-    // An edit marks it changed; then save it under a typed name with an accented letter.
+    // An edit marks it changed; then save it under a typed name with an accented letter, put
+    // together through the clipboard: all copied, cleared, pasted twice.
     ASSERT_TRUE(clickAt(windowPosition({3000.0f, 1700.0f})));
     ASSERT_TRUE(clickAt(centreInWindow(*bar.bar->saveButton())));
     const SaveDialogLayout dialog;
     ASSERT_TRUE(clickAt(centreInWindow(*dialog.dialog->textField())));
-    ASSERT_TRUE(editor->xdotool({"type", "--delay", "40", "Haze Two"}));
+    ASSERT_TRUE(editor->xdotool({"type", "--delay", "40", "Haze é"}));
+    ASSERT_TRUE(editor->xdotool({"key", "--delay", "40", "ctrl+a", "ctrl+c", "BackSpace", "ctrl+v", "ctrl+v"}));
     screenshot("mirel-editor-save-dialog");
     ASSERT_TRUE(clickAt(centreInWindow(*dialog.dialog->saveButton())));
-    EXPECT_NE(storedUserPresets().find("\"Haze Two\""), std::string::npos) << storedUserPresets();
+    const std::string name = "Haze éHaze é";
+    EXPECT_NE(storedUserPresets().find('"' + name + '"'), std::string::npos) << storedUserPresets();
 
     // Listed under USER; deleted with its cross, the browser staying open.
     PresetManager afterSave(PreferenceStore(preferences / "Mirel"));
     ASSERT_TRUE(clickAt(presetButton));
     screenshot("mirel-editor-user-preset");
-    ASSERT_TRUE(clickAt(browserRow(afterSave, "Haze Two", true)));
-    EXPECT_EQ(storedUserPresets().find("Haze Two"), std::string::npos) << storedUserPresets();
+    ASSERT_TRUE(clickAt(browserRow(afterSave, name, true)));
+    EXPECT_EQ(storedUserPresets().find(name), std::string::npos) << storedUserPresets();
 
     const nlohmann::json state = endAndReadState();
     const auto& factory = PresetManager::factoryPresets()[2].points;

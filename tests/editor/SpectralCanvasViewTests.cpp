@@ -36,7 +36,6 @@ struct Pixel {
 Pixel pixelOf(ui::Colour colour) {
     return {int(std::lround(colour.r * 255)), int(std::lround(colour.g * 255)), int(std::lround(colour.b * 255))};
 }
-Pixel pixelOf(const Colour& colour) { return pixelOf(ui::Colour{colour.r, colour.g, colour.b, 1.0}); }
 
 /// The canvas drawn offscreen; the background is opaque, so the image is too.
 class Image {

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -137,6 +141,33 @@ TEST_F(XServerTest, FrameCallbacksGetIncreasingMonotonicTimes) {
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
 }
 
+TEST_F(XServerTest, FramesKeepToTheDisplayTimelineAndSkipWhatASlowFrameMissed) {
+    constexpr double period = 1.0 / 60.0;
+    constexpr int slowFrame = 2;
+    ui::EventLoop loop;
+    bool safetyStopped = false;
+    addSafetyStop(loop, safetyStopped);
+    std::vector<double> times;
+    uint64_t frames = 0;
+    frames = loop.addFrameCallback([&](double seconds) {
+        times.push_back(seconds);
+        if (times.size() == slowFrame) std::this_thread::sleep_for(std::chrono::milliseconds(40)); // 2.4 periods
+        if (times.size() == 8) {
+            loop.removeFrameCallback(frames);
+            loop.quit();
+        }
+    });
+    loop.run();
+    EXPECT_FALSE(safetyStopped);
+    ASSERT_EQ(times.size(), 8u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double periods = (times[i] - times[0]) / period;
+        EXPECT_NEAR(periods, std::round(periods), 1e-6) << "frame " << i << " is off the timeline";
+        EXPECT_GE(times[i] - times[i - 1], period - 1e-9) << "frame " << i << " came in a burst";
+    }
+    EXPECT_GE(times[slowFrame] - times[slowFrame - 1], 2.0 * period - 1e-9) << "the missed deadlines are skipped";
+}
+
 TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
     ui::EventLoop loop;
     auto window = ui::Window::create(loop, {{120, 80}, "test", 0, 2.0});
@@ -156,6 +187,39 @@ TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
 
     window->close();
     EXPECT_FALSE(window->isOpen());
+}
+
+namespace {
+/// The window's pixel at x, y as 0xRRGGBB, read back from the server.
+unsigned long windowPixel(const ui::Window& window, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    XImage* image = XGetImage(display, window.nativeHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0xDEAD;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixel;
+}
+} // namespace
+
+TEST_F(XServerTest, AMovedViewIsDrawnWhereItGoesAndLeavesNothingWhereItWas) {
+    ui::EventLoop loop;
+    auto window = ui::Window::create(loop, {{120, 40}, "moves", 0, 1.0});
+    auto root = std::make_shared<ui::View>();
+    auto target = std::make_shared<ClickTarget>();
+    window->setRootView(root);
+    root->addChild(target);
+    target->setFrame({10, 10, 20, 20});
+    window->show();
+    ASSERT_TRUE(pumpUntil(loop, [&] { return target->draws > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loop.idle();
+    const unsigned long colour = windowPixel(*window, 20, 20);
+    EXPECT_NE(colour, 0x000000u);
+
+    target->setFrame({80, 10, 20, 20});
+    loop.idle();
+    EXPECT_EQ(windowPixel(*window, 20, 20), 0x000000u) << "where it was";
+    EXPECT_EQ(windowPixel(*window, 90, 20), colour) << "where it went";
 }
 
 TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick) {

@@ -11,6 +11,7 @@
 #include "ToolError.h"
 #include "Window.h"
 
+#include <clocale>
 #include <exception>
 #include <iostream>
 
@@ -41,6 +42,9 @@ void runEditor(const tools::EditorOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The user's character set decides how the input method composes typed letters; numbers and
+    // messages stay in the C locale.
+    std::setlocale(LC_CTYPE, "");
     try {
         runEditor(tools::parseEditorOptions(argc, argv));
         return 0;

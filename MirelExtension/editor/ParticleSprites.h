@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// A particle's look (a faint halo of 2.5 times its radius under a bright core disc) kept as
+// small coverage images, one per radius step, stamped in the particle's colour: one small
+// composite per particle instead of two anti-aliased path fills. The radius is rounded to a
+// sixteenth of a point, the halo's own opacity folds into the image.
+
+#include "Graphics.h"
+
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace mirel {
+
+class ParticleSprites {
+public:
+    ParticleSprites() = default;
+    ~ParticleSprites();
+    ParticleSprites(const ParticleSprites&) = delete;
+    ParticleSprites& operator=(const ParticleSprites&) = delete;
+
+    /// Draws a particle of core radius `radius` centred at `centre` in `colour` (its alpha is the
+    /// particle's brightness).
+    void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
+
+private:
+    cairo_surface_t* sprite(size_t step, double scale);
+    void clear();
+
+    std::vector<cairo_surface_t*> mSprites; // by radius step; null until first used
+    double mScale = 0.0;
+};
+
+} // namespace mirel

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "LayerCache.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace mirel::ui {
+
+namespace {
+/// Pixels per point of the context's current drawing (our drawing is never rotated).
+double pixelScale(cairo_t* context) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(context, &matrix);
+    return std::abs(matrix.xx);
+}
+} // namespace
+
+LayerCache::~LayerCache() { invalidate(); }
+
+void LayerCache::invalidate() {
+    if (mImage) cairo_surface_destroy(mImage);
+    mImage = nullptr;
+}
+
+bool LayerCache::isCurrent(Size size, double scale, uint64_t key) const {
+    return mImage && size.width == mSize.width && size.height == mSize.height && scale == mScale && key == mKey;
+}
+
+void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw) {
+    const double scale = pixelScale(context);
+    const Size size{area.width, area.height};
+    if (isCurrent(size, scale, key)) return;
+    // Only a new size or scale needs a new image; otherwise the old one is cleared and reused
+    // (a fresh image costs the memory system far more than clearing it).
+    const bool sameImage = mImage && size == mSize && scale == mScale;
+    if (!sameImage) {
+        invalidate();
+        mImage = cairo_surface_create_similar_image(cairo_get_target(context), CAIRO_FORMAT_ARGB32,
+                                                    int(std::ceil(size.width * scale)),
+                                                    int(std::ceil(size.height * scale)));
+        cairo_surface_set_device_scale(mImage, scale, scale);
+    }
+    cairo_t* layer = cairo_create(mImage);
+    if (sameImage) {
+        cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(layer);
+        cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
+    }
+    cairo_translate(layer, -area.x, -area.y);
+    Graphics layerGraphics(layer);
+    draw(layerGraphics);
+    cairo_destroy(layer);
+    cairo_surface_flush(mImage);
+    mSize = size;
+    mScale = scale;
+    mKey = key;
+}
+
+void LayerCache::paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
+                           bool opaque) {
+    cairo_t* context = graphics.native();
+    if (area.width <= 0.0 || area.height <= 0.0 || pixelScale(context) <= 0.0) return;
+    update(context, area, key, draw);
+    cairo_save(context);
+    if (opaque) cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(context, mImage, area.x, area.y);
+    cairo_rectangle(context, area.x, area.y, area.width, area.height);
+    cairo_fill(context);
+    cairo_restore(context);
+}
+
+void LayerCache::paint(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw) {
+    paintWith(graphics, area, key, draw, false);
+}
+
+void LayerCache::paintOpaque(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw) {
+    paintWith(graphics, area, key, draw, true);
+}
+
+} // namespace mirel::ui
