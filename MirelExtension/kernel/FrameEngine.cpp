@@ -128,18 +128,14 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
     mFFTSetup->forward(work, spectrum);
 
+    mSpectrumRoutines->toPolar(spectrum, mag, phase);
+    // Bins 0 and N/2 are real: their sign is their phase.
     const float dc = spectrum[0].real();
     const float nyquist = spectrum[kBinCount - 1].real();
     mag[0] = std::fabs(dc);
     phase[0] = dc >= 0.0f ? 0.0f : kPi;
     mag[kBinCount - 1] = std::fabs(nyquist);
     phase[kBinCount - 1] = nyquist >= 0.0f ? 0.0f : kPi;
-    for (int k = 1; k < kBinCount - 1; ++k) {
-        const float re = spectrum[k].real();
-        const float im = spectrum[k].imag();
-        mag[k] = std::sqrt(re * re + im * im);
-        phase[k] = std::atan2(im, re);
-    }
 
     const bool classifying = classifies(mSourceSensitivity);
     if (classifying) classifyBins(channel, mag);
@@ -156,11 +152,9 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
 
     // Synthesis: rectangular form (bins 0 and N/2 real), inverse transform, scale, window,
     // overlap-add; slot k of the frame is read out k exchanges later.
+    mSpectrumRoutines->toRectangular(outMag, outPhase, spectrum);
     spectrum[0] = {outMag[0] * std::cos(outPhase[0]), 0.0f};
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
-    for (int k = 1; k < kBinCount - 1; ++k) {
-        spectrum[k] = {outMag[k] * std::cos(outPhase[k]), outMag[k] * std::sin(outPhase[k])};
-    }
     mFFTSetup->inverse(spectrum, work);
     for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
     for (int k = 0; k < kFrameSize; ++k) {

@@ -44,8 +44,7 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
         if (!mChannels[c]) {
             auto state = std::make_unique<ChannelState>();
             // Left uninitialised here: the reset below zeroes them (writing 2 MB once, not twice).
-            state->magDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
-            state->phaseDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
+            state->delayLines.allocate();
             mChannels[c] = std::move(state);
         }
         std::iota(mChannels[c]->scatterMap.begin(), mChannels[c]->scatterMap.end(), 0);
@@ -127,9 +126,7 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
         ch->outputRing.fill(0.0f);
         ch->outputReadPos = 0;
         ch->dryDelay.clear();
-        std::fill_n(ch->magDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
-        std::fill_n(ch->phaseDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
-        ch->delayWritePos.fill(0);
+        ch->delayLines.clear();
         ch->freezeActive = false;
         ch->scatterHopCounter = 0;
         ch->feedbackMag.fill(0.0f);

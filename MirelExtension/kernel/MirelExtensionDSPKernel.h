@@ -27,6 +27,7 @@
 #include "KernelConstants.h"
 #include "RealFFT.h"
 #include "RelaxedAtomic.h"
+#include "SpectrumRoutines.h"
 #include "TripleBuffer.h"
 
 #include <array>
@@ -90,6 +91,8 @@ struct MirelExtensionDSPKernel {
 
     // ---- Frame engine buffers (allocated by `allocate`) ---------------------------------
     const RealFFT* mFFTSetup = nullptr;
+    /// The per-bin arithmetic for the widest instruction set of this processor.
+    const SpectrumRoutines* mSpectrumRoutines = &spectrumRoutines(fastestVectorPath());
     AlignedArray<float> mWindow;             // kFrameSize
     AlignedArray<float> mFFTWorkBuf;         // kFrameSize
     AlignedArray<RealFFT::Complex> mFFTSpectrum; // kBinCount, the transform's half spectrum
@@ -132,6 +135,11 @@ struct MirelExtensionDSPKernel {
     /// render call apply from its first sample without a ramp. `allocate` does it; a host that
     /// can only deliver its values with the first render call does it on the render thread.
     void snapSmoothers() noexcept;
+
+    /// Main thread, while no render call is in progress: runs the per-bin arithmetic on `path`
+    /// (the widest one the processor has by default). The paths give the same samples; a test
+    /// uses this to show it on a processor that has both.
+    void useVectorPath(VectorPath path) noexcept { mSpectrumRoutines = &spectrumRoutines(path); }
 
     // ---- Host ---------------------------------------------------------------------------
     /// The host's tempo in beats per minute, from the render thread. Values that are not finite

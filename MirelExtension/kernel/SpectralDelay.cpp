@@ -14,47 +14,69 @@
 namespace mirel {
 
 namespace {
-constexpr int kSlotMask = kDelaySlots - 1;
 constexpr float kMaxDelayHops = float(kDelaySlots - 1);
 constexpr float kLFOSweepHops = 30.0f;
+
+/// Per-bin scale factors of the delay and the feedback: the classifier's, or none.
+struct Unscaled {
+    float delay(int) const noexcept { return 1.0f; }
+    float feedback(int) const noexcept { return 1.0f; }
+};
+
+/// Onset bins (rating near 0) keep less of their delay and feedback.
+struct ClassifierScaled {
+    const float* rating;
+    float s;
+    float delay(int k) const noexcept { return 1.0f - s * (1.0f - (0.9f * rating[k] + 0.1f)); }
+    float feedback(int k) const noexcept { return 1.0f - s * (1.0f - (0.8f * rating[k] + 0.2f)); }
+};
+
+template <typename Scale>
+void delayBins(const Scale& scale, float lfoHops, float feedback, const float* binDelayHops,
+               const float* feedbackMag, SpectralDelayLines& lines, const float* mag, const float* phase,
+               float* outMag, float* outPhase) noexcept {
+    const int32_t w = lines.writeSlot();
+    float* magRow = lines.magnitudeRow(w);
+    float* phaseRow = lines.phaseRow(w);
+    for (int k = 0; k < kBinCount; ++k) {
+        magRow[k] = mag[k] + feedbackMag[k] * feedback * scale.feedback(k);
+        phaseRow[k] = phase[k];
+    }
+    const float* magnitudes = lines.magnitudes();
+    const float* phases = lines.phases();
+    for (int k = 0; k < kBinCount; ++k) {
+        float d = binDelayHops[k] * scale.delay(k) + lfoHops;
+        d = d > kMaxDelayHops ? kMaxDelayHops : d;
+        d = d >= 0.0f ? d : 0.0f; // below 0 or NaN
+        const int32_t i = static_cast<int32_t>(d);
+        const float f = d - static_cast<float>(i);
+
+        const int32_t r = (w - i) & SpectralDelayLines::kSlotMask; // written i frames ago (w itself when i = 0)
+        const int32_t r2 = (r - 1) & SpectralDelayLines::kSlotMask; // one frame older
+        const size_t at = size_t(r) * kBinCount + size_t(k);
+        const size_t olderAt = size_t(r2) * kBinCount + size_t(k);
+        outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
+        outPhase[k] = phases[at];
+    }
+    lines.advance();
+}
 } // namespace
 
 void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
                 const float* phase, float* outMag, float* outPhase) noexcept {
     const float lfo = std::sin(kernel.mLFOPhase) * kernel.mLFODepth;
+    const float lfoHops = lfo * kLFOSweepHops;
     const float feedback = kernel.mFeedback;
     const float s = kernel.mSourceSensitivity;
-    const bool classified = MirelExtensionDSPKernel::classifies(s);
     const float* binDelayHops = kernel.mBinDelayHops.get();
-
-    for (int k = 0; k < kBinCount; ++k) {
-        // Onset bins (rating near 0) keep less of their delay and feedback.
-        float delayScale = 1.0f;
-        float feedbackScale = 1.0f;
-        if (classified) {
-            const float c = channel.binClassification[k];
-            delayScale = 1.0f - s * (1.0f - (0.9f * c + 0.1f));
-            feedbackScale = 1.0f - s * (1.0f - (0.8f * c + 0.2f));
-        }
-        const float m = mag[k] + channel.feedbackMag[k] * feedback * feedbackScale;
-
-        float* magLine = channel.magLine(k);
-        float* phaseLine = channel.phaseLine(k);
-        const int32_t w = channel.delayWritePos[k];
-        magLine[w] = m;
-        phaseLine[w] = phase[k];
-        channel.delayWritePos[k] = (w + 1) & kSlotMask;
-
-        float d = binDelayHops[k] * delayScale + lfo * kLFOSweepHops;
-        if (d > kMaxDelayHops) d = kMaxDelayHops;
-        if (!(d >= 0.0f)) d = 0.0f; // below 0 or NaN
-        const int i = static_cast<int>(d);
-        const float f = d - static_cast<float>(i);
-
-        const int r = (w - i) & kSlotMask;  // written i frames ago (w itself when i = 0)
-        const int r2 = (r - 1) & kSlotMask; // one frame older
-        outMag[k] = magLine[r] * (1.0f - f) + magLine[r2] * f;
-        outPhase[k] = phaseLine[r];
+    const float* feedbackMag = channel.feedbackMag.data();
+    // Without the classifier every scale is 1: the products by it leave the values unchanged.
+    if (MirelExtensionDSPKernel::classifies(s)) {
+        delayBins(ClassifierScaled{channel.binClassification.data(), s}, lfoHops, feedback, binDelayHops,
+                  feedbackMag, channel.delayLines, mag, phase, outMag, outPhase);
+    } else {
+        delayBins(Unscaled{}, lfoHops, feedback, binDelayHops, feedbackMag, channel.delayLines, mag, phase,
+                  outMag, outPhase);
     }
 }
 

@@ -129,6 +129,17 @@ TEST_P(GoldenRender, IsBitIdenticalAcrossInstancesAndHostCallSizes) {
     EXPECT_TRUE(bitIdentical(first, recut)) << "the render depends on the host's call sizes";
 }
 
+TEST_P(GoldenRender, IsBitIdenticalOnEveryVectorPath) {
+    // The per-bin arithmetic is built once per instruction set and picked by the processor; the
+    // builds must give the same samples (on a processor without the wider set both are the
+    // baseline, and the test shows nothing).
+    const GoldenCase golden = goldenCase(GetParam());
+    const Stereo widest = renderGolden(golden, input(), kReferenceBlockSize, fastestVectorPath());
+    const Stereo baseline = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::baseline);
+    EXPECT_TRUE(bitIdentical(widest, baseline)) << "the baseline path renders other samples: "
+                                               << measureDeviation(baseline, widest);
+}
+
 TEST_P(GoldenRender, ToleranceAbsorbsLastBitChangesOfTheInput) {
     const GoldenCase golden = goldenCase(GetParam());
     const Stereo render = renderGolden(golden, input(), kReferenceBlockSize);

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The per-bin routines of `SpectrumRoutines`, written once on the compiler's generic vectors of
+// eight floats (four doubles). Each instruction-set build includes this file into its own
+// translation unit, compiled with that set's flags; the compiler lowers the same operations to
+// that set's registers (two SSE registers or one AVX register per vector), so every build gives
+// the same bits. Everything here has internal linkage: the builds never share a function.
+//
+// No fused multiply-adds: every product is rounded before it is added (the project compiles with
+// -ffp-contract=off), on every path.
+
+#include "KernelConstants.h"
+#include "SpectrumRoutines.h"
+
+#include <cfloat>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+
+// The vectors never cross a call that is not inlined; the ABI note about passing them is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace mirel {
+namespace {
+
+using Floats8 = float __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = int64_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+// ---- Vector helpers --------------------------------------------------------------------------
+
+inline Floats8 load8(const float* p) noexcept {
+    Floats8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store8(float* p, Floats8 v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline Floats8 broadcast(float value) noexcept { return Floats8{} + value; }
+
+/// True when any lane of the comparison result `mask` is set.
+inline bool anyLane(Ints8 mask) noexcept {
+#if defined(__AVX__)
+    return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;
+#elif defined(__SSE2__)
+    const auto halves = __builtin_shufflevector(mask, mask, 0, 1, 2, 3) | __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+    return _mm_movemask_ps(reinterpret_cast<__m128>(halves)) != 0;
+#else
+    for (int i = 0; i < kLanes; ++i) {
+        if (mask[i] != 0) return true;
+    }
+    return false;
+#endif
+}
+
+/// The exact (correctly rounded) square root of every lane.
+inline Floats8 squareRoot(Floats8 v) noexcept {
+#if defined(__AVX__)
+    return reinterpret_cast<Floats8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v)));
+#elif defined(__SSE2__)
+    const Floats4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    const Floats4 high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const auto rootLow = reinterpret_cast<Floats4>(_mm_sqrt_ps(reinterpret_cast<__m128>(low)));
+    const auto rootHigh = reinterpret_cast<Floats4>(_mm_sqrt_ps(reinterpret_cast<__m128>(high)));
+    return __builtin_shufflevector(rootLow, rootHigh, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
+    return v;
+#endif
+}
+
+struct Doubles8 {
+    Doubles4 low, high;
+};
+
+inline Doubles8 widen(Floats8 v) noexcept {
+    return {__builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), Doubles4),
+            __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), Doubles4)};
+}
+
+/// Each lane rounded once to single precision.
+inline Floats8 narrow(Doubles8 v) noexcept {
+    const Floats4 low = __builtin_convertvector(v.low, Floats4);
+    const Floats4 high = __builtin_convertvector(v.high, Floats4);
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+constexpr int64_t kDoubleSignBit = INT64_MIN;
+
+inline Doubles4 absolute(Doubles4 v) noexcept {
+    return reinterpret_cast<Doubles4>(reinterpret_cast<Longs4>(v) & ~kDoubleSignBit);
+}
+
+inline Longs4 signBits(Doubles4 v) noexcept { return reinterpret_cast<Longs4>(v) & kDoubleSignBit; }
+
+// ---- atan2 -----------------------------------------------------------------------------------
+
+// atan(u) for |u| <= tan(pi/8) by its Taylor series, u - u^3/3 + u^5/5 - ...: with u^2 <= 0.172
+// the first term left out, u^27/27, is below 4e-12 of the result, far below single precision.
+constexpr int kAtanTerms = 13;
+
+/// The coefficients c[0 ... count - 1] of a series, each made by `coefficient(n)`.
+template <int count, typename Make>
+constexpr auto seriesCoefficients(Make coefficient) {
+    struct {
+        double c[count];
+    } table{};
+    for (int n = 0; n < count; ++n) table.c[n] = coefficient(n);
+    return table;
+}
+
+constexpr auto kAtanSeries =
+    seriesCoefficients<kAtanTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / double(2 * n + 1); });
+
+/// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
+template <typename Series>
+inline Doubles4 horner(const Series& series, Doubles4 z) noexcept {
+    constexpr int count = sizeof(series.c) / sizeof(double);
+    // Even and odd coefficients as two independent chains in z^2 (shorter dependency chains).
+    const Doubles4 z2 = z * z;
+    Doubles4 even = Doubles4{} + series.c[(count - 1) / 2 * 2];
+    Doubles4 odd = Doubles4{} + series.c[(count - 2) / 2 * 2 + 1];
+#pragma GCC unroll 16
+    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + series.c[n];
+#pragma GCC unroll 16
+    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = odd * z2 + series.c[n];
+    return even + z * odd;
+}
+
+inline Doubles4 atanSmall(Doubles4 u) noexcept { return u * horner(kAtanSeries, u * u); }
+
+constexpr double kTanEighthPi = 0.41421356237309504880; // tan(pi/8) = sqrt(2) - 1
+
+/// atan2(y, x) in (-pi, pi], with the signed zeros of the maths library: the angle is folded
+/// into [0, pi/2] by the absolute values, brought to |u| <= tan(pi/8) by one of three
+/// reductions (offset 0, pi/4 or pi/2), then unfolded by the signs of x and y.
+inline Doubles4 atan2Of(Doubles4 y, Doubles4 x) noexcept {
+    const Doubles4 ax = absolute(x);
+    const Doubles4 ay = absolute(y);
+    const Longs4 shallow = ay <= ax * kTanEighthPi; // angle up to pi/8: atan(ay / ax)
+    const Longs4 steep = ax < ay * kTanEighthPi;     // angle above 3 pi/8: pi/2 - atan(ax / ay)
+    const Doubles4 numerator = shallow ? ay : steep ? -ax : ay - ax;
+    const Doubles4 denominator = shallow ? ax : steep ? ay : ay + ax;
+    const Doubles4 offset = shallow ? Doubles4{} : steep ? Doubles4{} + M_PI_2 : Doubles4{} + M_PI_4;
+    // Both zero: the angle of the axis, 0, then pi for a negative zero x, as the library gives.
+    const Doubles4 u = denominator == 0.0 ? Doubles4{} : numerator / denominator;
+    const Doubles4 folded = offset + atanSmall(u);
+    const Doubles4 unfoldedX = signBits(x) != 0 ? M_PI - folded : folded;
+    return reinterpret_cast<Doubles4>(reinterpret_cast<Longs4>(unfoldedX) | signBits(y));
+}
+
+// ---- sin and cos -----------------------------------------------------------------------------
+
+// Phases beyond this are reduced by the maths library (no phase the kernel makes comes near it):
+// up to here the two-part pi/2 below reduces exactly.
+constexpr float kLargestQuickPhase = 65536.0f;
+constexpr double kTwoOverPi = 0.63661977236758134308;
+// pi/2 in two parts, the first with 33 significant bits, so that q times it is exact.
+constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+// Adding this rounds a double below 2^51 to an integer and leaves the integer in the low bits.
+constexpr double kRoundingShift = 0x1.8p52;
+
+// Taylor series on |r| <= pi/4: sin to r^13, cos to r^12; the first terms left out are below
+// 1e-12 of the result.
+constexpr int kSinCosTerms = 7;
+constexpr double factorial(int n) { return n <= 1 ? 1.0 : double(n) * factorial(n - 1); }
+constexpr auto kSinSeries =
+    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n + 1); });
+constexpr auto kCosSeries =
+    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n); });
+
+struct SinCos {
+    Doubles4 sin, cos;
+};
+
+inline SinCos sinCosOf(Doubles4 x) noexcept {
+    const Doubles4 shifted = x * kTwoOverPi + kRoundingShift;
+    const Doubles4 q = shifted - kRoundingShift;
+    const Longs4 quadrant = reinterpret_cast<Longs4>(shifted) & 3;
+    const Doubles4 r = (x - q * kHalfPiHigh) - q * kHalfPiLow;
+    const Doubles4 z = r * r;
+
+    const Doubles4 s = r * horner(kSinSeries, z);
+    const Doubles4 c = horner(kCosSeries, z);
+
+    const Longs4 odd = (quadrant & 1) != 0;
+    const Doubles4 sinFolded = odd ? c : s;
+    const Doubles4 cosFolded = odd ? s : c;
+    return {(quadrant & 2) != 0 ? -sinFolded : sinFolded, ((quadrant + 1) & 2) != 0 ? -cosFolded : cosFolded};
+}
+
+// ---- The routines ----------------------------------------------------------------------------
+
+constexpr int kVectorBins = kBinCount - 1; // bins 0 ... 1023, a whole number of vectors
+static_assert(kVectorBins % kLanes == 0);
+
+void toPolar(const RealFFT::Complex* spectrum, float* mag, float* phase) noexcept {
+    const float* interleaved = reinterpret_cast<const float*>(spectrum);
+    for (int k = 0; k < kVectorBins; k += kLanes) {
+        const Floats8 first = load8(interleaved + 2 * k);
+        const Floats8 second = load8(interleaved + 2 * k + kLanes);
+        const Floats8 re = __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14);
+        const Floats8 im = __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15);
+        store8(mag + k, squareRoot(re * re + im * im));
+
+        const Ints8 unusual = ~((re - re == 0.0f) & (im - im == 0.0f)); // NaN or infinite
+        if (anyLane(unusual)) {
+            for (int i = 0; i < kLanes; ++i) phase[k + i] = std::atan2(im[i], re[i]);
+            continue;
+        }
+        const Doubles8 x = widen(re);
+        const Doubles8 y = widen(im);
+        store8(phase + k, narrow({atan2Of(y.low, x.low), atan2Of(y.high, x.high)}));
+    }
+}
+
+void toRectangular(const float* mag, const float* phase, RealFFT::Complex* spectrum) noexcept {
+    float* interleaved = reinterpret_cast<float*>(spectrum);
+    for (int k = 0; k < kVectorBins; k += kLanes) {
+        const Floats8 m = load8(mag + k);
+        const Floats8 p = load8(phase + k);
+        Floats8 cosines, sines;
+        const Ints8 inRange = (p >= -kLargestQuickPhase) & (p <= kLargestQuickPhase);
+        if (anyLane(~inRange)) {
+            for (int i = 0; i < kLanes; ++i) {
+                cosines[i] = std::cos(p[i]);
+                sines[i] = std::sin(p[i]);
+            }
+        } else {
+            const Doubles8 wide = widen(p);
+            const SinCos low = sinCosOf(wide.low);
+            const SinCos high = sinCosOf(wide.high);
+            cosines = narrow({low.cos, high.cos});
+            sines = narrow({low.sin, high.sin});
+        }
+        const Floats8 re = m * cosines;
+        const Floats8 im = m * sines;
+        store8(interleaved + 2 * k, __builtin_shufflevector(re, im, 0, 8, 1, 9, 2, 10, 3, 11));
+        store8(interleaved + 2 * k + kLanes, __builtin_shufflevector(re, im, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+}
+
+// ---- Phase wrap ------------------------------------------------------------------------------
+//
+// The reference: while (acc > pi) acc -= 2 pi; while (acc < -pi) acc += 2 pi; every subtraction
+// rounded to single precision. Above 16, within one binade [2^e, 2^(e+1)), every subtraction
+// whose result stays in the binade rounds to the binade's grid the same way: it subtracts 2 pi
+// rounded to that grid (never a tie there: the fraction of 2 pi / grid is 0.75, 0.375, 0.6875,
+// 0.84375, 0.421875, 0.7109375 or 0.85546875), so n such steps subtract n times that amount,
+// exactly. The one step that leaves the binade is taken as the reference takes it. Below 16 the
+// reference's own steps run (at most three).
+
+/// The wrap step by step, as the reference: for lanes outside the quick path's range.
+inline float wrappedStepByStep(float acc) noexcept {
+    while (acc > kPi) acc -= kTwoPi;
+    while (acc < -kPi) acc += kTwoPi;
+    return acc;
+}
+
+struct Binade {
+    float low;         ///< 2^e
+    float step;        ///< 2 pi rounded to the binade's grid 2^(e - 23)
+    float inverseStep; ///< for an estimate of the step count, corrected exactly afterwards
+};
+
+constexpr Binade binade(int e) {
+    const double grid = double(1u << e) / double(1u << 23);
+    const double units = double(kTwoPi) / grid;
+    const double rounded = double(int64_t(units + 0.5)) * grid; // never a tie, see above
+    return {float(1u << e), float(rounded), float(1.0 / rounded)};
+}
+
+constexpr bool isTie(int e) {
+    const double units = double(kTwoPi) / (double(1u << e) / double(1u << 23));
+    return units - double(int64_t(units)) == 0.5;
+}
+
+// Accumulators stay in [-pi, pi] and the largest increment, bin 1024's, is 512 pi: sums stay
+// below 2048, the top of binade 10.
+constexpr float kLargestQuickSum = 2048.0f;
+constexpr int kTopBinade = 10;
+constexpr int kLowestQuickBinade = 4;
+constexpr int kStepsBelowLowestBinade = 3; // from below 16 to at most pi: 16 - 3 x 2 pi < pi
+static_assert(16.0f - 3.0f * kTwoPi < kPi && 16.0f - 2.0f * kTwoPi > kPi);
+
+constexpr auto kBinades = [] {
+    struct {
+        Binade at[kTopBinade - kLowestQuickBinade + 1];
+    } table{};
+    for (int e = kTopBinade; e >= kLowestQuickBinade; --e) table.at[kTopBinade - e] = binade(e);
+    return table;
+}();
+static_assert(!isTie(4) && !isTie(5) && !isTie(6) && !isTie(7) && !isTie(8) && !isTie(9) && !isTie(10));
+
+/// Vectors wrapped together: their independent chains of dependent steps interleave.
+constexpr int kWrapGroup = 4;
+struct WrapGroup {
+    Floats8 x[kWrapGroup];
+};
+
+inline void wrapQuick(WrapGroup& g) noexcept {
+    const Floats8 twoPi = broadcast(kTwoPi);
+#pragma GCC unroll 8
+    for (const Binade& b : kBinades.at) {
+        Ints8 reached{};
+        for (const Floats8& x : g.x) reached |= x >= b.low;
+        if (!anyLane(reached)) continue;
+        for (Floats8& x : g.x) {
+            // Step i (1-based) stays in the binade when (x - (i - 1) step) - low >= 2 pi, every
+            // term exact; call that C(i). The estimate e (at least 1) of the number n of such
+            // steps is off by at most one, so n = e - 1 + C(e) + C(e + 1).
+            const Floats8 estimate = (x - b.low - twoPi) * b.inverseStep;
+            Ints8 e = __builtin_convertvector(estimate, Ints8) + 1;
+            e = e < 1 ? Ints8{} + 1 : e;
+            const Floats8 ef = __builtin_convertvector(e, Floats8);
+            const Ints8 stepE = (x - (ef - 1.0f) * b.step) - b.low >= twoPi;
+            const Ints8 stepAfterE = (x - ef * b.step) - b.low >= twoPi;
+            const Ints8 n = e - 1 - stepE - stepAfterE;
+            x = x - __builtin_convertvector(n, Floats8) * b.step;
+            // The step out of the binade, and one more if it rounded up to the binade's bottom.
+            for (int i = 0; i < 2; ++i) x = ((x >= b.low) & (x > kPi)) ? x - twoPi : x;
+        }
+    }
+    for (Floats8& x : g.x) {
+        for (int i = 0; i < kStepsBelowLowestBinade; ++i) x = x > kPi ? x - twoPi : x;
+    }
+}
+
+/// Accumulators plus increments, wrapped; `bins` of them (at most a group's) at `k`.
+inline void advanceGroup(float* accumulators, const float* increments, int bins) noexcept {
+    float acc[kWrapGroup * kLanes] = {}, inc[kWrapGroup * kLanes] = {};
+    std::memcpy(acc, accumulators, bins * sizeof(float));
+    std::memcpy(inc, increments, bins * sizeof(float));
+    WrapGroup g;
+    Ints8 quick = ~Ints8{};
+    for (int v = 0; v < kWrapGroup; ++v) {
+        g.x[v] = load8(acc + v * kLanes) + load8(inc + v * kLanes);
+        quick &= (g.x[v] >= -kPi) & (g.x[v] < kLargestQuickSum); // false for NaN too
+    }
+    if (anyLane(~quick)) {
+        for (int i = 0; i < bins; ++i) accumulators[i] = wrappedStepByStep(acc[i] + inc[i]);
+        return;
+    }
+    wrapQuick(g);
+    for (int v = 0; v < kWrapGroup; ++v) store8(acc + v * kLanes, g.x[v]);
+    std::memcpy(accumulators, acc, bins * sizeof(float));
+}
+
+void advanceWrappedPhases(float* accumulators, const float* increments) noexcept {
+    constexpr int kGroupBins = kWrapGroup * kLanes;
+    for (int k = 0; k < kBinCount; k += kGroupBins) {
+        advanceGroup(accumulators + k, increments + k, std::min(kGroupBins, kBinCount - k));
+    }
+}
+
+constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases};
+
+} // namespace
+} // namespace mirel
+
