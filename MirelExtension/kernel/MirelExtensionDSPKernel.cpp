@@ -148,6 +148,20 @@ void MirelExtensionDSPKernel::deallocate() {
     mInitialized = false;
 }
 
+size_t MirelExtensionDSPKernel::memoryBytes() const noexcept {
+    size_t bytes = sizeof(*this);
+    if (mWindow) {
+        constexpr size_t kFrameBuffers = 2; // window, work buffer
+        constexpr size_t kBinBuffers = 7;   // bin delays and the six scratch spectra
+        bytes += kFrameBuffers * kFrameSize * sizeof(float) + kBinCount * sizeof(RealFFT::Complex) +
+                 kBinBuffers * kBinCount * sizeof(float);
+    }
+    for (const auto& channel : mChannels) {
+        if (channel) bytes += sizeof(ChannelState) + channel->delayLines.bytes();
+    }
+    return bytes;
+}
+
 void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {
     switch (static_cast<ParameterAddress>(address)) {
     case ParameterAddress::inputGain:

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -131,6 +132,10 @@ struct MirelExtensionDSPKernel {
     void reset();
     /// Releases all memory. Only while no render call is in progress.
     void deallocate();
+    /// The memory the kernel holds, in bytes: the object itself, its buffers and its channels
+    /// (the FFT plans shared by all instances not counted). Any thread while no render call or
+    /// `allocate` is in progress.
+    size_t memoryBytes() const noexcept;
     /// Sets the smoothed gains and mix to their targets, so that values given before the first
     /// render call apply from its first sample without a ramp. `allocate` does it; a host that
     /// can only deliver its values with the first render call does it on the render thread.
