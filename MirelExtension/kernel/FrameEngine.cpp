@@ -43,6 +43,32 @@ float stepTowards(float value, float target, float step) noexcept {
 }
 } // namespace
 
+inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain,
+                                         float wetShare) const noexcept {
+    if (mBypassShare >= 1.0f) return delayedDry;
+    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+    if (mBypassShare <= 0.0f) return mixed;
+    return mixed + mBypassShare * (delayedDry - mixed);
+}
+
+inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
+    ChannelState& ch = *mChannels[channel];
+    ch.inputRing[ch.inputWritePos] = s;
+    ch.inputWritePos = (ch.inputWritePos + 1) & kRingMask;
+
+    const int32_t old = ch.hopCounter;
+    ch.hopCounter = old + 1;
+    if (old >= kHopSize - 1) {
+        ch.hopCounter = 0;
+        processFrame(channel);
+    }
+
+    const float y = ch.outputRing[ch.outputReadPos];
+    ch.outputRing[ch.outputReadPos] = 0.0f;
+    ch.outputReadPos = (ch.outputReadPos + 1) & kRingMask;
+    return y;
+}
+
 void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers,
                                       std::span<float* const> outputBuffers,
                                       uint32_t frameCount) noexcept {
@@ -55,7 +81,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
-    const float rate = effectiveLFORate();
+    const float lfoStepPerSample = lfoStep(effectiveLFORate());
     const int channels = std::min<int>(static_cast<int>(inputBuffers.size()), mChannelCount);
     if (channels == 0) return;
 
@@ -78,37 +104,11 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
             const float delayedDry = mChannels[c]->dryDelay.push(x[c]);
             outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare);
         }
-        advanceLFO(rate);
+        advanceLFOByStep(lfoStepPerSample);
     }
     mSmoothedInputGain = inGain;
     mSmoothedOutputGain = outGain;
     mSmoothedDryWet = wetShare;
-}
-
-float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain,
-                                         float wetShare) const noexcept {
-    if (mBypassShare >= 1.0f) return delayedDry;
-    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
-    if (mBypassShare <= 0.0f) return mixed;
-    return mixed + mBypassShare * (delayedDry - mixed);
-}
-
-float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
-    ChannelState& ch = *mChannels[channel];
-    ch.inputRing[ch.inputWritePos] = s;
-    ch.inputWritePos = (ch.inputWritePos + 1) & kRingMask;
-
-    const int32_t old = ch.hopCounter;
-    ch.hopCounter = old + 1;
-    if (old >= kHopSize - 1) {
-        ch.hopCounter = 0;
-        processFrame(channel);
-    }
-
-    const float y = ch.outputRing[ch.outputReadPos];
-    ch.outputRing[ch.outputReadPos] = 0.0f;
-    ch.outputReadPos = (ch.outputReadPos + 1) & kRingMask;
-    return y;
 }
 
 void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
@@ -157,10 +157,13 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
     mFFTSetup->inverse(spectrum, work);
     for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
-    for (int k = 0; k < kFrameSize; ++k) {
-        float& slot = ch.outputRing[(ch.outputReadPos + k) & kRingMask];
-        slot = slot + work[k] * kOverlapAddGain;
-    }
+    // Overlap-add from the read position on, in the two runs the ring wraps into.
+    const int untilWrap = kFrameSize - ch.outputReadPos;
+    float* fromReadPos = ch.outputRing.data() + ch.outputReadPos;
+    for (int k = 0; k < untilWrap; ++k) fromReadPos[k] = fromReadPos[k] + work[k] * kOverlapAddGain;
+    float* ringStart = ch.outputRing.data();
+    const float* afterWrap = work + untilWrap;
+    for (int k = 0; k < ch.outputReadPos; ++k) ringStart[k] = ringStart[k] + afterWrap[k] * kOverlapAddGain;
 
     std::memcpy(ch.feedbackMag.data(), outMag, kBinCount * sizeof(float));
 

@@ -9,6 +9,7 @@
 // back; each write stores the phase the current frame measured.
 #include "MirelExtensionDSPKernel.h"
 
+#include <array>
 #include <cmath>
 
 namespace mirel {
@@ -42,19 +43,25 @@ void delayBins(const Scale& scale, float lfoHops, float feedback, const float* b
         magRow[k] = mag[k] + feedbackMag[k] * feedback * scale.feedback(k);
         phaseRow[k] = phase[k];
     }
-    const float* magnitudes = lines.magnitudes();
-    const float* phases = lines.phases();
+    // Where each bin reads, for all bins first: this pass has no loads through computed
+    // positions and runs in vector registers; the reads follow.
+    std::array<float, kBinCount> fraction;
+    std::array<int32_t, kBinCount> slot;
     for (int k = 0; k < kBinCount; ++k) {
         float d = binDelayHops[k] * scale.delay(k) + lfoHops;
         d = d > kMaxDelayHops ? kMaxDelayHops : d;
         d = d >= 0.0f ? d : 0.0f; // below 0 or NaN
         const int32_t i = static_cast<int32_t>(d);
-        const float f = d - static_cast<float>(i);
-
-        const int32_t r = (w - i) & SpectralDelayLines::kSlotMask; // written i frames ago (w itself when i = 0)
-        const int32_t r2 = (r - 1) & SpectralDelayLines::kSlotMask; // one frame older
-        const size_t at = size_t(r) * kBinCount + size_t(k);
-        const size_t olderAt = size_t(r2) * kBinCount + size_t(k);
+        fraction[k] = d - static_cast<float>(i);
+        slot[k] = (w - i) & SpectralDelayLines::kSlotMask; // written i frames ago (w itself when i = 0)
+    }
+    const float* magnitudes = lines.magnitudes();
+    const float* phases = lines.phases();
+    for (int k = 0; k < kBinCount; ++k) {
+        const int32_t older = (slot[k] - 1) & SpectralDelayLines::kSlotMask; // one frame older
+        const size_t at = size_t(slot[k]) * kBinCount + size_t(k);
+        const size_t olderAt = size_t(older) * kBinCount + size_t(k);
+        const float f = fraction[k];
         outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
         outPhase[k] = phases[at];
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KernelConstants.h"
+#include "LargeBuffer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,25 +23,25 @@ public:
     /// Main thread, no render call in progress: obtains the memory once, uncleared (`clear`
     /// follows before any use).
     void allocate() {
-        if (magDelayLines) return;
-        magDelayLines = std::make_unique_for_overwrite<float[]>(kValues);
-        phaseDelayLines = std::make_unique_for_overwrite<float[]>(kValues);
+        if (mStorage) return;
+        mStorage = allocateLargeBuffer(2 * kValues);
+        magDelayLines = mStorage.get();
+        phaseDelayLines = mStorage.get() + kValues;
     }
-    bool allocated() const noexcept { return magDelayLines != nullptr; }
+    bool allocated() const noexcept { return mStorage != nullptr; }
 
     /// Render thread (or no render call in progress): every slot zero, writing from slot 0.
     void clear() noexcept {
-        std::fill_n(magDelayLines.get(), kValues, 0.0f);
-        std::fill_n(phaseDelayLines.get(), kValues, 0.0f);
+        std::fill_n(mStorage.get(), 2 * kValues, 0.0f);
         delayWritePos = 0;
     }
 
     /// Render thread: the slot the current frame writes.
     int32_t writeSlot() const noexcept { return delayWritePos; }
-    float* magnitudeRow(int32_t slot) noexcept { return magDelayLines.get() + size_t(slot) * kBinCount; }
-    float* phaseRow(int32_t slot) noexcept { return phaseDelayLines.get() + size_t(slot) * kBinCount; }
-    const float* magnitudes() const noexcept { return magDelayLines.get(); }
-    const float* phases() const noexcept { return phaseDelayLines.get(); }
+    float* magnitudeRow(int32_t slot) noexcept { return magDelayLines + size_t(slot) * kBinCount; }
+    float* phaseRow(int32_t slot) noexcept { return phaseDelayLines + size_t(slot) * kBinCount; }
+    const float* magnitudes() const noexcept { return magDelayLines; }
+    const float* phases() const noexcept { return phaseDelayLines; }
     /// Render thread: moves on to the next slot, after the current frame's row is written.
     void advance() noexcept { delayWritePos = (delayWritePos + 1) & kSlotMask; }
 
@@ -53,8 +54,9 @@ public:
 private:
     static constexpr size_t kValues = size_t(kBinCount) * kDelaySlots;
 
-    std::unique_ptr<float[]> magDelayLines;
-    std::unique_ptr<float[]> phaseDelayLines;
+    LargeBuffer mStorage; // the magnitudes, then the phases
+    float* magDelayLines = nullptr;
+    float* phaseDelayLines = nullptr;
     int32_t delayWritePos = 0;
 };
 
