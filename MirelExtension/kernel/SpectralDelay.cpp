@@ -33,7 +33,7 @@ struct ClassifierScaled {
 };
 
 template <typename Scale>
-void delayBins(const Scale& scale, float lfoHops, float feedback, const float* binDelayHops,
+void delayBins(const SpectrumRoutines& routines, const Scale& scale, float lfoHops, float feedback, const float* binDelayHops,
                const float* feedbackMag, SpectralDelayLines& lines, const float* mag, const float* phase,
                float* outMag, float* outPhase) noexcept {
     const int32_t w = lines.writeSlot();
@@ -55,16 +55,7 @@ void delayBins(const Scale& scale, float lfoHops, float feedback, const float* b
         fraction[k] = d - static_cast<float>(i);
         slot[k] = (w - i) & SpectralDelayLines::kSlotMask; // written i frames ago (w itself when i = 0)
     }
-    const float* magnitudes = lines.magnitudes();
-    const float* phases = lines.phases();
-    for (int k = 0; k < kBinCount; ++k) {
-        const int32_t older = (slot[k] - 1) & SpectralDelayLines::kSlotMask; // one frame older
-        const size_t at = size_t(slot[k]) * kBinCount + size_t(k);
-        const size_t olderAt = size_t(older) * kBinCount + size_t(k);
-        const float f = fraction[k];
-        outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
-        outPhase[k] = phases[at];
-    }
+    routines.readDelayLines(lines.magnitudes(), lines.phases(), slot.data(), fraction.data(), outMag, outPhase);
     lines.advance();
 }
 } // namespace
@@ -79,10 +70,10 @@ void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const fl
     const float* feedbackMag = channel.feedbackMag.data();
     // Without the classifier every scale is 1: the products by it leave the values unchanged.
     if (MirelExtensionDSPKernel::classifies(s)) {
-        delayBins(ClassifierScaled{channel.binClassification.data(), s}, lfoHops, feedback, binDelayHops,
+        delayBins(*kernel.mSpectrumRoutines, ClassifierScaled{channel.binClassification.data(), s}, lfoHops, feedback, binDelayHops,
                   feedbackMag, channel.delayLines, mag, phase, outMag, outPhase);
     } else {
-        delayBins(Unscaled{}, lfoHops, feedback, binDelayHops, feedbackMag, channel.delayLines, mag, phase,
+        delayBins(*kernel.mSpectrumRoutines, Unscaled{}, lfoHops, feedback, binDelayHops, feedbackMag, channel.delayLines, mag, phase,
                   outMag, outPhase);
     }
 }

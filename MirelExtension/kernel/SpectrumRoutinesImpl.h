@@ -366,7 +366,45 @@ void advanceWrappedPhases(float* accumulators, const float* increments) noexcept
     }
 }
 
-constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases};
+// ---- Delay-line read -------------------------------------------------------------------------
+
+constexpr int32_t kDelaySlotMask = kDelaySlots - 1;
+
+inline void readDelayedBin(const float* magnitudes, const float* phases, const int32_t* slot,
+                           const float* fraction, float* outMag, float* outPhase, int k) noexcept {
+    const int32_t older = (slot[k] - 1) & kDelaySlotMask;
+    const size_t at = size_t(slot[k]) * kBinCount + size_t(k);
+    const size_t olderAt = size_t(older) * kBinCount + size_t(k);
+    const float f = fraction[k];
+    outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
+    outPhase[k] = phases[at];
+}
+
+void readDelayLines(const float* magnitudes, const float* phases, const int32_t* slot, const float* fraction,
+                    float* outMag, float* outPhase) noexcept {
+    int k = 0;
+#if defined(__AVX2__)
+    // Eight bins at a time, their values gathered from the rows they read.
+    constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
+    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (; k < kWholeVectorBins; k += kLanes) {
+        Ints8 slots;
+        std::memcpy(&slots, slot + k, sizeof slots);
+        const Ints8 bins = laneOffsets + k;
+        const Ints8 at = slots * kBinCount + bins;
+        const Ints8 olderAt = ((slots - 1) & kDelaySlotMask) * kBinCount + bins;
+        const auto gather = [](const float* base, Ints8 index) {
+            return reinterpret_cast<Floats8>(_mm256_i32gather_ps(base, reinterpret_cast<__m256i>(index), sizeof(float)));
+        };
+        const Floats8 f = load8(fraction + k);
+        store8(outMag + k, gather(magnitudes, at) * (1.0f - f) + gather(magnitudes, olderAt) * f);
+        store8(outPhase + k, gather(phases, at));
+    }
+#endif
+    for (; k < kBinCount; ++k) readDelayedBin(magnitudes, phases, slot, fraction, outMag, outPhase, k);
+}
+
+constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines};
 
 } // namespace
 } // namespace mirel
