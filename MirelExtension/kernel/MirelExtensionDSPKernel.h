@@ -125,43 +125,54 @@ struct MirelExtensionDSPKernel {
     // ---- Lifecycle ----------------------------------------------------------------------
     /// Obtains all memory (reusing what exists), fills the window, resets the signal history,
     /// snaps the smoothers, installs the default curve if nothing was ever published and
-    /// computes the bin delays. Only while no render call is in progress.
+    /// computes the bin delays.
+    /// Thread: main, while no render call is in progress.
     void allocate(int channelCount, double sampleRate);
     /// Clears the signal history. Done at once before the first `allocate`; afterwards it is
     /// handed to the render thread, which does it before any sample of its next `process`.
+    /// Thread: any.
     void reset();
-    /// Releases all memory. Only while no render call is in progress.
+    /// Releases all memory.
+    /// Thread: main, while no render call is in progress.
     void deallocate();
     /// The memory the kernel holds, in bytes: the object itself, its buffers and its channels
-    /// (the FFT plans shared by all instances not counted). Any thread while no render call or
-    /// `allocate` is in progress.
+    /// (the FFT plans shared by all instances not counted).
+    /// Thread: any, while no render call or `allocate` is in progress.
     size_t memoryBytes() const noexcept;
     /// Sets the smoothed gains and mix to their targets, so that values given before the first
     /// render call apply from its first sample without a ramp. `allocate` does it; a host that
     /// can only deliver its values with the first render call does it on the render thread.
+    /// Thread: main while no render call is in progress, or render.
     void snapSmoothers() noexcept;
 
-    /// Main thread, while no render call is in progress: runs the per-bin arithmetic on `path`
-    /// (the widest one the processor has by default). The paths give the same samples; a test
-    /// uses this to show it on a processor that has both.
+    /// Runs the per-bin arithmetic on `path` (the widest one the processor has by default). The
+    /// paths give the same samples; a test uses this to show it on a processor that has both.
+    /// Thread: main, while no render call is in progress.
     void useVectorPath(VectorPath path) noexcept { mSpectrumRoutines = &spectrumRoutines(path); }
 
     // ---- Host ---------------------------------------------------------------------------
-    /// The host's tempo in beats per minute, from the render thread. Values that are not finite
-    /// are ignored (the last good tempo stays); others are limited to `kHostTempoRange`, where 0
-    /// and below mean that the host gives no tempo.
+    /// The host's tempo in beats per minute. Values that are not finite are ignored (the last
+    /// good tempo stays); others are limited to `kHostTempoRange`, where 0 and below mean that
+    /// the host gives no tempo.
+    /// Thread: render.
     void setHostTempo(double beatsPerMinute) noexcept;
 
     // ---- Parameters ---------------------------------------------------------------------
+    /// A parameter in the parameter tree's units (decibels, percent, hertz, switch, mode).
+    /// Thread: any (relaxed atomics; a mode exit is carried out by the render thread).
     void setParameter(int64_t address, float value);
+    /// Thread: any.
     float getParameter(int64_t address) const;
     /// A parameter change that arrives as a render event: a mode exit takes effect at once.
+    /// Thread: render.
     void setParameterOnRenderThread(int64_t address, float value);
     /// Records that `oldMode` was left; its state is cleared by the render thread.
+    /// Thread: any.
     void exitMode(int32_t oldMode);
 
     // ---- Render ---------------------------------------------------------------------------
     /// Processes one segment. The two spans hold channel pointers and have equal length.
+    /// Thread: render. Never allocates, frees, locks, waits or does I/O.
     void process(std::span<const float* const> inputBuffers, std::span<float* const> outputBuffers,
                  uint32_t frameCount) noexcept;
 
@@ -172,16 +183,19 @@ struct MirelExtensionDSPKernel {
     // which threads other than the render thread wait for (briefly: a copy of 32 points) and
     // the render thread only tries, never waiting.
 
-    /// Any thread but the render thread: writes the first 32 points into a free slot and
-    /// publishes it for the render thread.
+    /// Writes the first 32 points into a free slot and publishes it for the render thread.
+    /// Thread: any but render.
     void publishCurve(std::span<const CurvePoint> points);
-    /// Render thread: publishes like `publishCurve` if no other writer is at work; false
-    /// otherwise (nothing published: try again in a later call).
+    /// Publishes like `publishCurve` if no other writer is at work; false otherwise (nothing
+    /// published: try again in a later call).
+    /// Thread: render.
     bool tryPublishCurve(std::span<const CurvePoint> points) noexcept;
-    /// Any thread but the render thread: the points last published, in slot order.
+    /// The points last published, in slot order.
+    /// Thread: any but render.
     std::vector<CurvePoint> currentCurve() const;
-    /// Render thread: calls `use` with the points last published if no writer is at work, and
-    /// returns true; false otherwise (`use` not called).
+    /// Calls `use` with the points last published if no writer is at work, and returns true;
+    /// false otherwise (`use` not called).
+    /// Thread: render.
     template <typename Use>
     bool tryWithCurrentCurve(Use&& use) const noexcept {
         if (mCurveWriterGate.test_and_set(std::memory_order_acquire)) return false;
@@ -190,13 +204,16 @@ struct MirelExtensionDSPKernel {
         return true;
     }
     /// Recomputes `mBinDelayHops` from the slot the render thread holds.
+    /// Thread: render, or main while no render call is in progress (`allocate`).
     void updateBinDelays() noexcept;
 
     // ---- Classification snapshot ---------------------------------------------------------
     /// The newest published ratings of channel 0, each publication at most once.
+    /// Thread: one editor thread at a time (not render: it allocates the copy).
     std::optional<std::vector<float>> takeClassificationSnapshot();
 
-    // ---- Internals used by the frame engine and the modes (render thread) --------------
+    // ---- Internals used by the frame engine and the modes ------------------------------
+    // Thread: render, all of them (tests drive them directly on their own thread).
     /// Sensitivities at or below this (a thousandth) leave the classifier off.
     static constexpr float kClassifierOnThreshold = 0.001f;
     /// True when a source sensitivity (0 to 1) switches the classifier on.

@@ -330,8 +330,10 @@ inline void wrapQuick(WrapGroup& g) noexcept {
             const Ints8 stepAfterE = (x - ef * b.step) - b.low >= twoPi;
             const Ints8 n = e - 1 - stepE - stepAfterE;
             x = x - __builtin_convertvector(n, Floats8) * b.step;
-            // The step out of the binade, and one more if it rounded up to the binade's bottom.
-            for (int i = 0; i < 2; ++i) x = ((x >= b.low) & (x > kPi)) ? x - twoPi : x;
+            // The step out of the binade. Its result never rounds up to the binade's bottom: it
+            // lies at least 0.375 grid units below it (the fractions above), nearer the lower
+            // grid's point below than the bottom.
+            x = ((x >= b.low) & (x > kPi)) ? x - twoPi : x;
         }
     }
     for (Floats8& x : g.x) {
