@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DryDelay.h"
+#include "FrameRings.h"
 #include "KernelConstants.h"
 #include "SpectralDelayLines.h"
 
@@ -15,16 +16,11 @@ namespace mirel {
 /// Everything that differs between channels. Written only by the render thread, except where
 /// the kernel's `allocate` and its reset and mode-exit requests clear it.
 ///
-/// Buffer model: `inputRing` holds the last 2048 gained input samples, `inputWritePos` being
-/// the oldest; `outputRing` is the overlap-add accumulator, read and cleared one slot per
-/// sample at `outputReadPos`. `delayLines` holds the last 256 frames of every bin (frame-major).
+/// Buffer model: `rings` holds the last 2048 gained input samples and the overlap-add
+/// accumulator; `delayLines` holds the last 256 frames of every bin (frame-major).
 /// `dryDelay` holds the raw input for the dry share of the mix.
 struct ChannelState {
-    std::array<float, kFrameSize> inputRing{};
-    int32_t inputWritePos = 0;
-    int32_t hopCounter = 0;
-    std::array<float, kFrameSize> outputRing{};
-    int32_t outputReadPos = 0;
+    FrameRings rings;
     DryDelay dryDelay;
 
     SpectralDelayLines delayLines;

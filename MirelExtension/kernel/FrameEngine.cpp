@@ -20,7 +20,6 @@ constexpr float kSmoothingCoefficient = 0.001f;
 constexpr float kBypassFadeStep = 1.0f / kBypassFadeSamples;
 constexpr float kOverlapAddGain = 2.0f / 3.0f; // 1 / sum of the four overlapping squared windows
 constexpr float kInverseScale = 1.0f / kFrameSize;
-constexpr int kRingMask = kFrameSize - 1;
 
 /// Copies input to output sample by sample, every channel's input read before any output is
 /// written, so that any aliasing of the host's buffers works.
@@ -52,21 +51,9 @@ inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, flo
 }
 
 inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
-    ChannelState& ch = *mChannels[channel];
-    ch.inputRing[ch.inputWritePos] = s;
-    ch.inputWritePos = (ch.inputWritePos + 1) & kRingMask;
-
-    const int32_t old = ch.hopCounter;
-    ch.hopCounter = old + 1;
-    if (old >= kHopSize - 1) {
-        ch.hopCounter = 0;
-        processFrame(channel);
-    }
-
-    const float y = ch.outputRing[ch.outputReadPos];
-    ch.outputRing[ch.outputReadPos] = 0.0f;
-    ch.outputReadPos = (ch.outputReadPos + 1) & kRingMask;
-    return y;
+    FrameRings& rings = mChannels[channel]->rings;
+    if (rings.push(s)) processFrame(channel);
+    return rings.pull();
 }
 
 void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers,
@@ -122,9 +109,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     float* outPhase = mScratchOutPhase.get();
 
     // Analysis: unroll the ring oldest first, window, transform, polar form.
-    const int split = kFrameSize - ch.inputWritePos;
-    std::memcpy(work, ch.inputRing.data() + ch.inputWritePos, split * sizeof(float));
-    std::memcpy(work + split, ch.inputRing.data(), ch.inputWritePos * sizeof(float));
+    ch.rings.unrollInput(work);
     for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
     mFFTSetup->forward(work, spectrum);
 
@@ -157,13 +142,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
     mFFTSetup->inverse(spectrum, work);
     for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
-    // Overlap-add from the read position on, in the two runs the ring wraps into.
-    const int untilWrap = kFrameSize - ch.outputReadPos;
-    float* fromReadPos = ch.outputRing.data() + ch.outputReadPos;
-    for (int k = 0; k < untilWrap; ++k) fromReadPos[k] = fromReadPos[k] + work[k] * kOverlapAddGain;
-    float* ringStart = ch.outputRing.data();
-    const float* afterWrap = work + untilWrap;
-    for (int k = 0; k < ch.outputReadPos; ++k) ringStart[k] = ringStart[k] + afterWrap[k] * kOverlapAddGain;
+    ch.rings.overlapAdd(work, kOverlapAddGain);
 
     std::memcpy(ch.feedbackMag.data(), outMag, kBinCount * sizeof(float));
 

@@ -120,11 +120,7 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
     for (int c = 0; c < mChannelCount; ++c) {
         ChannelState* ch = mChannels[c].get();
         if (ch == nullptr) continue;
-        ch->inputRing.fill(0.0f);
-        ch->inputWritePos = 0;
-        ch->hopCounter = 0;
-        ch->outputRing.fill(0.0f);
-        ch->outputReadPos = 0;
+        ch->rings.clear();
         ch->dryDelay.clear();
         ch->delayLines.clear();
         ch->freezeActive = false;

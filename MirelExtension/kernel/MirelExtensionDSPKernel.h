@@ -5,11 +5,11 @@
 // The real-time spectral processor: one plain value object that owns every parameter value,
 // every work buffer and the processing state of each channel.
 //
-// Signal path, per channel: each gained input sample goes into `inputRing`; after every 512th
+// Signal path, per channel: each gained input sample goes into the input ring; after every 512th
 // sample the last 2048 samples are windowed (periodic Hann), transformed to 1025 bins, turned
 // into magnitude and phase, rated by the onset classifier, processed by the current mode
 // (delay, freeze, scatter), transformed back, windowed again and overlap-added into
-// `outputRing` with the factor 2/3 that makes the four overlapping squared windows sum to 1.
+// the output ring with the factor 2/3 that makes the four overlapping squared windows sum to 1.
 // An unchanged spectrum therefore reproduces the gained input exactly, 2047 samples late.
 //
 // Threads:
