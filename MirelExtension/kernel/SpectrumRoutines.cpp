@@ -4,19 +4,39 @@
 
 namespace mirel {
 
-VectorPath fastestVectorPath() noexcept {
-#if defined(MIREL_HAS_AVX2_BUILD)
-    if (__builtin_cpu_supports("avx2")) return VectorPath::avx2;
+namespace {
+bool processorHas(VectorPath path) noexcept {
+#if defined(MIREL_HAS_X86_BUILDS)
+    switch (path) {
+    case VectorPath::baseline: return true;
+    case VectorPath::avx2: return __builtin_cpu_supports("avx2");
+    case VectorPath::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
+    }
+    return false;
+#else
+    return path == VectorPath::baseline;
 #endif
+}
+} // namespace
+
+VectorPath fastestVectorPath() noexcept {
+    for (VectorPath path : {VectorPath::avx512, VectorPath::avx2}) {
+        if (processorHas(path)) return path;
+    }
     return VectorPath::baseline;
 }
 
 const SpectrumRoutines& spectrumRoutines(VectorPath path) noexcept {
-#if defined(MIREL_HAS_AVX2_BUILD)
-    if (path == VectorPath::avx2 && fastestVectorPath() == VectorPath::avx2) return avx2SpectrumRoutines();
+    if (!processorHas(path)) return baselineSpectrumRoutines();
+    switch (path) {
+#if defined(MIREL_HAS_X86_BUILDS)
+    case VectorPath::avx2: return avx2SpectrumRoutines();
+    case VectorPath::avx512: return avx512SpectrumRoutines();
 #endif
-    (void)path;
-    return baselineSpectrumRoutines();
+    default: return baselineSpectrumRoutines();
+    }
 }
 
 } // namespace mirel

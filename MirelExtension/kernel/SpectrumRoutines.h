@@ -8,7 +8,7 @@ namespace mirel {
 
 /// The instruction sets the per-bin routines are built for. The shipped build runs on any x86-64
 /// processor; the wider path is picked at run time where the processor has it.
-enum class VectorPath { baseline, avx2 };
+enum class VectorPath { baseline, avx2, avx512 };
 
 /// The frame engine's per-bin arithmetic, in one build per instruction set. Both builds run the
 /// same operations in the same order on every bin, so they give bit-identical results; only the
@@ -48,5 +48,6 @@ const SpectrumRoutines& spectrumRoutines(VectorPath path) noexcept;
 /// The two builds, each in its own translation unit compiled for its instruction set.
 const SpectrumRoutines& baselineSpectrumRoutines() noexcept;
 const SpectrumRoutines& avx2SpectrumRoutines() noexcept;
+const SpectrumRoutines& avx512SpectrumRoutines() noexcept;
 
 } // namespace mirel

@@ -5,7 +5,7 @@
 // The per-bin routines of `SpectrumRoutines`, written once on the compiler's generic vectors of
 // eight floats (four doubles). Each instruction-set build includes this file into its own
 // translation unit, compiled with that set's flags; the compiler lowers the same operations to
-// that set's registers (two SSE registers or one AVX register per vector), so every build gives
+// that set's registers (eight floats: two SSE registers or one AVX register), so every build gives
 // the same bits. Everything here has internal linkage: the builds never share a function.
 //
 // No fused multiply-adds: every product is rounded before it is added (the project compiles with
@@ -34,8 +34,10 @@ namespace {
 using Floats8 = float __attribute__((vector_size(32)));
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints8 = int32_t __attribute__((vector_size(32)));
-using Doubles4 = double __attribute__((vector_size(32)));
-using Longs4 = int64_t __attribute__((vector_size(32)));
+// Phases are computed in double precision, eight lanes at once: one register on AVX-512, two on
+// AVX2, four on SSE2.
+using Doubles = double __attribute__((vector_size(64)));
+using Longs = int64_t __attribute__((vector_size(64)));
 constexpr int kLanes = 8;
 
 // ---- Vector helpers --------------------------------------------------------------------------
@@ -81,29 +83,18 @@ inline Floats8 squareRoot(Floats8 v) noexcept {
 #endif
 }
 
-struct Doubles8 {
-    Doubles4 low, high;
-};
-
-inline Doubles8 widen(Floats8 v) noexcept {
-    return {__builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), Doubles4),
-            __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), Doubles4)};
-}
+inline Doubles widen(Floats8 v) noexcept { return __builtin_convertvector(v, Doubles); }
 
 /// Each lane rounded once to single precision.
-inline Floats8 narrow(Doubles8 v) noexcept {
-    const Floats4 low = __builtin_convertvector(v.low, Floats4);
-    const Floats4 high = __builtin_convertvector(v.high, Floats4);
-    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-}
+inline Floats8 narrow(Doubles v) noexcept { return __builtin_convertvector(v, Floats8); }
 
 constexpr int64_t kDoubleSignBit = INT64_MIN;
 
-inline Doubles4 absolute(Doubles4 v) noexcept {
-    return reinterpret_cast<Doubles4>(reinterpret_cast<Longs4>(v) & ~kDoubleSignBit);
+inline Doubles absolute(Doubles v) noexcept {
+    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(v) & ~kDoubleSignBit);
 }
 
-inline Longs4 signBits(Doubles4 v) noexcept { return reinterpret_cast<Longs4>(v) & kDoubleSignBit; }
+inline Longs signBits(Doubles v) noexcept { return reinterpret_cast<Longs>(v) & kDoubleSignBit; }
 
 // ---- atan2 -----------------------------------------------------------------------------------
 
@@ -126,12 +117,12 @@ constexpr auto kAtanSeries =
 
 /// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
 template <typename Series>
-inline Doubles4 horner(const Series& series, Doubles4 z) noexcept {
+inline Doubles horner(const Series& series, Doubles z) noexcept {
     constexpr int count = sizeof(series.c) / sizeof(double);
     // Even and odd coefficients as two independent chains in z^2 (shorter dependency chains).
-    const Doubles4 z2 = z * z;
-    Doubles4 even = Doubles4{} + series.c[(count - 1) / 2 * 2];
-    Doubles4 odd = Doubles4{} + series.c[(count - 2) / 2 * 2 + 1];
+    const Doubles z2 = z * z;
+    Doubles even = Doubles{} + series.c[(count - 1) / 2 * 2];
+    Doubles odd = Doubles{} + series.c[(count - 2) / 2 * 2 + 1];
 #pragma GCC unroll 16
     for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + series.c[n];
 #pragma GCC unroll 16
@@ -139,26 +130,26 @@ inline Doubles4 horner(const Series& series, Doubles4 z) noexcept {
     return even + z * odd;
 }
 
-inline Doubles4 atanSmall(Doubles4 u) noexcept { return u * horner(kAtanSeries, u * u); }
+inline Doubles atanSmall(Doubles u) noexcept { return u * horner(kAtanSeries, u * u); }
 
 constexpr double kTanEighthPi = 0.41421356237309504880; // tan(pi/8) = sqrt(2) - 1
 
 /// atan2(y, x) in (-pi, pi], with the signed zeros of the maths library: the angle is folded
 /// into [0, pi/2] by the absolute values, brought to |u| <= tan(pi/8) by one of three
 /// reductions (offset 0, pi/4 or pi/2), then unfolded by the signs of x and y.
-inline Doubles4 atan2Of(Doubles4 y, Doubles4 x) noexcept {
-    const Doubles4 ax = absolute(x);
-    const Doubles4 ay = absolute(y);
-    const Longs4 shallow = ay <= ax * kTanEighthPi; // angle up to pi/8: atan(ay / ax)
-    const Longs4 steep = ax < ay * kTanEighthPi;     // angle above 3 pi/8: pi/2 - atan(ax / ay)
-    const Doubles4 numerator = shallow ? ay : steep ? -ax : ay - ax;
-    const Doubles4 denominator = shallow ? ax : steep ? ay : ay + ax;
-    const Doubles4 offset = shallow ? Doubles4{} : steep ? Doubles4{} + M_PI_2 : Doubles4{} + M_PI_4;
+inline Doubles atan2Of(Doubles y, Doubles x) noexcept {
+    const Doubles ax = absolute(x);
+    const Doubles ay = absolute(y);
+    const Longs shallow = ay <= ax * kTanEighthPi; // angle up to pi/8: atan(ay / ax)
+    const Longs steep = ax < ay * kTanEighthPi;     // angle above 3 pi/8: pi/2 - atan(ax / ay)
+    const Doubles numerator = shallow ? ay : steep ? -ax : ay - ax;
+    const Doubles denominator = shallow ? ax : steep ? ay : ay + ax;
+    const Doubles offset = shallow ? Doubles{} : steep ? Doubles{} + M_PI_2 : Doubles{} + M_PI_4;
     // Both zero: the angle of the axis, 0, then pi for a negative zero x, as the library gives.
-    const Doubles4 u = denominator == 0.0 ? Doubles4{} : numerator / denominator;
-    const Doubles4 folded = offset + atanSmall(u);
-    const Doubles4 unfoldedX = signBits(x) != 0 ? M_PI - folded : folded;
-    return reinterpret_cast<Doubles4>(reinterpret_cast<Longs4>(unfoldedX) | signBits(y));
+    const Doubles u = denominator == 0.0 ? Doubles{} : numerator / denominator;
+    const Doubles folded = offset + atanSmall(u);
+    const Doubles unfoldedX = signBits(x) != 0 ? M_PI - folded : folded;
+    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(unfoldedX) | signBits(y));
 }
 
 // ---- sin and cos -----------------------------------------------------------------------------
@@ -183,22 +174,22 @@ constexpr auto kCosSeries =
     seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n); });
 
 struct SinCos {
-    Doubles4 sin, cos;
+    Doubles sin, cos;
 };
 
-inline SinCos sinCosOf(Doubles4 x) noexcept {
-    const Doubles4 shifted = x * kTwoOverPi + kRoundingShift;
-    const Doubles4 q = shifted - kRoundingShift;
-    const Longs4 quadrant = reinterpret_cast<Longs4>(shifted) & 3;
-    const Doubles4 r = (x - q * kHalfPiHigh) - q * kHalfPiLow;
-    const Doubles4 z = r * r;
+inline SinCos sinCosOf(Doubles x) noexcept {
+    const Doubles shifted = x * kTwoOverPi + kRoundingShift;
+    const Doubles q = shifted - kRoundingShift;
+    const Longs quadrant = reinterpret_cast<Longs>(shifted) & 3;
+    const Doubles r = (x - q * kHalfPiHigh) - q * kHalfPiLow;
+    const Doubles z = r * r;
 
-    const Doubles4 s = r * horner(kSinSeries, z);
-    const Doubles4 c = horner(kCosSeries, z);
+    const Doubles s = r * horner(kSinSeries, z);
+    const Doubles c = horner(kCosSeries, z);
 
-    const Longs4 odd = (quadrant & 1) != 0;
-    const Doubles4 sinFolded = odd ? c : s;
-    const Doubles4 cosFolded = odd ? s : c;
+    const Longs odd = (quadrant & 1) != 0;
+    const Doubles sinFolded = odd ? c : s;
+    const Doubles cosFolded = odd ? s : c;
     return {(quadrant & 2) != 0 ? -sinFolded : sinFolded, ((quadrant + 1) & 2) != 0 ? -cosFolded : cosFolded};
 }
 
@@ -221,9 +212,7 @@ void toPolar(const RealFFT::Complex* spectrum, float* mag, float* phase) noexcep
             for (int i = 0; i < kLanes; ++i) phase[k + i] = std::atan2(im[i], re[i]);
             continue;
         }
-        const Doubles8 x = widen(re);
-        const Doubles8 y = widen(im);
-        store8(phase + k, narrow({atan2Of(y.low, x.low), atan2Of(y.high, x.high)}));
+        store8(phase + k, narrow(atan2Of(widen(im), widen(re))));
     }
 }
 
@@ -240,11 +229,9 @@ void toRectangular(const float* mag, const float* phase, RealFFT::Complex* spect
                 sines[i] = std::sin(p[i]);
             }
         } else {
-            const Doubles8 wide = widen(p);
-            const SinCos low = sinCosOf(wide.low);
-            const SinCos high = sinCosOf(wide.high);
-            cosines = narrow({low.cos, high.cos});
-            sines = narrow({low.sin, high.sin});
+            const SinCos wide = sinCosOf(widen(p));
+            cosines = narrow(wide.cos);
+            sines = narrow(wide.sin);
         }
         const Floats8 re = m * cosines;
         const Floats8 im = m * sines;

@@ -131,13 +131,16 @@ TEST_P(GoldenRender, IsBitIdenticalAcrossInstancesAndHostCallSizes) {
 
 TEST_P(GoldenRender, IsBitIdenticalOnEveryVectorPath) {
     // The per-bin arithmetic is built once per instruction set and picked by the processor; the
-    // builds must give the same samples (on a processor without the wider set both are the
-    // baseline, and the test shows nothing).
+    // builds must give the same samples (a path the processor lacks runs the baseline, and its
+    // comparison shows nothing).
     const GoldenCase golden = goldenCase(GetParam());
-    const Stereo widest = renderGolden(golden, input(), kReferenceBlockSize, fastestVectorPath());
     const Stereo baseline = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::baseline);
-    EXPECT_TRUE(bitIdentical(widest, baseline)) << "the baseline path renders other samples: "
-                                               << measureDeviation(baseline, widest);
+    for (const VectorPath path : {VectorPath::avx2, VectorPath::avx512}) {
+        const Stereo wider = renderGolden(golden, input(), kReferenceBlockSize, path);
+        EXPECT_TRUE(bitIdentical(wider, baseline))
+            << "path " << int(path) << " renders other samples than the baseline: "
+            << measureDeviation(wider, baseline);
+    }
 }
 
 TEST_P(GoldenRender, ToleranceAbsorbsLastBitChangesOfTheInput) {

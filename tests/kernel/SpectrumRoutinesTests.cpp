@@ -17,7 +17,9 @@
 namespace mirel {
 namespace {
 
-const VectorPath kPaths[] = {VectorPath::baseline, VectorPath::avx2};
+// A path the processor lacks runs the baseline: on such a processor its comparison shows nothing.
+const VectorPath kPaths[] = {VectorPath::baseline, VectorPath::avx2, VectorPath::avx512};
+constexpr int kPathCount = 3;
 
 int64_t ulpsApart(float a, float b) {
     auto ordered = [](float v) {
@@ -59,9 +61,9 @@ std::vector<RealFFT::Complex> testSpectrum(uint32_t seed) {
 TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameOnEveryPath) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         const auto spectrum = testSpectrum(seed);
-        std::vector<float> mag[2], phase[2];
-        std::vector<RealFFT::Complex> back[2];
-        for (int p = 0; p < 2; ++p) {
+        std::vector<float> mag[kPathCount], phase[kPathCount];
+        std::vector<RealFFT::Complex> back[kPathCount];
+        for (int p = 0; p < kPathCount; ++p) {
             mag[p].resize(kBinCount);
             phase[p].resize(kBinCount);
             back[p].resize(kBinCount);
@@ -82,9 +84,12 @@ TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameO
             ASSERT_LE(ulpsApart(back[0][k].real(), mag[0][k] * static_cast<float>(std::cos(p))), 1) << "bin " << k;
             ASSERT_LE(ulpsApart(back[0][k].imag(), mag[0][k] * static_cast<float>(std::sin(p))), 1) << "bin " << k;
 
-            ASSERT_EQ(std::memcmp(&mag[0][k], &mag[1][k], sizeof(float)), 0) << "bin " << k;
-            ASSERT_EQ(std::memcmp(&phase[0][k], &phase[1][k], sizeof(float)), 0) << "bin " << k;
-            ASSERT_EQ(std::memcmp(&back[0][k], &back[1][k], sizeof(RealFFT::Complex)), 0) << "bin " << k;
+            for (int p = 1; p < kPathCount; ++p) {
+                ASSERT_EQ(std::memcmp(&mag[0][k], &mag[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
+                ASSERT_EQ(std::memcmp(&phase[0][k], &phase[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
+                ASSERT_EQ(std::memcmp(&back[0][k], &back[p][k], sizeof(RealFFT::Complex)), 0)
+                    << "path " << p << " bin " << k;
+            }
         }
     }
 }
