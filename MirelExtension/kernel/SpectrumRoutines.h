@@ -32,12 +32,15 @@ struct SpectrumRoutines {
     /// step rounded. The steps are not run one by one: runs of steps whose rounding is the same
     /// are taken at once, which gives the very same result.
     void (*advanceWrappedPhases)(float* accumulators, const float* increments) noexcept;
-    /// All 1025 bins of one frame's delay-line read: `magnitudes` and `phases` hold 256 rows of
-    /// 1025 bins (frame-major); bin k reads row slot[k] and the row before it (row 255 before
-    /// row 0): outMag[k] = mag[slot][k] (1 - f) + mag[slot - 1][k] f with f = fraction[k], and
-    /// outPhase[k] = phase[slot][k].
-    void (*readDelayLines)(const float* magnitudes, const float* phases, const int32_t* slot,
-                           const float* fraction, float* outMag, float* outPhase) noexcept;
+    /// All 1025 bins of one frame's delay-line read. `magnitudes` and `phases` hold 256 rows of
+    /// 1025 bins (frame-major), the current frame's row at `writeSlot`. Bin k's delay in hops is
+    /// d = binDelayHops[k] x delayScale[k] + lfoHops (no product when `delayScale` is null),
+    /// limited to 0 ... 255 (NaN to 0); with i its integer part and f = d - i, bin k reads row
+    /// r = writeSlot - i and the row before it (modulo 256):
+    /// outMag[k] = mag[r][k] (1 - f) + mag[r - 1][k] f, outPhase[k] = phase[r][k].
+    void (*readDelayLines)(const float* magnitudes, const float* phases, int32_t writeSlot,
+                           const float* binDelayHops, const float* delayScale, float lfoHops,
+                           float* outMag, float* outPhase) noexcept;
 };
 
 /// The widest path this processor runs.

@@ -358,39 +358,67 @@ void advanceWrappedPhases(float* accumulators, const float* increments) noexcept
 // ---- Delay-line read -------------------------------------------------------------------------
 
 constexpr int32_t kDelaySlotMask = kDelaySlots - 1;
+constexpr float kLongestDelayHops = float(kDelaySlots - 1);
 
-inline void readDelayedBin(const float* magnitudes, const float* phases, const int32_t* slot,
-                           const float* fraction, float* outMag, float* outPhase, int k) noexcept {
-    const int32_t older = (slot[k] - 1) & kDelaySlotMask;
-    const size_t at = size_t(slot[k]) * kBinCount + size_t(k);
+/// Bin k's delay in hops, limited to 0 ... 255 (NaN to 0), as one lane or eight.
+template <typename Value>
+inline Value limitedDelay(Value d) noexcept {
+    d = d > kLongestDelayHops ? Value{} + kLongestDelayHops : d;
+    return d >= 0.0f ? d : Value{}; // below 0 or NaN
+}
+
+inline void readDelayedBin(const float* magnitudes, const float* phases, int32_t writeSlot,
+                           const float* binDelayHops, const float* delayScale, float lfoHops, float* outMag,
+                           float* outPhase, int k) noexcept {
+    const float hops = delayScale != nullptr ? binDelayHops[k] * delayScale[k] : binDelayHops[k];
+    float d = hops + lfoHops;
+    d = d > kLongestDelayHops ? kLongestDelayHops : d;
+    d = d >= 0.0f ? d : 0.0f;
+    const int32_t i = static_cast<int32_t>(d);
+    const float f = d - static_cast<float>(i);
+    const int32_t slot = (writeSlot - i) & kDelaySlotMask;
+    const int32_t older = (slot - 1) & kDelaySlotMask;
+    const size_t at = size_t(slot) * kBinCount + size_t(k);
     const size_t olderAt = size_t(older) * kBinCount + size_t(k);
-    const float f = fraction[k];
     outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
     outPhase[k] = phases[at];
 }
 
-void readDelayLines(const float* magnitudes, const float* phases, const int32_t* slot, const float* fraction,
-                    float* outMag, float* outPhase) noexcept {
-    int k = 0;
-#if defined(__AVX2__)
-    // Eight bins at a time, their values gathered from the rows they read.
+void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
+                    const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
     constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
     const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
-    for (; k < kWholeVectorBins; k += kLanes) {
-        Ints8 slots;
-        std::memcpy(&slots, slot + k, sizeof slots);
+    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+        const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
+                                                   : load8(binDelayHops + k);
+        const Floats8 d = limitedDelay(hops + lfoHops);
+        const Ints8 i = __builtin_convertvector(d, Ints8); // truncation: d is not negative
+        const Floats8 f = d - __builtin_convertvector(i, Floats8);
+        const Ints8 slot = (writeSlot - i) & kDelaySlotMask;
         const Ints8 bins = laneOffsets + k;
-        const Ints8 at = slots * kBinCount + bins;
-        const Ints8 olderAt = ((slots - 1) & kDelaySlotMask) * kBinCount + bins;
+        const Ints8 at = slot * kBinCount + bins;
+        const Ints8 olderAt = ((slot - 1) & kDelaySlotMask) * kBinCount + bins;
+#if defined(__AVX2__)
         const auto gather = [](const float* base, Ints8 index) {
             return reinterpret_cast<Floats8>(_mm256_i32gather_ps(base, reinterpret_cast<__m256i>(index), sizeof(float)));
         };
-        const Floats8 f = load8(fraction + k);
-        store8(outMag + k, gather(magnitudes, at) * (1.0f - f) + gather(magnitudes, olderAt) * f);
-        store8(outPhase + k, gather(phases, at));
-    }
+        const Floats8 current = gather(magnitudes, at);
+        const Floats8 older = gather(magnitudes, olderAt);
+        const Floats8 phase = gather(phases, at);
+#else
+        Floats8 current, older, phase;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            current[lane] = magnitudes[at[lane]];
+            older[lane] = magnitudes[olderAt[lane]];
+            phase[lane] = phases[at[lane]];
+        }
 #endif
-    for (; k < kBinCount; ++k) readDelayedBin(magnitudes, phases, slot, fraction, outMag, outPhase, k);
+        store8(outMag + k, current * (1.0f - f) + older * f);
+        store8(outPhase + k, phase);
+    }
+    for (int k = kWholeVectorBins; k < kBinCount; ++k) {
+        readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);
+    }
 }
 
 constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines};
