@@ -42,12 +42,12 @@ float stepTowards(float value, float target, float step) noexcept {
 }
 } // namespace
 
-inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain,
-                                         float wetShare) const noexcept {
-    if (mBypassShare >= 1.0f) return delayedDry;
+inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain, float wetShare,
+                                                float bypassShare) noexcept {
+    if (bypassShare >= 1.0f) return delayedDry;
     const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
-    if (mBypassShare <= 0.0f) return mixed;
-    return mixed + mBypassShare * (delayedDry - mixed);
+    if (bypassShare <= 0.0f) return mixed;
+    return mixed + bypassShare * (delayedDry - mixed);
 }
 
 inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
@@ -76,26 +76,28 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     float inGain = mSmoothedInputGain;
     float outGain = mSmoothedOutputGain;
     float wetShare = mSmoothedDryWet;
+    float bypassShare = mBypassShare;
     const float bypassTarget = mBypassed ? 1.0f : 0.0f;
     std::array<float, kMaxChannels> x{};
     for (uint32_t i = 0; i < frameCount; ++i) {
         inGain += kSmoothingCoefficient * (mInputGainLinear - inGain);
         outGain += kSmoothingCoefficient * (mOutputGainLinear - outGain);
         wetShare += kSmoothingCoefficient * (mDryWet - wetShare);
-        mBypassShare = stepTowards(mBypassShare, bypassTarget, kBypassFadeStep);
+        bypassShare = stepTowards(bypassShare, bypassTarget, kBypassFadeStep);
         // A host may hand one channel's input buffer as another's output: every input of this
         // sample is read before any output is written.
         for (int c = 0; c < channels; ++c) x[c] = inputBuffers[c][i];
         for (int c = 0; c < channels; ++c) {
             const float y = exchangeSample(c, wetInput(x[c] * inGain));
             const float delayedDry = mChannels[c]->dryDelay.push(x[c]);
-            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare);
+            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare, bypassShare);
         }
         advanceLFOByStep(lfoStepPerSample);
     }
     mSmoothedInputGain = inGain;
     mSmoothedOutputGain = outGain;
     mSmoothedDryWet = wetShare;
+    mBypassShare = bypassShare;
 }
 
 void MirelExtensionDSPKernel::processFrame(int channel) noexcept {

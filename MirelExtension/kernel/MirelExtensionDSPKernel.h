@@ -221,7 +221,8 @@ struct MirelExtensionDSPKernel {
     inline float exchangeSample(int channel, float s) noexcept; // defined where `process` is
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.
-    inline float mixSample(float delayedDry, float wet, float outGain, float wetShare) const noexcept;
+    static inline float mixSample(float delayedDry, float wet, float outGain, float wetShare,
+                                  float bypassShare) noexcept;
     void processFrame(int channel) noexcept;
     void classifyBins(int channel, const float* mag) noexcept;
     float effectiveLFORate() const noexcept;
