@@ -45,9 +45,9 @@ void MirelExtensionDSPKernel::classifyBins(int channel, const float* mag) noexce
 }
 
 std::optional<std::vector<float>> MirelExtensionDSPKernel::takeClassificationSnapshot() {
-    if (!mClassificationSnapshot.acquire()) return std::nullopt;
-    const ClassificationSnapshot& ratings = mClassificationSnapshot.front();
-    return std::vector<float>(ratings.begin(), ratings.end());
+    const ClassificationSnapshot* ratings = takeNewClassificationSnapshot();
+    if (ratings == nullptr) return std::nullopt;
+    return std::vector<float>(ratings->begin(), ratings->end());
 }
 
 } // namespace mirel

@@ -150,6 +150,19 @@ struct MirelExtensionDSPKernel {
     /// Thread: main, while no render call is in progress.
     void useVectorPath(VectorPath path) noexcept { mSpectrumRoutines = &spectrumRoutines(path); }
 
+    // ---- Host-facing settings (the audio unit's properties) -----------------------------
+    /// The largest render call accepted, in frames.
+    /// Thread: any.
+    uint32_t maxFramesToRender() const noexcept { return mMaxFramesToRender; }
+    /// Thread: main, while no render call is in progress.
+    void setMaxFramesToRender(uint32_t frames) noexcept { mMaxFramesToRender = frames; }
+    /// Thread: any (the render thread cross-fades to and from the bypassed signal).
+    bool bypassed() const noexcept { return mBypassed; }
+    void setBypassed(bool bypass) noexcept { mBypassed = bypass; }
+    /// The sample rate of the last `allocate`.
+    /// Thread: any, while `allocate` is not in progress.
+    double sampleRate() const noexcept { return mSampleRate; }
+
     // ---- Host ---------------------------------------------------------------------------
     /// The host's tempo in beats per minute. Values that are not finite are ignored (the last
     /// good tempo stays); others are limited to `kHostTempoRange`, where 0 and below mean that
@@ -211,6 +224,12 @@ struct MirelExtensionDSPKernel {
     /// The newest published ratings of channel 0, each publication at most once.
     /// Thread: one editor thread at a time (not render: it allocates the copy).
     std::optional<std::vector<float>> takeClassificationSnapshot();
+    /// The same without a copy: the newest publication if there is one not yet taken, else
+    /// null. The ratings stay valid until the next call; nothing is allocated.
+    /// Thread: the one thread that takes snapshots (the render thread may be it).
+    const ClassificationSnapshot* takeNewClassificationSnapshot() noexcept {
+        return mClassificationSnapshot.acquire() ? &mClassificationSnapshot.front() : nullptr;
+    }
 
     // ---- Internals used by the frame engine and the modes ------------------------------
     // Thread: render, all of them (tests drive them directly on their own thread).

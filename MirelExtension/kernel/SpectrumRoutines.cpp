@@ -7,6 +7,7 @@ namespace mirel {
 namespace {
 bool processorHas(VectorPath path) noexcept {
 #if defined(MIREL_HAS_X86_BUILDS)
+    __builtin_cpu_init(); // a static initialiser may ask before libgcc's own initialiser has run
     switch (path) {
     case VectorPath::baseline: return true;
     case VectorPath::avx2: return __builtin_cpu_supports("avx2");
