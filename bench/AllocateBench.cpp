@@ -3,7 +3,8 @@
 //
 // `allocate` of a new stereo kernel. The first instance in a process also makes the shared
 // FFT plans, so it is measured once, before any other benchmark touches the FFT; later
-// instances only obtain and clear their memory.
+// instances only obtain and clear their memory. The memory a stereo instance holds is reported
+// as the counter kernel_bytes.
 #include "BenchRegistry.h"
 #include "BenchSignals.h"
 #include "MirelExtensionDSPKernel.h"
@@ -27,6 +28,7 @@ void allocateFirstInstance(benchmark::State& state) {
 void allocateRepeatedInstance(benchmark::State& state) {
     auto warmUp = std::make_unique<MirelExtensionDSPKernel>();
     warmUp->allocate(2, kBenchSampleRate); // the shared plans exist from here on
+    state.counters["kernel_bytes"] = double(warmUp->memoryBytes());
     for (auto _ : state) {
         auto kernel = std::make_unique<MirelExtensionDSPKernel>();
         kernel->allocate(2, kBenchSampleRate);

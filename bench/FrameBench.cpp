@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 namespace mirel::bench {
 
@@ -24,10 +25,7 @@ constexpr size_t kNoiseLength = size_t(1) << 18;
 
 /// Copies the next hop of `source` (whose length is a multiple of the hop) into the ring.
 void takeHopOfNoise(ChannelState& channel, const std::vector<float>& source, size_t& readPos) {
-    constexpr int kRingMask = kFrameSize - 1;
-    const float* hop = source.data() + readPos;
-    for (int n = 0; n < kHopSize; ++n) channel.inputRing[(channel.inputWritePos + n) & kRingMask] = hop[n];
-    channel.inputWritePos = (channel.inputWritePos + kHopSize) & kRingMask;
+    channel.rings.feedInput(std::span<const float>(source.data() + readPos, kHopSize));
     readPos = (readPos + kHopSize) % source.size();
 }
 

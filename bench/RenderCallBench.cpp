@@ -78,7 +78,7 @@ void renderCall(benchmark::State& state) {
     const int32_t hopPosition = withHopBoundary ? kHopSize - int32_t(kCallFrames) / 2 : 0;
     AudioTimeStamp timestamp;
     for (auto _ : state) {
-        for (uint32_t c = 0; c < kChannels; ++c) setup->kernel.mChannels[c]->hopCounter = hopPosition;
+        for (uint32_t c = 0; c < kChannels; ++c) setup->kernel.mChannels[c]->rings.setSamplesSinceFrame(hopPosition);
         if (setup->renderCall(timestamp) != noErr) state.SkipWithError("render call failed");
         timestamp.mSampleTime += kCallFrames;
         benchmark::ClobberMemory();

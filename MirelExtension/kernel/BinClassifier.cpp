@@ -9,6 +9,7 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mirel {
 
@@ -26,22 +27,27 @@ inline float rise(float now, float before) {
 
 void MirelExtensionDSPKernel::classifyBins(int channel, const float* mag) noexcept {
     ChannelState& ch = *mChannels[channel];
+    // The rises first (a pass without branches), then their total in bin order: the order of
+    // the additions is part of the result, and the threshold below compares with it.
+    std::array<float, kBinCount> rises;
+    for (int k = 0; k < kBinCount; ++k) rises[k] = rise(mag[k], ch.prevMagnitude[k]);
     float total = 0.0f;
-    for (int k = 0; k < kBinCount; ++k) total += rise(mag[k], ch.prevMagnitude[k]);
+    for (int k = 0; k < kBinCount; ++k) total += rises[k];
     const float inverse = total > 1e-8f ? 1.0f / total : 0.0f;
 
     for (int k = 0; k < kBinCount; ++k) {
-        const float share = inverse * rise(mag[k], ch.prevMagnitude[k]);
-        const float target = share > kOnsetShare ? 0.0f : kSteadyTarget;
+        const float share = inverse * rises[k];
+        // 0 for an onset, kSteadyTarget otherwise, without a branch: 1 x 0.15 is 0.15 exactly.
+        const float target = static_cast<float>(!(share > kOnsetShare)) * kSteadyTarget;
         ch.binClassification[k] = ch.binClassification[k] * kDecay + target;
     }
     std::copy_n(mag, kBinCount, ch.prevMagnitude.begin());
 }
 
 std::optional<std::vector<float>> MirelExtensionDSPKernel::takeClassificationSnapshot() {
-    if (!mClassificationSnapshot.acquire()) return std::nullopt;
-    const ClassificationSnapshot& ratings = mClassificationSnapshot.front();
-    return std::vector<float>(ratings.begin(), ratings.end());
+    const ClassificationSnapshot* ratings = takeNewClassificationSnapshot();
+    if (ratings == nullptr) return std::nullopt;
+    return std::vector<float>(ratings->begin(), ratings->end());
 }
 
 } // namespace mirel

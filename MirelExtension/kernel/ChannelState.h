@@ -3,7 +3,9 @@
 #pragma once
 
 #include "DryDelay.h"
+#include "FrameRings.h"
 #include "KernelConstants.h"
+#include "SpectralDelayLines.h"
 
 #include <array>
 #include <cstdint>
@@ -14,22 +16,14 @@ namespace mirel {
 /// Everything that differs between channels. Written only by the render thread, except where
 /// the kernel's `allocate` and its reset and mode-exit requests clear it.
 ///
-/// Buffer model: `inputRing` holds the last 2048 gained input samples, `inputWritePos` being
-/// the oldest; `outputRing` is the overlap-add accumulator, read and cleared one slot per
-/// sample at `outputReadPos`. The delay lines are one contiguous block per channel, bin-major:
-/// bin k's ring of 256 slots starts at k * 256. `dryDelay` holds the raw input for the dry
-/// share of the mix.
+/// Buffer model: `rings` holds the last 2048 gained input samples and the overlap-add
+/// accumulator; `delayLines` holds the last 256 frames of every bin (frame-major).
+/// `dryDelay` holds the raw input for the dry share of the mix.
 struct ChannelState {
-    std::array<float, kFrameSize> inputRing{};
-    int32_t inputWritePos = 0;
-    int32_t hopCounter = 0;
-    std::array<float, kFrameSize> outputRing{};
-    int32_t outputReadPos = 0;
+    FrameRings rings;
     DryDelay dryDelay;
 
-    std::unique_ptr<float[]> magDelayLines;   // kBinCount * kDelaySlots
-    std::unique_ptr<float[]> phaseDelayLines; // kBinCount * kDelaySlots
-    std::array<int32_t, kBinCount> delayWritePos{};
+    SpectralDelayLines delayLines;
     std::array<float, kBinCount> feedbackMag{};
 
     std::array<float, kBinCount> frozenMag{};
@@ -41,9 +35,6 @@ struct ChannelState {
 
     std::array<float, kBinCount> prevMagnitude{};
     std::array<float, kBinCount> binClassification{};
-
-    float* magLine(int bin) noexcept { return magDelayLines.get() + bin * kDelaySlots; }
-    float* phaseLine(int bin) noexcept { return phaseDelayLines.get() + bin * kDelaySlots; }
 };
 
 } // namespace mirel

@@ -20,7 +20,6 @@ constexpr float kSmoothingCoefficient = 0.001f;
 constexpr float kBypassFadeStep = 1.0f / kBypassFadeSamples;
 constexpr float kOverlapAddGain = 2.0f / 3.0f; // 1 / sum of the four overlapping squared windows
 constexpr float kInverseScale = 1.0f / kFrameSize;
-constexpr int kRingMask = kFrameSize - 1;
 
 /// Copies input to output sample by sample, every channel's input read before any output is
 /// written, so that any aliasing of the host's buffers works.
@@ -43,6 +42,20 @@ float stepTowards(float value, float target, float step) noexcept {
 }
 } // namespace
 
+inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain, float wetShare,
+                                                float bypassShare) noexcept {
+    if (bypassShare >= 1.0f) return delayedDry;
+    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+    if (bypassShare <= 0.0f) return mixed;
+    return mixed + bypassShare * (delayedDry - mixed);
+}
+
+inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
+    FrameRings& rings = mChannels[channel]->rings;
+    if (rings.push(s)) processFrame(channel);
+    return rings.pull();
+}
+
 void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers,
                                       std::span<float* const> outputBuffers,
                                       uint32_t frameCount) noexcept {
@@ -55,7 +68,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
-    const float rate = effectiveLFORate();
+    const float lfoStepPerSample = lfoStep(effectiveLFORate());
     const int channels = std::min<int>(static_cast<int>(inputBuffers.size()), mChannelCount);
     if (channels == 0) return;
 
@@ -63,52 +76,28 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     float inGain = mSmoothedInputGain;
     float outGain = mSmoothedOutputGain;
     float wetShare = mSmoothedDryWet;
+    float bypassShare = mBypassShare;
     const float bypassTarget = mBypassed ? 1.0f : 0.0f;
     std::array<float, kMaxChannels> x{};
     for (uint32_t i = 0; i < frameCount; ++i) {
         inGain += kSmoothingCoefficient * (mInputGainLinear - inGain);
         outGain += kSmoothingCoefficient * (mOutputGainLinear - outGain);
         wetShare += kSmoothingCoefficient * (mDryWet - wetShare);
-        mBypassShare = stepTowards(mBypassShare, bypassTarget, kBypassFadeStep);
+        bypassShare = stepTowards(bypassShare, bypassTarget, kBypassFadeStep);
         // A host may hand one channel's input buffer as another's output: every input of this
         // sample is read before any output is written.
         for (int c = 0; c < channels; ++c) x[c] = inputBuffers[c][i];
         for (int c = 0; c < channels; ++c) {
             const float y = exchangeSample(c, wetInput(x[c] * inGain));
             const float delayedDry = mChannels[c]->dryDelay.push(x[c]);
-            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare);
+            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare, bypassShare);
         }
-        advanceLFO(rate);
+        advanceLFOByStep(lfoStepPerSample);
     }
     mSmoothedInputGain = inGain;
     mSmoothedOutputGain = outGain;
     mSmoothedDryWet = wetShare;
-}
-
-float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain,
-                                         float wetShare) const noexcept {
-    if (mBypassShare >= 1.0f) return delayedDry;
-    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
-    if (mBypassShare <= 0.0f) return mixed;
-    return mixed + mBypassShare * (delayedDry - mixed);
-}
-
-float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
-    ChannelState& ch = *mChannels[channel];
-    ch.inputRing[ch.inputWritePos] = s;
-    ch.inputWritePos = (ch.inputWritePos + 1) & kRingMask;
-
-    const int32_t old = ch.hopCounter;
-    ch.hopCounter = old + 1;
-    if (old >= kHopSize - 1) {
-        ch.hopCounter = 0;
-        processFrame(channel);
-    }
-
-    const float y = ch.outputRing[ch.outputReadPos];
-    ch.outputRing[ch.outputReadPos] = 0.0f;
-    ch.outputReadPos = (ch.outputReadPos + 1) & kRingMask;
-    return y;
+    mBypassShare = bypassShare;
 }
 
 void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
@@ -122,24 +111,18 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     float* outPhase = mScratchOutPhase.get();
 
     // Analysis: unroll the ring oldest first, window, transform, polar form.
-    const int split = kFrameSize - ch.inputWritePos;
-    std::memcpy(work, ch.inputRing.data() + ch.inputWritePos, split * sizeof(float));
-    std::memcpy(work + split, ch.inputRing.data(), ch.inputWritePos * sizeof(float));
+    ch.rings.unrollInput(work);
     for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
     mFFTSetup->forward(work, spectrum);
 
+    mSpectrumRoutines->toPolar(spectrum, mag, phase);
+    // Bins 0 and N/2 are real: their sign is their phase.
     const float dc = spectrum[0].real();
     const float nyquist = spectrum[kBinCount - 1].real();
     mag[0] = std::fabs(dc);
     phase[0] = dc >= 0.0f ? 0.0f : kPi;
     mag[kBinCount - 1] = std::fabs(nyquist);
     phase[kBinCount - 1] = nyquist >= 0.0f ? 0.0f : kPi;
-    for (int k = 1; k < kBinCount - 1; ++k) {
-        const float re = spectrum[k].real();
-        const float im = spectrum[k].imag();
-        mag[k] = std::sqrt(re * re + im * im);
-        phase[k] = std::atan2(im, re);
-    }
 
     const bool classifying = classifies(mSourceSensitivity);
     if (classifying) classifyBins(channel, mag);
@@ -156,17 +139,12 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
 
     // Synthesis: rectangular form (bins 0 and N/2 real), inverse transform, scale, window,
     // overlap-add; slot k of the frame is read out k exchanges later.
+    mSpectrumRoutines->toRectangular(outMag, outPhase, spectrum);
     spectrum[0] = {outMag[0] * std::cos(outPhase[0]), 0.0f};
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
-    for (int k = 1; k < kBinCount - 1; ++k) {
-        spectrum[k] = {outMag[k] * std::cos(outPhase[k]), outMag[k] * std::sin(outPhase[k])};
-    }
     mFFTSetup->inverse(spectrum, work);
     for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
-    for (int k = 0; k < kFrameSize; ++k) {
-        float& slot = ch.outputRing[(ch.outputReadPos + k) & kRingMask];
-        slot = slot + work[k] * kOverlapAddGain;
-    }
+    ch.rings.overlapAdd(work, kOverlapAddGain);
 
     std::memcpy(ch.feedbackMag.data(), outMag, kBinCount * sizeof(float));
 

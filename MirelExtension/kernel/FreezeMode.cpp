@@ -8,8 +8,21 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mirel {
+
+namespace {
+/// Each bin's phase advance over one hop, k * 2 pi * 512 / 2048, evaluated in single precision
+/// in this order.
+constexpr auto kHopAdvance = [] {
+    std::array<float, kBinCount> advance{};
+    for (int k = 0; k < kBinCount; ++k) {
+        advance[k] = ((static_cast<float>(k) * kTwoPi) * float(kHopSize)) * (1.0f / kFrameSize);
+    }
+    return advance;
+}();
+} // namespace
 
 void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
                  const float* phase, float* outMag, float* outPhase) noexcept {
@@ -18,27 +31,24 @@ void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const f
         std::copy_n(phase, kBinCount, channel.frozenPhaseAccum.begin());
         channel.freezeActive = true;
     }
+    // The running phases advance and fold back into [-pi, pi] step by step in single precision
+    // (see `SpectrumRoutines`), so they are reproducible to the last bit.
+    kernel.mSpectrumRoutines->advanceWrappedPhases(channel.frozenPhaseAccum.data(), kHopAdvance.data());
+    const float* acc = channel.frozenPhaseAccum.data();
+    const float* frozenMag = channel.frozenMag.data();
+
     const float s = kernel.mSourceSensitivity;
-    const bool classified = MirelExtensionDSPKernel::classifies(s);
-
+    if (!MirelExtensionDSPKernel::classifies(s)) {
+        std::copy_n(frozenMag, kBinCount, outMag);
+        std::copy_n(acc, kBinCount, outPhase);
+        return;
+    }
+    // Steady bins (rating 1) stay frozen; onset bins let the live spectrum through.
+    const float* rating = channel.binClassification.data();
     for (int k = 0; k < kBinCount; ++k) {
-        // The increment and the wrap are evaluated step by step in single precision, so the
-        // running phase is reproducible to the last bit.
-        float acc = channel.frozenPhaseAccum[k] +
-                    ((static_cast<float>(k) * kTwoPi) * float(kHopSize)) * (1.0f / kFrameSize);
-        while (acc > kPi) acc -= kTwoPi;
-        while (acc < -kPi) acc += kTwoPi;
-        channel.frozenPhaseAccum[k] = acc;
-
-        if (classified) {
-            // Steady bins (rating 1) stay frozen; onset bins let the live spectrum through.
-            const float blend = 1.0f - s * (1.0f - channel.binClassification[k]);
-            outMag[k] = channel.frozenMag[k] * blend + mag[k] * (1.0f - blend);
-            outPhase[k] = blend > 0.5f ? acc : phase[k];
-        } else {
-            outMag[k] = channel.frozenMag[k];
-            outPhase[k] = acc;
-        }
+        const float blend = 1.0f - s * (1.0f - rating[k]);
+        outMag[k] = frozenMag[k] * blend + mag[k] * (1.0f - blend);
+        outPhase[k] = blend > 0.5f ? acc[k] : phase[k];
     }
 }
 

@@ -44,8 +44,7 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
         if (!mChannels[c]) {
             auto state = std::make_unique<ChannelState>();
             // Left uninitialised here: the reset below zeroes them (writing 2 MB once, not twice).
-            state->magDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
-            state->phaseDelayLines = std::make_unique_for_overwrite<float[]>(size_t(kBinCount) * kDelaySlots);
+            state->delayLines.allocate();
             mChannels[c] = std::move(state);
         }
         std::iota(mChannels[c]->scatterMap.begin(), mChannels[c]->scatterMap.end(), 0);
@@ -121,15 +120,9 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
     for (int c = 0; c < mChannelCount; ++c) {
         ChannelState* ch = mChannels[c].get();
         if (ch == nullptr) continue;
-        ch->inputRing.fill(0.0f);
-        ch->inputWritePos = 0;
-        ch->hopCounter = 0;
-        ch->outputRing.fill(0.0f);
-        ch->outputReadPos = 0;
+        ch->rings.clear();
         ch->dryDelay.clear();
-        std::fill_n(ch->magDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
-        std::fill_n(ch->phaseDelayLines.get(), size_t(kBinCount) * kDelaySlots, 0.0f);
-        ch->delayWritePos.fill(0);
+        ch->delayLines.clear();
         ch->freezeActive = false;
         ch->scatterHopCounter = 0;
         ch->feedbackMag.fill(0.0f);
@@ -149,6 +142,20 @@ void MirelExtensionDSPKernel::deallocate() {
     }
     mFFTSpectrum.reset();
     mInitialized = false;
+}
+
+size_t MirelExtensionDSPKernel::memoryBytes() const noexcept {
+    size_t bytes = sizeof(*this);
+    if (mWindow) {
+        constexpr size_t kFrameBuffers = 2; // window, work buffer
+        constexpr size_t kBinBuffers = 7;   // bin delays and the six scratch spectra
+        bytes += kFrameBuffers * kFrameSize * sizeof(float) + kBinCount * sizeof(RealFFT::Complex) +
+                 kBinBuffers * kBinCount * sizeof(float);
+    }
+    for (const auto& channel : mChannels) {
+        if (channel) bytes += sizeof(ChannelState) + channel->delayLines.bytes();
+    }
+    return bytes;
 }
 
 void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {

@@ -5,11 +5,11 @@
 // The real-time spectral processor: one plain value object that owns every parameter value,
 // every work buffer and the processing state of each channel.
 //
-// Signal path, per channel: each gained input sample goes into `inputRing`; after every 512th
+// Signal path, per channel: each gained input sample goes into the input ring; after every 512th
 // sample the last 2048 samples are windowed (periodic Hann), transformed to 1025 bins, turned
 // into magnitude and phase, rated by the onset classifier, processed by the current mode
 // (delay, freeze, scatter), transformed back, windowed again and overlap-added into
-// `outputRing` with the factor 2/3 that makes the four overlapping squared windows sum to 1.
+// the output ring with the factor 2/3 that makes the four overlapping squared windows sum to 1.
 // An unchanged spectrum therefore reproduces the gained input exactly, 2047 samples late.
 //
 // Threads:
@@ -27,10 +27,12 @@
 #include "KernelConstants.h"
 #include "RealFFT.h"
 #include "RelaxedAtomic.h"
+#include "SpectrumRoutines.h"
 #include "TripleBuffer.h"
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +92,8 @@ struct MirelExtensionDSPKernel {
 
     // ---- Frame engine buffers (allocated by `allocate`) ---------------------------------
     const RealFFT* mFFTSetup = nullptr;
+    /// The per-bin arithmetic for the widest instruction set of this processor.
+    const SpectrumRoutines* mSpectrumRoutines = &spectrumRoutines(fastestVectorPath());
     AlignedArray<float> mWindow;             // kFrameSize
     AlignedArray<float> mFFTWorkBuf;         // kFrameSize
     AlignedArray<RealFFT::Complex> mFFTSpectrum; // kBinCount, the transform's half spectrum
@@ -121,34 +125,67 @@ struct MirelExtensionDSPKernel {
     // ---- Lifecycle ----------------------------------------------------------------------
     /// Obtains all memory (reusing what exists), fills the window, resets the signal history,
     /// snaps the smoothers, installs the default curve if nothing was ever published and
-    /// computes the bin delays. Only while no render call is in progress.
+    /// computes the bin delays.
+    /// Thread: main, while no render call is in progress.
     void allocate(int channelCount, double sampleRate);
     /// Clears the signal history. Done at once before the first `allocate`; afterwards it is
     /// handed to the render thread, which does it before any sample of its next `process`.
+    /// Thread: any.
     void reset();
-    /// Releases all memory. Only while no render call is in progress.
+    /// Releases all memory.
+    /// Thread: main, while no render call is in progress.
     void deallocate();
+    /// The memory the kernel holds, in bytes: the object itself, its buffers and its channels
+    /// (the FFT plans shared by all instances not counted).
+    /// Thread: any, while no render call or `allocate` is in progress.
+    size_t memoryBytes() const noexcept;
     /// Sets the smoothed gains and mix to their targets, so that values given before the first
     /// render call apply from its first sample without a ramp. `allocate` does it; a host that
     /// can only deliver its values with the first render call does it on the render thread.
+    /// Thread: main while no render call is in progress, or render.
     void snapSmoothers() noexcept;
 
+    /// Runs the per-bin arithmetic on `path` (the widest one the processor has by default). The
+    /// paths give the same samples; a test uses this to show it on a processor that has both.
+    /// Thread: main, while no render call is in progress.
+    void useVectorPath(VectorPath path) noexcept { mSpectrumRoutines = &spectrumRoutines(path); }
+
+    // ---- Host-facing settings (the audio unit's properties) -----------------------------
+    /// The largest render call accepted, in frames.
+    /// Thread: any.
+    uint32_t maxFramesToRender() const noexcept { return mMaxFramesToRender; }
+    /// Thread: main, while no render call is in progress.
+    void setMaxFramesToRender(uint32_t frames) noexcept { mMaxFramesToRender = frames; }
+    /// Thread: any (the render thread cross-fades to and from the bypassed signal).
+    bool bypassed() const noexcept { return mBypassed; }
+    void setBypassed(bool bypass) noexcept { mBypassed = bypass; }
+    /// The sample rate of the last `allocate`.
+    /// Thread: any, while `allocate` is not in progress.
+    double sampleRate() const noexcept { return mSampleRate; }
+
     // ---- Host ---------------------------------------------------------------------------
-    /// The host's tempo in beats per minute, from the render thread. Values that are not finite
-    /// are ignored (the last good tempo stays); others are limited to `kHostTempoRange`, where 0
-    /// and below mean that the host gives no tempo.
+    /// The host's tempo in beats per minute. Values that are not finite are ignored (the last
+    /// good tempo stays); others are limited to `kHostTempoRange`, where 0 and below mean that
+    /// the host gives no tempo.
+    /// Thread: render.
     void setHostTempo(double beatsPerMinute) noexcept;
 
     // ---- Parameters ---------------------------------------------------------------------
+    /// A parameter in the parameter tree's units (decibels, percent, hertz, switch, mode).
+    /// Thread: any (relaxed atomics; a mode exit is carried out by the render thread).
     void setParameter(int64_t address, float value);
+    /// Thread: any.
     float getParameter(int64_t address) const;
     /// A parameter change that arrives as a render event: a mode exit takes effect at once.
+    /// Thread: render.
     void setParameterOnRenderThread(int64_t address, float value);
     /// Records that `oldMode` was left; its state is cleared by the render thread.
+    /// Thread: any.
     void exitMode(int32_t oldMode);
 
     // ---- Render ---------------------------------------------------------------------------
     /// Processes one segment. The two spans hold channel pointers and have equal length.
+    /// Thread: render. Never allocates, frees, locks, waits or does I/O.
     void process(std::span<const float* const> inputBuffers, std::span<float* const> outputBuffers,
                  uint32_t frameCount) noexcept;
 
@@ -159,16 +196,19 @@ struct MirelExtensionDSPKernel {
     // which threads other than the render thread wait for (briefly: a copy of 32 points) and
     // the render thread only tries, never waiting.
 
-    /// Any thread but the render thread: writes the first 32 points into a free slot and
-    /// publishes it for the render thread.
+    /// Writes the first 32 points into a free slot and publishes it for the render thread.
+    /// Thread: any but render.
     void publishCurve(std::span<const CurvePoint> points);
-    /// Render thread: publishes like `publishCurve` if no other writer is at work; false
-    /// otherwise (nothing published: try again in a later call).
+    /// Publishes like `publishCurve` if no other writer is at work; false otherwise (nothing
+    /// published: try again in a later call).
+    /// Thread: render.
     bool tryPublishCurve(std::span<const CurvePoint> points) noexcept;
-    /// Any thread but the render thread: the points last published, in slot order.
+    /// The points last published, in slot order.
+    /// Thread: any but render.
     std::vector<CurvePoint> currentCurve() const;
-    /// Render thread: calls `use` with the points last published if no writer is at work, and
-    /// returns true; false otherwise (`use` not called).
+    /// Calls `use` with the points last published if no writer is at work, and returns true;
+    /// false otherwise (`use` not called).
+    /// Thread: render.
     template <typename Use>
     bool tryWithCurrentCurve(Use&& use) const noexcept {
         if (mCurveWriterGate.test_and_set(std::memory_order_acquire)) return false;
@@ -177,25 +217,47 @@ struct MirelExtensionDSPKernel {
         return true;
     }
     /// Recomputes `mBinDelayHops` from the slot the render thread holds.
+    /// Thread: render, or main while no render call is in progress (`allocate`).
     void updateBinDelays() noexcept;
 
     // ---- Classification snapshot ---------------------------------------------------------
     /// The newest published ratings of channel 0, each publication at most once.
+    /// Thread: one editor thread at a time (not render: it allocates the copy).
     std::optional<std::vector<float>> takeClassificationSnapshot();
+    /// The same without a copy: the newest publication if there is one not yet taken, else
+    /// null. The ratings stay valid until the next call; nothing is allocated.
+    /// Thread: the one thread that takes snapshots (the render thread may be it).
+    const ClassificationSnapshot* takeNewClassificationSnapshot() noexcept {
+        return mClassificationSnapshot.acquire() ? &mClassificationSnapshot.front() : nullptr;
+    }
 
-    // ---- Internals used by the frame engine and the modes (render thread) --------------
+    // ---- Internals used by the frame engine and the modes ------------------------------
+    // Thread: render, all of them (tests drive them directly on their own thread).
     /// Sensitivities at or below this (a thousandth) leave the classifier off.
     static constexpr float kClassifierOnThreshold = 0.001f;
     /// True when a source sensitivity (0 to 1) switches the classifier on.
     static constexpr bool classifies(float sensitivity) noexcept { return sensitivity > kClassifierOnThreshold; }
-    float exchangeSample(int channel, float s) noexcept;
+    inline float exchangeSample(int channel, float s) noexcept; // defined where `process` is
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.
-    float mixSample(float delayedDry, float wet, float outGain, float wetShare) const noexcept;
+    static inline float mixSample(float delayedDry, float wet, float outGain, float wetShare,
+                                  float bypassShare) noexcept;
     void processFrame(int channel) noexcept;
     void classifyBins(int channel, const float* mag) noexcept;
     float effectiveLFORate() const noexcept;
     void advanceLFO(float rate) noexcept;
+    /// The LFO phase's step per sample at `rate` Hz.
+    float lfoStep(float rate) const noexcept { return (rate * kTwoPi) / static_cast<float>(mSampleRate); }
+    /// One sample's advance of the LFO phase by `step` (from `lfoStep`), kept in [0, 2 pi).
+    void advanceLFOByStep(float step) noexcept {
+        float phase = mLFOPhase + step;
+        if (phase >= kTwoPi) phase -= kTwoPi;
+        // One step of more than a cycle (a rate near the sample rate) or a phase that is not
+        // finite (a rate or sample rate that is not) would leave the range for good: fold it back.
+        if (!(phase >= 0.0f && phase < kTwoPi)) phase = foldedLFOPhase(phase);
+        mLFOPhase = phase;
+    }
+    static float foldedLFOPhase(float phase) noexcept;
     uint32_t nextRandom() noexcept;
     void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
     /// Carries out the recorded reset and mode-exit requests.

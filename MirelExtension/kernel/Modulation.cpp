@@ -48,13 +48,8 @@ void MirelExtensionDSPKernel::setHostTempo(double beatsPerMinute) noexcept {
     mHostTempo = std::clamp(beatsPerMinute, kHostTempoRange.lowest, kHostTempoRange.highest);
 }
 
-void MirelExtensionDSPKernel::advanceLFO(float rate) noexcept {
-    float phase = mLFOPhase + (rate * kTwoPi) / static_cast<float>(mSampleRate);
-    if (phase >= kTwoPi) phase -= kTwoPi;
-    // One step of more than a cycle (a rate near the sample rate) or a phase that is not finite
-    // (a rate or sample rate that is not) would leave the range for good: fold it back.
-    if (!(phase >= 0.0f && phase < kTwoPi)) phase = wrappedPhase(phase);
-    mLFOPhase = phase;
-}
+void MirelExtensionDSPKernel::advanceLFO(float rate) noexcept { advanceLFOByStep(lfoStep(rate)); }
+
+float MirelExtensionDSPKernel::foldedLFOPhase(float phase) noexcept { return wrappedPhase(phase); }
 
 } // namespace mirel

@@ -8,6 +8,7 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace mirel {
@@ -31,6 +32,15 @@ constexpr int kTiltOriginBin = kTiltStartBin - 1;
 constexpr float kTiltSpanBins = float(kBinCount - kTiltStartBin);
 constexpr float kTiltDepth = 0.5f;
 static_assert(kTiltSpanBins == 683.0f);
+
+constexpr auto kTilt = [] {
+    std::array<float, kBinCount> tilt{};
+    for (int k = 0; k < kBinCount; ++k) {
+        tilt[k] = k < kTiltStartBin ? 1.0f
+                                    : (static_cast<float>(k - kTiltOriginBin) / -kTiltSpanBins) * kTiltDepth + 1.0f;
+    }
+    return tilt;
+}();
 } // namespace
 
 uint32_t MirelExtensionDSPKernel::nextRandom() noexcept {
@@ -73,8 +83,7 @@ void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const 
     const float sensitivity = kernel.mSourceSensitivity;
     const bool classified = MirelExtensionDSPKernel::classifies(sensitivity);
     for (int k = 0; k < kBinCount; ++k) {
-        const float tilt =
-            k < kTiltStartBin ? 1.0f : (static_cast<float>(k - kTiltOriginBin) / -kTiltSpanBins) * kTiltDepth + 1.0f;
+        const float tilt = kTilt[k];
         float a = amount;
         if (classified) a = amount * (1.0f - sensitivity * (1.0f - channel.binClassification[k]));
         outMag[k] = dMag[k] * (1.0f - a) + tilt * (a * dMag[channel.scatterMap[k]]);

@@ -9,53 +9,52 @@
 // back; each write stores the phase the current frame measured.
 #include "MirelExtensionDSPKernel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mirel {
 
 namespace {
-constexpr int kSlotMask = kDelaySlots - 1;
-constexpr float kMaxDelayHops = float(kDelaySlots - 1);
 constexpr float kLFOSweepHops = 30.0f;
+
+// Onset bins (rating near 0) keep less of their delay and feedback.
+float onsetDelayScale(float s, float rating) noexcept { return 1.0f - s * (1.0f - (0.9f * rating + 0.1f)); }
+float onsetFeedbackScale(float s, float rating) noexcept { return 1.0f - s * (1.0f - (0.8f * rating + 0.2f)); }
 } // namespace
 
 void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
                 const float* phase, float* outMag, float* outPhase) noexcept {
     const float lfo = std::sin(kernel.mLFOPhase) * kernel.mLFODepth;
+    const float lfoHops = lfo * kLFOSweepHops;
     const float feedback = kernel.mFeedback;
     const float s = kernel.mSourceSensitivity;
     const bool classified = MirelExtensionDSPKernel::classifies(s);
-    const float* binDelayHops = kernel.mBinDelayHops.get();
+    const float* feedbackMag = channel.feedbackMag.data();
+    const float* rating = channel.binClassification.data();
+    SpectralDelayLines& lines = channel.delayLines;
 
-    for (int k = 0; k < kBinCount; ++k) {
-        // Onset bins (rating near 0) keep less of their delay and feedback.
-        float delayScale = 1.0f;
-        float feedbackScale = 1.0f;
-        if (classified) {
-            const float c = channel.binClassification[k];
-            delayScale = 1.0f - s * (1.0f - (0.9f * c + 0.1f));
-            feedbackScale = 1.0f - s * (1.0f - (0.8f * c + 0.2f));
+    // Write this frame's row: the input plus the fed-back output of the last frame. Without the
+    // classifier every scale is 1, and the products by it would leave the values unchanged.
+    const int32_t w = lines.writeSlot();
+    float* magRow = lines.magnitudeRow(w);
+    float* phaseRow = lines.phaseRow(w);
+    if (classified) {
+        for (int k = 0; k < kBinCount; ++k) {
+            magRow[k] = mag[k] + feedbackMag[k] * feedback * onsetFeedbackScale(s, rating[k]);
         }
-        const float m = mag[k] + channel.feedbackMag[k] * feedback * feedbackScale;
-
-        float* magLine = channel.magLine(k);
-        float* phaseLine = channel.phaseLine(k);
-        const int32_t w = channel.delayWritePos[k];
-        magLine[w] = m;
-        phaseLine[w] = phase[k];
-        channel.delayWritePos[k] = (w + 1) & kSlotMask;
-
-        float d = binDelayHops[k] * delayScale + lfo * kLFOSweepHops;
-        if (d > kMaxDelayHops) d = kMaxDelayHops;
-        if (!(d >= 0.0f)) d = 0.0f; // below 0 or NaN
-        const int i = static_cast<int>(d);
-        const float f = d - static_cast<float>(i);
-
-        const int r = (w - i) & kSlotMask;  // written i frames ago (w itself when i = 0)
-        const int r2 = (r - 1) & kSlotMask; // one frame older
-        outMag[k] = magLine[r] * (1.0f - f) + magLine[r2] * f;
-        outPhase[k] = phaseLine[r];
+    } else {
+        for (int k = 0; k < kBinCount; ++k) magRow[k] = mag[k] + feedbackMag[k] * feedback;
     }
+    std::copy_n(phase, kBinCount, phaseRow);
+
+    std::array<float, kBinCount> delayScale;
+    if (classified) {
+        for (int k = 0; k < kBinCount; ++k) delayScale[k] = onsetDelayScale(s, rating[k]);
+    }
+    kernel.mSpectrumRoutines->readDelayLines(lines.magnitudes(), lines.phases(), w, kernel.mBinDelayHops.get(),
+                                             classified ? delayScale.data() : nullptr, lfoHops, outMag, outPhase);
+    lines.advance();
 }
 
 } // namespace mirel

@@ -81,9 +81,13 @@ void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, M
     }
 
     mSamplesSinceSnapshot += sampleCount;
-    if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval && kernel.mClassificationSnapshot.acquire()) {
-        const ClassificationSnapshot& ratings = kernel.mClassificationSnapshot.front();
-        if (hasRoom(mForge, kSnapshotMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) && forgeSnapshot(mForge, uris, ratings)) mSamplesSinceSnapshot = 0.0;
+    if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval) {
+        if (const ClassificationSnapshot* ratings = kernel.takeNewClassificationSnapshot()) {
+            if (hasRoom(mForge, kSnapshotMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
+                forgeSnapshot(mForge, uris, *ratings)) {
+                mSamplesSinceSnapshot = 0.0;
+            }
+        }
     }
     lv2_atom_forge_pop(&mForge, &sequence);
 }

@@ -26,7 +26,7 @@ AUAudioUnitStatus AUProcessHelper::render(AudioUnitRenderActionFlags*, const Aud
                                           const AURenderPullInputBlock& pullInputBlock) noexcept {
     // The second check keeps a call within the input storage even if the maximum was raised
     // after render resources were allocated.
-    if (frameCount > mKernel.mMaxFramesToRender || frameCount > mInputBus.frameCapacity) {
+    if (frameCount > mKernel.maxFramesToRender() || frameCount > mInputBus.frameCapacity) {
         return kAudioUnitErr_TooManyFramesToProcess;
     }
     if (!pullInputBlock) return kAudioUnitErr_NoConnection;

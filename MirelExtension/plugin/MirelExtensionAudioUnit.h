@@ -47,11 +47,11 @@ public:
     const AUAudioUnitBusArray& inputBusses() const override { return *_inputBusses; }
     const AUAudioUnitBusArray& outputBusses() const override { return *_outputBusses; }
     std::vector<int> channelCapabilities() const override { return {1, 1, 2, 2}; }
-    uint32_t maximumFramesToRender() const override { return kernel.mMaxFramesToRender; }
-    void setMaximumFramesToRender(uint32_t frames) override { kernel.mMaxFramesToRender = frames; }
-    bool shouldBypassEffect() const override { return kernel.mBypassed; }
-    void setShouldBypassEffect(bool bypass) override { kernel.mBypassed = bypass; }
-    double latency() const override { return double(kLatencySamples) / kernel.mSampleRate; }
+    uint32_t maximumFramesToRender() const override { return kernel.maxFramesToRender(); }
+    void setMaximumFramesToRender(uint32_t frames) override { kernel.setMaxFramesToRender(frames); }
+    bool shouldBypassEffect() const override { return kernel.bypassed(); }
+    void setShouldBypassEffect(bool bypass) override { kernel.setBypassed(bypass); }
+    double latency() const override { return double(kLatencySamples) / kernel.sampleRate(); }
     double tailTime() const override { return kTailTime; }
     void deallocateRenderResources() override;
     void reset() override;

@@ -129,6 +129,20 @@ TEST_P(GoldenRender, IsBitIdenticalAcrossInstancesAndHostCallSizes) {
     EXPECT_TRUE(bitIdentical(first, recut)) << "the render depends on the host's call sizes";
 }
 
+TEST_P(GoldenRender, IsBitIdenticalOnEveryVectorPath) {
+    // The per-bin arithmetic is built once per instruction set and picked by the processor; the
+    // builds must give the same samples (a path the processor lacks runs the baseline, and its
+    // comparison shows nothing).
+    const GoldenCase golden = goldenCase(GetParam());
+    const Stereo baseline = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::baseline);
+    for (const VectorPath path : {VectorPath::avx2, VectorPath::avx512}) {
+        const Stereo wider = renderGolden(golden, input(), kReferenceBlockSize, path);
+        EXPECT_TRUE(bitIdentical(wider, baseline))
+            << "path " << int(path) << " renders other samples than the baseline: "
+            << measureDeviation(wider, baseline);
+    }
+}
+
 TEST_P(GoldenRender, ToleranceAbsorbsLastBitChangesOfTheInput) {
     const GoldenCase golden = goldenCase(GetParam());
     const Stereo render = renderGolden(golden, input(), kReferenceBlockSize);

@@ -34,7 +34,8 @@ AudioBufferList bufferListAt(Stereo& signal, size_t start, uint32_t frames) {
 
 } // namespace
 
-OfflineHost::OfflineHost(const GoldenCase& golden) : mChanges(golden.changes) {
+OfflineHost::OfflineHost(const GoldenCase& golden, VectorPath path) : mChanges(golden.changes) {
+    mKernel.useVectorPath(path);
     for (const ParameterSetting& setting : golden.settings) {
         mKernel.setParameter(int64_t(setting.address), setting.value);
     }
@@ -83,10 +84,10 @@ const AURenderEvent* OfflineHost::eventsWithin(size_t start, uint32_t frames) {
     return mEvents.empty() ? nullptr : mEvents.data();
 }
 
-Stereo renderGolden(const GoldenCase& golden, const Stereo& input, uint32_t blockSize) {
+Stereo renderGolden(const GoldenCase& golden, const Stereo& input, uint32_t blockSize, VectorPath path) {
     const Stereo padded = withSilenceAppended(input, golden.tailSeconds);
     Stereo output{std::vector<float>(padded[0].size()), std::vector<float>(padded[1].size())};
-    auto host = std::make_unique<OfflineHost>(golden);
+    auto host = std::make_unique<OfflineHost>(golden, path);
     for (size_t start = 0; start < padded[0].size(); start += blockSize) {
         const auto frames = uint32_t(std::min<size_t>(blockSize, padded[0].size() - start));
         host->renderCall(padded, output, start, frames);

@@ -20,7 +20,8 @@ namespace mirel::golden {
 /// and its tempo reported through the musical context.
 class OfflineHost {
 public:
-    explicit OfflineHost(const GoldenCase& golden);
+    /// `path`: the instruction set the kernel's per-bin arithmetic runs on.
+    explicit OfflineHost(const GoldenCase& golden, VectorPath path = fastestVectorPath());
     OfflineHost(const OfflineHost&) = delete;
     OfflineHost& operator=(const OfflineHost&) = delete;
 
@@ -40,8 +41,9 @@ private:
 };
 
 /// The whole render of `golden`: `input` plus the case's tail of silence, in host calls of
-/// `blockSize` frames.
-Stereo renderGolden(const GoldenCase& golden, const Stereo& input, uint32_t blockSize);
+/// `blockSize` frames, on the kernel's vector path `path`.
+Stereo renderGolden(const GoldenCase& golden, const Stereo& input, uint32_t blockSize,
+                    VectorPath path = fastestVectorPath());
 
 /// The host call size the references are made with: not a divisor of the hop, so hop
 /// boundaries fall anywhere inside a call.

@@ -91,17 +91,17 @@ TEST(FrameEngine, FirstFrameFollowsThe512thSampleAfterAReset) {
     test::configureTransparent(h);
     h.allocate();
     h.runMono(std::vector<float>(511, 0.5f));
-    EXPECT_EQ(h.kernel.mChannels[0]->hopCounter, 511);
+    EXPECT_EQ(h.kernel.mChannels[0]->rings.samplesSinceFrame(), 511);
     EXPECT_EQ(h.kernel.mScratchMag[0], 0.0f) << "no frame after 511 samples";
     h.runMono(std::vector<float>(1, 0.5f));
-    EXPECT_EQ(h.kernel.mChannels[0]->hopCounter, 0);
+    EXPECT_EQ(h.kernel.mChannels[0]->rings.samplesSinceFrame(), 0);
     EXPECT_GT(h.kernel.mScratchMag[0], 0.0f) << "a frame after the 512th sample";
 
     // A reset (carried out by the next render call) starts the count again.
     h.runMono(std::vector<float>(100, 0.5f));
     h.kernel.reset();
     h.runMono(std::vector<float>(511, 0.5f));
-    EXPECT_EQ(h.kernel.mChannels[0]->hopCounter, 511);
+    EXPECT_EQ(h.kernel.mChannels[0]->rings.samplesSinceFrame(), 511);
 }
 
 TEST(FrameEngine, SilenceGivesExactZerosInEveryMode) {

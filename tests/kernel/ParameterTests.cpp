@@ -156,7 +156,7 @@ TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
         ASSERT_EQ(ch.prevMagnitude[k], 0.0f);
         ASSERT_EQ(ch.feedbackMag[k], 0.0f);
     }
-    for (float v : ch.outputRing) ASSERT_EQ(v, 0.0f);
+    for (float v : ch.rings.output()) ASSERT_EQ(v, 0.0f);
     EXPECT_FALSE(ch.freezeActive);
     EXPECT_EQ(h.kernel.mLFOPhase, 0.0f);
     EXPECT_EQ(h.kernel.mRNGState, rng);

@@ -149,7 +149,7 @@ std::string factoryPresetList() {
 
 uint32_t maxBlockFrames() {
     const auto kernel = std::make_unique<MirelExtensionDSPKernel>();
-    return kernel->mMaxFramesToRender;
+    return kernel->maxFramesToRender();
 }
 
 RenderOptions parseRenderOptions(std::span<const std::string> arguments) {

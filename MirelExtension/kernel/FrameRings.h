@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+#include "KernelConstants.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace mirel {
+
+/// The two sample rings of one channel's frame engine, and the count of samples since the last
+/// frame.
+///
+/// Buffer model: `inputRing` holds the last 2048 gained input samples, the oldest at
+/// `inputWritePos`, where the next one goes. `outputRing` is the overlap-add accumulator: the
+/// wet sample at `outputReadPos` is read and cleared by each exchange, and a frame's 2048
+/// samples are added from there on, so slot k of a frame comes out k exchanges later.
+/// All operations are for the render thread (and for `clear`, a caller that knows no render
+/// call is in progress).
+class FrameRings {
+public:
+    /// Takes one gained input sample; true when it completes a hop, i.e. a frame is due now,
+    /// before the wet sample of this exchange is pulled.
+    bool push(float sample) noexcept {
+        inputRing[inputWritePos] = sample;
+        inputWritePos = (inputWritePos + 1) & kRingMask;
+        const int32_t old = hopCounter;
+        hopCounter = old + 1;
+        if (old < kHopSize - 1) return false;
+        hopCounter = 0;
+        return true;
+    }
+
+    /// The next wet sample, its slot cleared for the frames still to come.
+    float pull() noexcept {
+        const float y = outputRing[outputReadPos];
+        outputRing[outputReadPos] = 0.0f;
+        outputReadPos = (outputReadPos + 1) & kRingMask;
+        return y;
+    }
+
+    /// The last 2048 input samples into `frame`, oldest first (the newest at 2047).
+    void unrollInput(float* frame) const noexcept {
+        const int untilWrap = kFrameSize - inputWritePos;
+        std::memcpy(frame, inputRing.data() + inputWritePos, untilWrap * sizeof(float));
+        std::memcpy(frame + untilWrap, inputRing.data(), inputWritePos * sizeof(float));
+    }
+
+    /// Adds `frame` (2048 samples) times `gain` into the output ring from the read position on,
+    /// in the two runs the ring wraps into.
+    void overlapAdd(const float* frame, float gain) noexcept {
+        const int untilWrap = kFrameSize - outputReadPos;
+        float* fromReadPos = outputRing.data() + outputReadPos;
+        for (int k = 0; k < untilWrap; ++k) fromReadPos[k] = fromReadPos[k] + frame[k] * gain;
+        float* ringStart = outputRing.data();
+        const float* afterWrap = frame + untilWrap;
+        for (int k = 0; k < outputReadPos; ++k) ringStart[k] = ringStart[k] + afterWrap[k] * gain;
+    }
+
+    /// Takes `samples` into the input ring as `push` would, without counting them towards a hop
+    /// (for driving frames directly, as benchmarks do).
+    void feedInput(std::span<const float> samples) noexcept {
+        for (float sample : samples) {
+            inputRing[inputWritePos] = sample;
+            inputWritePos = (inputWritePos + 1) & kRingMask;
+        }
+    }
+
+    /// Samples taken since the last frame (0 to 511).
+    int32_t samplesSinceFrame() const noexcept { return hopCounter; }
+    /// Moves the hop count (for placing a hop boundary where a benchmark wants it).
+    void setSamplesSinceFrame(int32_t samples) noexcept { hopCounter = samples; }
+    /// The overlap-add accumulator, in ring order.
+    std::span<const float, kFrameSize> output() const noexcept { return outputRing; }
+
+    /// Silence in both rings, the count at the start of a hop.
+    void clear() noexcept {
+        inputRing.fill(0.0f);
+        inputWritePos = 0;
+        hopCounter = 0;
+        outputRing.fill(0.0f);
+        outputReadPos = 0;
+    }
+
+private:
+    static constexpr int32_t kRingMask = kFrameSize - 1;
+    static_assert((kFrameSize & kRingMask) == 0, "the ring length must be a power of two");
+
+    std::array<float, kFrameSize> inputRing{};
+    int32_t inputWritePos = 0;
+    int32_t hopCounter = 0;
+    std::array<float, kFrameSize> outputRing{};
+    int32_t outputReadPos = 0;
+};
+
+} // namespace mirel

@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// The per-bin routines of `SpectrumRoutines`, written once on the compiler's generic vectors of
+// eight floats (four doubles). Each instruction-set build includes this file into its own
+// translation unit, compiled with that set's flags; the compiler lowers the same operations to
+// that set's registers (eight floats: two SSE registers or one AVX register), so every build gives
+// the same bits. Everything here has internal linkage: the builds never share a function.
+//
+// No fused multiply-adds: every product is rounded before it is added (the project compiles with
+// -ffp-contract=off), on every path.
+
+#include "KernelConstants.h"
+#include "SpectrumRoutines.h"
+
+#include <cfloat>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+
+// The vectors never cross a call that is not inlined; the ABI note about passing them is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace mirel {
+namespace {
+
+using Floats8 = float __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+// Phases are computed in double precision, eight lanes at once: one register on AVX-512, two on
+// AVX2, four on SSE2.
+using Doubles = double __attribute__((vector_size(64)));
+using Longs = int64_t __attribute__((vector_size(64)));
+constexpr int kLanes = 8;
+
+// ---- Vector helpers --------------------------------------------------------------------------
+
+inline Floats8 load8(const float* p) noexcept {
+    Floats8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store8(float* p, Floats8 v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+inline Floats8 broadcast(float value) noexcept { return Floats8{} + value; }
+
+/// True when any lane of the comparison result `mask` is set.
+inline bool anyLane(Ints8 mask) noexcept {
+#if defined(__AVX__)
+    return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;
+#elif defined(__SSE2__)
+    const auto halves = __builtin_shufflevector(mask, mask, 0, 1, 2, 3) | __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+    return _mm_movemask_ps(reinterpret_cast<__m128>(halves)) != 0;
+#else
+    for (int i = 0; i < kLanes; ++i) {
+        if (mask[i] != 0) return true;
+    }
+    return false;
+#endif
+}
+
+/// The exact (correctly rounded) square root of every lane.
+inline Floats8 squareRoot(Floats8 v) noexcept {
+#if defined(__AVX__)
+    return reinterpret_cast<Floats8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v)));
+#elif defined(__SSE2__)
+    const Floats4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    const Floats4 high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const auto rootLow = reinterpret_cast<Floats4>(_mm_sqrt_ps(reinterpret_cast<__m128>(low)));
+    const auto rootHigh = reinterpret_cast<Floats4>(_mm_sqrt_ps(reinterpret_cast<__m128>(high)));
+    return __builtin_shufflevector(rootLow, rootHigh, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
+    return v;
+#endif
+}
+
+inline Doubles widen(Floats8 v) noexcept { return __builtin_convertvector(v, Doubles); }
+
+/// Each lane rounded once to single precision.
+inline Floats8 narrow(Doubles v) noexcept { return __builtin_convertvector(v, Floats8); }
+
+constexpr int64_t kDoubleSignBit = INT64_MIN;
+
+inline Doubles absolute(Doubles v) noexcept {
+    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(v) & ~kDoubleSignBit);
+}
+
+inline Longs signBits(Doubles v) noexcept { return reinterpret_cast<Longs>(v) & kDoubleSignBit; }
+
+// ---- atan2 -----------------------------------------------------------------------------------
+
+// atan(u) for |u| <= tan(pi/8) by its Taylor series, u - u^3/3 + u^5/5 - ...: with u^2 <= 0.172
+// the first term left out, u^27/27, is below 4e-12 of the result, far below single precision.
+constexpr int kAtanTerms = 13;
+
+/// The coefficients c[0 ... count - 1] of a series, each made by `coefficient(n)`.
+template <int count, typename Make>
+constexpr auto seriesCoefficients(Make coefficient) {
+    struct {
+        double c[count];
+    } table{};
+    for (int n = 0; n < count; ++n) table.c[n] = coefficient(n);
+    return table;
+}
+
+constexpr auto kAtanSeries =
+    seriesCoefficients<kAtanTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / double(2 * n + 1); });
+
+/// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
+template <typename Series>
+inline Doubles horner(const Series& series, Doubles z) noexcept {
+    constexpr int count = sizeof(series.c) / sizeof(double);
+    // Even and odd coefficients as two independent chains in z^2 (shorter dependency chains).
+    const Doubles z2 = z * z;
+    Doubles even = Doubles{} + series.c[(count - 1) / 2 * 2];
+    Doubles odd = Doubles{} + series.c[(count - 2) / 2 * 2 + 1];
+#pragma GCC unroll 16
+    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + series.c[n];
+#pragma GCC unroll 16
+    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = odd * z2 + series.c[n];
+    return even + z * odd;
+}
+
+inline Doubles atanSmall(Doubles u) noexcept { return u * horner(kAtanSeries, u * u); }
+
+constexpr double kTanEighthPi = 0.41421356237309504880; // tan(pi/8) = sqrt(2) - 1
+
+/// atan2(y, x) in (-pi, pi], with the signed zeros of the maths library: the angle is folded
+/// into [0, pi/2] by the absolute values, brought to |u| <= tan(pi/8) by one of three
+/// reductions (offset 0, pi/4 or pi/2), then unfolded by the signs of x and y.
+inline Doubles atan2Of(Doubles y, Doubles x) noexcept {
+    const Doubles ax = absolute(x);
+    const Doubles ay = absolute(y);
+    const Longs shallow = ay <= ax * kTanEighthPi; // angle up to pi/8: atan(ay / ax)
+    const Longs steep = ax < ay * kTanEighthPi;     // angle above 3 pi/8: pi/2 - atan(ax / ay)
+    const Doubles numerator = shallow ? ay : steep ? -ax : ay - ax;
+    const Doubles denominator = shallow ? ax : steep ? ay : ay + ax;
+    const Doubles offset = shallow ? Doubles{} : steep ? Doubles{} + M_PI_2 : Doubles{} + M_PI_4;
+    // Both zero: the angle of the axis, 0, then pi for a negative zero x, as the library gives.
+    const Doubles u = denominator == 0.0 ? Doubles{} : numerator / denominator;
+    const Doubles folded = offset + atanSmall(u);
+    const Doubles unfoldedX = signBits(x) != 0 ? M_PI - folded : folded;
+    return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(unfoldedX) | signBits(y));
+}
+
+// ---- sin and cos -----------------------------------------------------------------------------
+
+// Phases beyond this are reduced by the maths library (no phase the kernel makes comes near it):
+// up to here the two-part pi/2 below reduces exactly.
+constexpr float kLargestQuickPhase = 65536.0f;
+constexpr double kTwoOverPi = 0.63661977236758134308;
+// pi/2 in two parts, the first with 33 significant bits, so that q times it is exact.
+constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+// Adding this rounds a double below 2^51 to an integer and leaves the integer in the low bits.
+constexpr double kRoundingShift = 0x1.8p52;
+
+// Taylor series on |r| <= pi/4: sin to r^13, cos to r^12; the first terms left out are below
+// 1e-12 of the result.
+constexpr int kSinCosTerms = 7;
+constexpr double factorial(int n) { return n <= 1 ? 1.0 : double(n) * factorial(n - 1); }
+constexpr auto kSinSeries =
+    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n + 1); });
+constexpr auto kCosSeries =
+    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n); });
+
+struct SinCos {
+    Doubles sin, cos;
+};
+
+inline SinCos sinCosOf(Doubles x) noexcept {
+    const Doubles shifted = x * kTwoOverPi + kRoundingShift;
+    const Doubles q = shifted - kRoundingShift;
+    const Longs quadrant = reinterpret_cast<Longs>(shifted) & 3;
+    const Doubles r = (x - q * kHalfPiHigh) - q * kHalfPiLow;
+    const Doubles z = r * r;
+
+    const Doubles s = r * horner(kSinSeries, z);
+    const Doubles c = horner(kCosSeries, z);
+
+    const Longs odd = (quadrant & 1) != 0;
+    const Doubles sinFolded = odd ? c : s;
+    const Doubles cosFolded = odd ? s : c;
+    return {(quadrant & 2) != 0 ? -sinFolded : sinFolded, ((quadrant + 1) & 2) != 0 ? -cosFolded : cosFolded};
+}
+
+// ---- The routines ----------------------------------------------------------------------------
+
+constexpr int kVectorBins = kBinCount - 1; // bins 0 ... 1023, a whole number of vectors
+static_assert(kVectorBins % kLanes == 0);
+
+void toPolar(const RealFFT::Complex* spectrum, float* mag, float* phase) noexcept {
+    const float* interleaved = reinterpret_cast<const float*>(spectrum);
+    for (int k = 0; k < kVectorBins; k += kLanes) {
+        const Floats8 first = load8(interleaved + 2 * k);
+        const Floats8 second = load8(interleaved + 2 * k + kLanes);
+        const Floats8 re = __builtin_shufflevector(first, second, 0, 2, 4, 6, 8, 10, 12, 14);
+        const Floats8 im = __builtin_shufflevector(first, second, 1, 3, 5, 7, 9, 11, 13, 15);
+        store8(mag + k, squareRoot(re * re + im * im));
+
+        const Ints8 unusual = ~((re - re == 0.0f) & (im - im == 0.0f)); // NaN or infinite
+        if (anyLane(unusual)) {
+            for (int i = 0; i < kLanes; ++i) phase[k + i] = std::atan2(im[i], re[i]);
+            continue;
+        }
+        store8(phase + k, narrow(atan2Of(widen(im), widen(re))));
+    }
+}
+
+void toRectangular(const float* mag, const float* phase, RealFFT::Complex* spectrum) noexcept {
+    float* interleaved = reinterpret_cast<float*>(spectrum);
+    for (int k = 0; k < kVectorBins; k += kLanes) {
+        const Floats8 m = load8(mag + k);
+        const Floats8 p = load8(phase + k);
+        Floats8 cosines, sines;
+        const Ints8 inRange = (p >= -kLargestQuickPhase) & (p <= kLargestQuickPhase);
+        if (anyLane(~inRange)) {
+            for (int i = 0; i < kLanes; ++i) {
+                cosines[i] = std::cos(p[i]);
+                sines[i] = std::sin(p[i]);
+            }
+        } else {
+            const SinCos wide = sinCosOf(widen(p));
+            cosines = narrow(wide.cos);
+            sines = narrow(wide.sin);
+        }
+        const Floats8 re = m * cosines;
+        const Floats8 im = m * sines;
+        store8(interleaved + 2 * k, __builtin_shufflevector(re, im, 0, 8, 1, 9, 2, 10, 3, 11));
+        store8(interleaved + 2 * k + kLanes, __builtin_shufflevector(re, im, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+}
+
+// ---- Phase wrap ------------------------------------------------------------------------------
+//
+// The reference: while (acc > pi) acc -= 2 pi; while (acc < -pi) acc += 2 pi; every subtraction
+// rounded to single precision. Above 16, within one binade [2^e, 2^(e+1)), every subtraction
+// whose result stays in the binade rounds to the binade's grid the same way: it subtracts 2 pi
+// rounded to that grid (never a tie there: the fraction of 2 pi / grid is 0.75, 0.375, 0.6875,
+// 0.84375, 0.421875, 0.7109375 or 0.85546875), so n such steps subtract n times that amount,
+// exactly. The one step that leaves the binade is taken as the reference takes it. Below 16 the
+// reference's own steps run (at most three).
+
+/// The wrap step by step, as the reference: for lanes outside the quick path's range.
+inline float wrappedStepByStep(float acc) noexcept {
+    while (acc > kPi) acc -= kTwoPi;
+    while (acc < -kPi) acc += kTwoPi;
+    return acc;
+}
+
+struct Binade {
+    float low;         ///< 2^e
+    float step;        ///< 2 pi rounded to the binade's grid 2^(e - 23)
+    float inverseStep; ///< for an estimate of the step count, corrected exactly afterwards
+};
+
+constexpr Binade binade(int e) {
+    const double grid = double(1u << e) / double(1u << 23);
+    const double units = double(kTwoPi) / grid;
+    const double rounded = double(int64_t(units + 0.5)) * grid; // never a tie, see above
+    return {float(1u << e), float(rounded), float(1.0 / rounded)};
+}
+
+constexpr bool isTie(int e) {
+    const double units = double(kTwoPi) / (double(1u << e) / double(1u << 23));
+    return units - double(int64_t(units)) == 0.5;
+}
+
+// Accumulators stay in [-pi, pi] and the largest increment, bin 1024's, is 512 pi: sums stay
+// below 2048, the top of binade 10.
+constexpr float kLargestQuickSum = 2048.0f;
+constexpr int kTopBinade = 10;
+constexpr int kLowestQuickBinade = 4;
+constexpr int kStepsBelowLowestBinade = 3; // from below 16 to at most pi: 16 - 3 x 2 pi < pi
+static_assert(16.0f - 3.0f * kTwoPi < kPi && 16.0f - 2.0f * kTwoPi > kPi);
+
+constexpr auto kBinades = [] {
+    struct {
+        Binade at[kTopBinade - kLowestQuickBinade + 1];
+    } table{};
+    for (int e = kTopBinade; e >= kLowestQuickBinade; --e) table.at[kTopBinade - e] = binade(e);
+    return table;
+}();
+static_assert(!isTie(4) && !isTie(5) && !isTie(6) && !isTie(7) && !isTie(8) && !isTie(9) && !isTie(10));
+
+/// Vectors wrapped together: their independent chains of dependent steps interleave.
+constexpr int kWrapGroup = 4;
+struct WrapGroup {
+    Floats8 x[kWrapGroup];
+};
+
+inline void wrapQuick(WrapGroup& g) noexcept {
+    const Floats8 twoPi = broadcast(kTwoPi);
+#pragma GCC unroll 8
+    for (const Binade& b : kBinades.at) {
+        Ints8 reached{};
+        for (const Floats8& x : g.x) reached |= x >= b.low;
+        if (!anyLane(reached)) continue;
+        for (Floats8& x : g.x) {
+            // Step i (1-based) stays in the binade when (x - (i - 1) step) - low >= 2 pi, every
+            // term exact; call that C(i). The estimate e (at least 1) of the number n of such
+            // steps is off by at most one, so n = e - 1 + C(e) + C(e + 1).
+            const Floats8 estimate = (x - b.low - twoPi) * b.inverseStep;
+            Ints8 e = __builtin_convertvector(estimate, Ints8) + 1;
+            e = e < 1 ? Ints8{} + 1 : e;
+            const Floats8 ef = __builtin_convertvector(e, Floats8);
+            const Ints8 stepE = (x - (ef - 1.0f) * b.step) - b.low >= twoPi;
+            const Ints8 stepAfterE = (x - ef * b.step) - b.low >= twoPi;
+            const Ints8 n = e - 1 - stepE - stepAfterE;
+            x = x - __builtin_convertvector(n, Floats8) * b.step;
+            // The step out of the binade. Its result never rounds up to the binade's bottom: it
+            // lies at least 0.375 grid units below it (the fractions above), nearer the lower
+            // grid's point below than the bottom.
+            x = ((x >= b.low) & (x > kPi)) ? x - twoPi : x;
+        }
+    }
+    for (Floats8& x : g.x) {
+        for (int i = 0; i < kStepsBelowLowestBinade; ++i) x = x > kPi ? x - twoPi : x;
+    }
+}
+
+/// Accumulators plus increments, wrapped; `bins` of them (at most a group's) at `k`.
+inline void advanceGroup(float* accumulators, const float* increments, int bins) noexcept {
+    float acc[kWrapGroup * kLanes] = {}, inc[kWrapGroup * kLanes] = {};
+    std::memcpy(acc, accumulators, bins * sizeof(float));
+    std::memcpy(inc, increments, bins * sizeof(float));
+    WrapGroup g;
+    Ints8 quick = ~Ints8{};
+    for (int v = 0; v < kWrapGroup; ++v) {
+        g.x[v] = load8(acc + v * kLanes) + load8(inc + v * kLanes);
+        quick &= (g.x[v] >= -kPi) & (g.x[v] < kLargestQuickSum); // false for NaN too
+    }
+    if (anyLane(~quick)) {
+        for (int i = 0; i < bins; ++i) accumulators[i] = wrappedStepByStep(acc[i] + inc[i]);
+        return;
+    }
+    wrapQuick(g);
+    for (int v = 0; v < kWrapGroup; ++v) store8(acc + v * kLanes, g.x[v]);
+    std::memcpy(accumulators, acc, bins * sizeof(float));
+}
+
+void advanceWrappedPhases(float* accumulators, const float* increments) noexcept {
+    constexpr int kGroupBins = kWrapGroup * kLanes;
+    for (int k = 0; k < kBinCount; k += kGroupBins) {
+        advanceGroup(accumulators + k, increments + k, std::min(kGroupBins, kBinCount - k));
+    }
+}
+
+// ---- Delay-line read -------------------------------------------------------------------------
+
+constexpr int32_t kDelaySlotMask = kDelaySlots - 1;
+constexpr float kLongestDelayHops = float(kDelaySlots - 1);
+
+/// Bin k's delay in hops, limited to 0 ... 255 (NaN to 0), as one lane or eight.
+template <typename Value>
+inline Value limitedDelay(Value d) noexcept {
+    d = d > kLongestDelayHops ? Value{} + kLongestDelayHops : d;
+    return d >= 0.0f ? d : Value{}; // below 0 or NaN
+}
+
+inline void readDelayedBin(const float* magnitudes, const float* phases, int32_t writeSlot,
+                           const float* binDelayHops, const float* delayScale, float lfoHops, float* outMag,
+                           float* outPhase, int k) noexcept {
+    const float hops = delayScale != nullptr ? binDelayHops[k] * delayScale[k] : binDelayHops[k];
+    float d = hops + lfoHops;
+    d = d > kLongestDelayHops ? kLongestDelayHops : d;
+    d = d >= 0.0f ? d : 0.0f;
+    const int32_t i = static_cast<int32_t>(d);
+    const float f = d - static_cast<float>(i);
+    const int32_t slot = (writeSlot - i) & kDelaySlotMask;
+    const int32_t older = (slot - 1) & kDelaySlotMask;
+    const size_t at = size_t(slot) * kBinCount + size_t(k);
+    const size_t olderAt = size_t(older) * kBinCount + size_t(k);
+    outMag[k] = magnitudes[at] * (1.0f - f) + magnitudes[olderAt] * f;
+    outPhase[k] = phases[at];
+}
+
+void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
+                    const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
+    constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
+    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+        const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
+                                                   : load8(binDelayHops + k);
+        const Floats8 d = limitedDelay(hops + lfoHops);
+        const Ints8 i = __builtin_convertvector(d, Ints8); // truncation: d is not negative
+        const Floats8 f = d - __builtin_convertvector(i, Floats8);
+        const Ints8 slot = (writeSlot - i) & kDelaySlotMask;
+        const Ints8 bins = laneOffsets + k;
+        const Ints8 at = slot * kBinCount + bins;
+        const Ints8 olderAt = ((slot - 1) & kDelaySlotMask) * kBinCount + bins;
+#if defined(__AVX2__)
+        const auto gather = [](const float* base, Ints8 index) {
+            return reinterpret_cast<Floats8>(_mm256_i32gather_ps(base, reinterpret_cast<__m256i>(index), sizeof(float)));
+        };
+        const Floats8 current = gather(magnitudes, at);
+        const Floats8 older = gather(magnitudes, olderAt);
+        const Floats8 phase = gather(phases, at);
+#else
+        Floats8 current, older, phase;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            current[lane] = magnitudes[at[lane]];
+            older[lane] = magnitudes[olderAt[lane]];
+            phase[lane] = phases[at[lane]];
+        }
+#endif
+        store8(outMag + k, current * (1.0f - f) + older * f);
+        store8(outPhase + k, phase);
+    }
+    for (int k = kWholeVectorBins; k < kBinCount; ++k) {
+        readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);
+    }
+}
+
+constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines};
+
+} // namespace
+} // namespace mirel
+

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+//
+// The per-bin routines on every vector path: the same bits on each, exact magnitudes, phases and
+// their sines and cosines within one unit in the last place, and the quick phase wrap equal to
+// the step-by-step one.
+#include "KernelConstants.h"
+#include "SpectrumRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace mirel {
+namespace {
+
+// A path the processor lacks runs the baseline: on such a processor its comparison shows nothing.
+const VectorPath kPaths[] = {VectorPath::baseline, VectorPath::avx2, VectorPath::avx512};
+constexpr int kPathCount = 3;
+
+int64_t ulpsApart(float a, float b) {
+    auto ordered = [](float v) {
+        int32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits < 0 ? -int64_t(bits & INT32_MAX) : int64_t(bits);
+    };
+    return std::llabs(ordered(a) - ordered(b));
+}
+
+float fromBits(uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+float wrappedStepByStep(float acc) {
+    while (acc > kPi) acc -= kTwoPi;
+    while (acc < -kPi) acc += kTwoPi;
+    return acc;
+}
+
+/// Spectra of every size, with exact zeros of both signs among them (silence analyses to those).
+std::vector<RealFFT::Complex> testSpectrum(uint32_t seed) {
+    std::vector<RealFFT::Complex> spectrum(kBinCount);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+    };
+    for (auto& bin : spectrum) {
+        const float scale = std::pow(10.0f, 6.0f * next());
+        bin = {next() * scale, next() * scale};
+    }
+    const float zeros[][2] = {{0.0f, 0.0f}, {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f}, {-1.0f, 0.0f}, {0.0f, -2.0f}};
+    for (int i = 0; i < 6; ++i) spectrum[100 + i] = {zeros[i][0], zeros[i][1]};
+    return spectrum;
+}
+
+TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameOnEveryPath) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        const auto spectrum = testSpectrum(seed);
+        std::vector<float> mag[kPathCount], phase[kPathCount];
+        std::vector<RealFFT::Complex> back[kPathCount];
+        for (int p = 0; p < kPathCount; ++p) {
+            mag[p].resize(kBinCount);
+            phase[p].resize(kBinCount);
+            back[p].resize(kBinCount);
+            const SpectrumRoutines& routines = spectrumRoutines(kPaths[p]);
+            routines.toPolar(spectrum.data(), mag[p].data(), phase[p].data());
+            routines.toRectangular(mag[p].data(), phase[p].data(), back[p].data());
+        }
+        for (int k = 0; k < kBinCount - 1; ++k) {
+            const float re = spectrum[k].real();
+            const float im = spectrum[k].imag();
+            ASSERT_EQ(mag[0][k], std::sqrt(re * re + im * im)) << "bin " << k;
+            const float angle = static_cast<float>(std::atan2(double(im), double(re)));
+            ASSERT_LE(ulpsApart(phase[0][k], angle), 1) << "bin " << k << ": " << re << ", " << im;
+            if (re == 0.0f && im == 0.0f) {
+                ASSERT_EQ(std::signbit(phase[0][k]), std::signbit(im)) << "bin " << k;
+            }
+            const double p = phase[0][k];
+            ASSERT_LE(ulpsApart(back[0][k].real(), mag[0][k] * static_cast<float>(std::cos(p))), 1) << "bin " << k;
+            ASSERT_LE(ulpsApart(back[0][k].imag(), mag[0][k] * static_cast<float>(std::sin(p))), 1) << "bin " << k;
+
+            for (int p = 1; p < kPathCount; ++p) {
+                ASSERT_EQ(std::memcmp(&mag[0][k], &mag[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
+                ASSERT_EQ(std::memcmp(&phase[0][k], &phase[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
+                ASSERT_EQ(std::memcmp(&back[0][k], &back[p][k], sizeof(RealFFT::Complex)), 0)
+                    << "path " << p << " bin " << k;
+            }
+        }
+    }
+}
+
+TEST(SpectrumRoutines, QuickPhaseWrapEqualsTheStepByStepWrap) {
+    // Sums up to 2048 (the largest a frozen phase meets): a spread of all of them, and every
+    // float near each power of two, where the rounding of a step changes.
+    std::vector<float> sums;
+    const uint32_t lowest = 0x40000000u; // 2.0
+    const uint32_t highest = 0x44FFFFFFu; // just below 2048
+    for (uint32_t bits = lowest; bits <= highest; bits += 1999) sums.push_back(fromBits(bits));
+    for (int e = 1; e <= 11; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        float below = power, above = power;
+        for (int i = 0; i < 40; ++i) {
+            sums.push_back(below);
+            sums.push_back(above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, INFINITY);
+        }
+    }
+    for (float x : {-kPi, -3.0f, -1.0f, -0.0f, 0.0f, 0.5f, kPi, 3.2f, -3.5f, -100.0f, 2048.0f, 5000.0f, NAN}) {
+        sums.push_back(x);
+    }
+    while (sums.size() % kBinCount != 0) sums.push_back(1.0f);
+
+    for (VectorPath path : kPaths) {
+        const SpectrumRoutines& routines = spectrumRoutines(path);
+        const std::vector<float> noIncrement(kBinCount, 0.0f);
+        for (size_t start = 0; start < sums.size(); start += kBinCount) {
+            std::vector<float> acc(sums.begin() + long(start), sums.begin() + long(start + kBinCount));
+            routines.advanceWrappedPhases(acc.data(), noIncrement.data());
+            for (int k = 0; k < kBinCount; ++k) {
+                const float x = sums[start + k];
+                const float expected = wrappedStepByStep(x);
+                if (std::isnan(expected)) {
+                    ASSERT_TRUE(std::isnan(acc[k]));
+                } else {
+                    ASSERT_EQ(acc[k], expected) << "sum " << x;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace mirel
