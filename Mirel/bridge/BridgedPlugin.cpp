@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <pthread.h>
 #include <stdexcept>
 
 namespace mirel::host {
@@ -21,6 +22,19 @@ std::optional<uint32_t> firstAtomPort(const lv2host::PluginPorts& ports, bool in
     for (const lv2host::PortInfo& port : ports.all)
         if (port.kind == lv2host::PortKind::atom && port.input == input && port.sequence) return port.index;
     return std::nullopt;
+}
+
+/// The audio thread's real-time priority: the application's audio callback sleeps on this thread's
+/// answer within the device's deadline, so a busy machine must not keep it waiting. Below JACK's
+/// own default priority (10), so the server and its clients come first.
+constexpr int kAudioThreadPriority = 9;
+
+/// Asks for real-time scheduling of the calling thread. Without the right to it (no rtprio limit)
+/// the thread keeps normal scheduling and the application's bounded wait still holds.
+void requestRealtimeScheduling() {
+    sched_param parameters{};
+    parameters.sched_priority = kAudioThreadPriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
 }
 
 /// Waits for the semaphore, through interruptions by signals.
@@ -83,6 +97,7 @@ void BridgedPlugin::setControl(uint32_t port, float value) {
 }
 
 void BridgedPlugin::audioThread() {
+    requestRealtimeScheduling();
     while (true) {
         waitFor(mShared.requestReady);
         if (mShared.quit.load()) return;

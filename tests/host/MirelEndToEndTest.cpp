@@ -142,7 +142,7 @@ protected:
         setenv("JACK_DEFAULT_SERVER", ("mirel-host-test-" + std::to_string(getpid())).c_str(), 1);
         setenv("LV2_PATH", MIREL_LV2_PATH, 1);
         jack = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", std::to_string(int(sampleRate)), "-p", "512"});
+            std::vector<std::string>{"jackd", "-R", "-d", "dummy", "-r", std::to_string(int(sampleRate)), "-p", "512"});
         for (int attempt = 0; attempt < kServerStartAttempts && !serverAnswers(); ++attempt) pause(100);
     }
     static void TearDownTestSuite() {

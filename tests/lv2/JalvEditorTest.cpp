@@ -67,7 +67,7 @@ protected:
         // A JACK server of this test's own, so that it never meets another.
         setenv("JACK_DEFAULT_SERVER", ("mirel-test-" + std::to_string(getpid())).c_str(), 1);
         setenv("LV2_PATH", MIREL_LV2_PATH, 1);
-        jack = std::make_unique<ChildProcess>(std::vector<std::string>{"jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512"});
+        jack = std::make_unique<ChildProcess>(std::vector<std::string>{"jackd", "-R", "-d", "dummy", "-r", "44100", "-p", "512"});
         pause(1500);
     }
     static void TearDownTestSuite() {
