@@ -232,6 +232,11 @@ TEST_F(HostModel, TheValidationTextIsCopiedForOtherProgramsWithCopyOrCtrlC) {
     textView.pointerDragged(pressAt(style::kSheetWidth, 1.5 * textView.lineHeight()));
     ASSERT_TRUE(textView.keyPressed({"", 'c', {false, true, false}}));
     EXPECT_EQ(clipboard(), "result: PASS (all 9 tests)");
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    cairo_surface_t* image = ui::renderToImage(*sheet, {style::kSheetWidth, style::kSheetHeight});
+    cairo_surface_write_to_png(image, (artefacts / "mirel-host-validation-selected.png").c_str());
+    cairo_surface_destroy(image);
 
     // "Copy" takes all of it, whatever is selected.
     const ui::Rect copy = sheet->copyFrame();
