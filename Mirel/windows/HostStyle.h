@@ -21,6 +21,8 @@ inline const ui::Colour kButtonFill = ui::rgb255(10, 132, 255);
 inline const ui::Colour kTrack{1.0, 1.0, 1.0, 0.18};
 inline const ui::Colour kSheetBackground = ui::rgb255(44, 44, 46);
 inline const ui::Colour kSheetDimmer{0.0, 0.0, 0.0, 0.45};
+inline constexpr double kTextSelectionOpacity = 0.45;
+inline const ui::Colour kTextSelection = kButtonFill.withAlpha(kTextSelectionOpacity);
 
 inline constexpr double kWindowWidth = 960.0;
 inline constexpr double kWindowHeight = 740.0;

@@ -6,69 +6,86 @@
 #include "HostStyle.h"
 #include "TextMeasure.h"
 
-#include <sstream>
-#include <vector>
+#include <functional>
 
 namespace mirel::host {
 
 namespace {
 
 constexpr const char* kCloseLabel = "Close";
+constexpr const char* kCopyLabel = "Copy";
 constexpr const char* kNoValidationText = "Validation probably crashed";
 constexpr double kLineSpacing = 3.0;
 constexpr double kTextInset = 8.0;
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+/// A label on a rounded grey field that calls `onClick` when clicked.
+std::shared_ptr<ui::View> makeSheetButton(const char* label, std::function<void()> onClick) {
+    return std::make_shared<ui::ButtonView>(
+        [label](ui::Graphics& graphics, ui::Rect r) {
+            graphics.fill(ui::Path().addRoundedRect(r, style::kBadgeCornerRadius, true), style::kGrey.withAlpha(style::kCloseFill));
+            graphics.drawText(label, {r.width / 2.0, r.height / 2.0}, style::bodyFont(), style::kPrimaryText,
+                              ui::TextAlign::centre);
+        },
+        std::move(onClick));
 }
 
-double lineHeight() { return ui::measureText("Ag", style::validationFont()).height + kLineSpacing; }
+ui::Size sheetButtonSize(const char* label) {
+    const ui::Size size = ui::measureText(label, style::bodyFont());
+    return {size.width + 2.0 * style::kBadgePadding, size.height + 2.0 * style::kBadgePadding};
+}
 
 } // namespace
 
-/// The text column inside the scrolling area: the validation text on its rounded grey field.
+/// The column inside the scrolling area: the validation text, selectable, on its rounded grey
+/// field (the field only while there is validation data).
 class ValidationSheet::TextView : public ui::View {
 public:
-    explicit TextView(const ValidationSheet& sheet) : mSheet(sheet) {}
+    TextView(const ValidationSheet& sheet, std::shared_ptr<ui::SelectableTextView> text)
+        : mSheet(sheet), mText(std::move(text)) {
+        addChild(mText);
+    }
+    ~TextView() override { releaseChildren(); }
 
-    double contentHeight() const {
-        return double(linesOf(mSheet.shownText()).size()) * lineHeight() + 2.0 * (kTextInset + style::kSheetPadding);
+    double contentHeight() const { return mText->contentHeight() + 2.0 * (kTextInset + style::kSheetPadding); }
+
+    void layout() override {
+        const ui::Rect field = fieldFrame();
+        mText->setFrame({field.x + kTextInset, field.y + kTextInset, field.width - 2.0 * kTextInset, mText->contentHeight()});
     }
 
     void draw(ui::Graphics& graphics) override {
-        const bool hasData = mSheet.mHostModel.currentValidationData.get().has_value();
-        const std::vector<std::string> lines = linesOf(mSheet.shownText());
-        const double height = lineHeight();
-        const ui::Rect field{style::kSheetPadding, style::kSheetPadding, bounds().width - 2.0 * style::kSheetPadding,
-                             double(lines.size()) * height + 2.0 * kTextInset};
-        if (hasData)
-            graphics.fill(ui::Path().addRoundedRect(field, style::kValidationTextCornerRadius, true),
+        if (mSheet.mHostModel.currentValidationData.get().has_value())
+            graphics.fill(ui::Path().addRoundedRect(fieldFrame(), style::kValidationTextCornerRadius, true),
                           style::kGrey.withAlpha(style::kValidationTextFill));
-        for (size_t i = 0; i < lines.size(); ++i)
-            graphics.drawText(lines[i], {field.x + kTextInset, field.y + kTextInset + (double(i) + 0.5) * height},
-                              style::validationFont(), style::kPrimaryText, ui::TextAlign::leading);
     }
     bool takesPointerInput() const override { return false; }
 
 private:
+    ui::Rect fieldFrame() const {
+        return {style::kSheetPadding, style::kSheetPadding, bounds().width - 2.0 * style::kSheetPadding,
+                mText->contentHeight() + 2.0 * kTextInset};
+    }
+
     const ValidationSheet& mSheet;
+    std::shared_ptr<ui::SelectableTextView> mText;
 };
 
 ValidationSheet::ValidationSheet(AudioUnitHostModel& hostModel, ui::Observable<bool>& isSheetPresented)
-    : mHostModel(hostModel), mText(std::make_shared<TextView>(*this)), mScroll(std::make_shared<ui::ScrollView>(mText)) {
-    mClose = std::make_shared<ui::ButtonView>(
-        [](ui::Graphics& graphics, ui::Rect r) {
-            graphics.fill(ui::Path().addRoundedRect(r, style::kBadgeCornerRadius, true), style::kGrey.withAlpha(style::kCloseFill));
-            graphics.drawText(kCloseLabel, {r.width / 2.0, r.height / 2.0}, style::bodyFont(), style::kPrimaryText,
-                              ui::TextAlign::centre);
-        },
-        [&isSheetPresented] { isSheetPresented = !isSheetPresented.get(); });
+    : mHostModel(hostModel),
+      mSelectableText(std::make_shared<ui::SelectableTextView>(
+          shownText(), ui::SelectableTextView::Style{style::validationFont(), style::kPrimaryText,
+                                                     style::kTextSelection, kLineSpacing})),
+      mText(std::make_shared<TextView>(*this, mSelectableText)), mScroll(std::make_shared<ui::ScrollView>(mText)) {
+    mClose = makeSheetButton(kCloseLabel, [&isSheetPresented] { isSheetPresented = !isSheetPresented.get(); });
+    mCopy = makeSheetButton(kCopyLabel, [this] { copyAll(); });
     addChild(mClose);
+    addChild(mCopy);
     addChild(mScroll);
-    mObserver = mHostModel.currentValidationData.observe([this] { layout(); setNeedsDisplay(); });
+    mObserver = mHostModel.currentValidationData.observe([this] {
+        mSelectableText->setText(shownText());
+        layout();
+        setNeedsDisplay();
+    });
 }
 
 ValidationSheet::~ValidationSheet() {
@@ -81,15 +98,26 @@ std::string ValidationSheet::shownText() const {
     return data ? *data : kNoValidationText;
 }
 
+bool ValidationSheet::copyAll() {
+    mSelectableText->selectAll();
+    return mSelectableText->copySelection();
+}
+
 ui::Rect ValidationSheet::closeFrame() const {
-    const ui::Size label = ui::measureText(kCloseLabel, style::bodyFont());
-    return {style::kSheetPadding, style::kSheetPadding, label.width + 2.0 * style::kBadgePadding,
-            label.height + 2.0 * style::kBadgePadding};
+    const ui::Size size = sheetButtonSize(kCloseLabel);
+    return {style::kSheetPadding, style::kSheetPadding, size.width, size.height};
+}
+
+ui::Rect ValidationSheet::copyFrame() const {
+    const ui::Rect close = closeFrame();
+    const ui::Size size = sheetButtonSize(kCopyLabel);
+    return {close.x + close.width + style::kSpacing, close.y, size.width, size.height};
 }
 
 void ValidationSheet::layout() {
     const ui::Rect close = closeFrame();
     mClose->setFrame(close);
+    mCopy->setFrame(copyFrame());
     const double top = close.y + close.height + style::kSheetColumnSpacing;
     mScroll->setFrame({0.0, top, bounds().width, bounds().height - top});
     mScroll->setContentHeight(mText->contentHeight());

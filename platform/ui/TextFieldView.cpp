@@ -7,17 +7,11 @@
 
 #include <X11/keysym.h>
 
-#include <cmath>
 
 namespace mirel::ui {
 
 namespace {
 constexpr double kCaretWidth = 1.0;
-/// Characters are typed as text; these keys edit.
-bool isControlChord(const KeyEvent& event, char letter) {
-    return event.modifiers.control && (event.keysym == static_cast<unsigned long>(letter) ||
-                                       event.keysym == static_cast<unsigned long>(letter - 'a' + 'A'));
-}
 } // namespace
 
 TextFieldView::TextFieldView(std::string text, std::string placeholder, Style style)
@@ -32,20 +26,7 @@ double TextFieldView::textX(size_t offset) const {
 }
 
 size_t TextFieldView::offsetAtX(double x) const {
-    // The boundary whose position is nearest to x.
-    size_t best = 0;
-    double bestDistance = std::abs(x - textX(0));
-    TextEditBuffer walker(mBuffer.text());
-    walker.moveToStart(false);
-    while (walker.caret() < mBuffer.text().size()) {
-        walker.moveRight(false);
-        const double distance = std::abs(x - textX(walker.caret()));
-        if (distance < bestDistance) {
-            best = walker.caret();
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return offsetNearestX(mBuffer.text(), x - mStyle.padding, mStyle.font);
 }
 
 void TextFieldView::draw(Graphics& graphics) {
@@ -100,7 +81,7 @@ bool TextFieldView::editingKey(const KeyEvent& event) {
     case XK_End: mBuffer.moveToEnd(shift); return true;
     default: break;
     }
-    if (isControlChord(event, 'a')) {
+    if (event.isControlChord('a')) {
         mBuffer.selectAll();
         return true;
     }
@@ -108,8 +89,8 @@ bool TextFieldView::editingKey(const KeyEvent& event) {
 }
 
 bool TextFieldView::clipboardKey(const KeyEvent& event) {
-    const bool copy = isControlChord(event, 'c');
-    const bool cut = isControlChord(event, 'x');
+    const bool copy = event.isControlChord('c');
+    const bool cut = event.isControlChord('x');
     if (copy || cut) {
         if (mBuffer.hasSelection() && window()) {
             window()->setClipboardText(mBuffer.selectedText());
@@ -120,7 +101,7 @@ bool TextFieldView::clipboardKey(const KeyEvent& event) {
         }
         return true;
     }
-    if (isControlChord(event, 'v')) {
+    if (event.isControlChord('v')) {
         // The text comes later (another program may own the clipboard); by then the field may
         // be gone.
         if (window())

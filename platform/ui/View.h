@@ -41,6 +41,12 @@ struct KeyEvent {
     std::string text;     ///< UTF-8 text typed, empty for other keys
     unsigned long keysym = 0;
     Modifiers modifiers;
+
+    /// Ctrl with `letter` (lower case), whether or not Shift or Caps Lock made it a capital.
+    bool isControlChord(char letter) const {
+        return modifiers.control && (keysym == static_cast<unsigned long>(letter) ||
+                                     keysym == static_cast<unsigned long>(letter - 'a' + 'A'));
+    }
 };
 
 enum class Cursor { arrow, resizeUpDown, pointingHand, crosshair, iBeam };

@@ -17,6 +17,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "ClipboardClient.h"
+#include "XvfbServer.h"
+
 #include <signal.h>
 
 #include <chrono>
@@ -183,6 +186,12 @@ TEST_F(HostModel, ValidationResultsBecomeTheBadgeAndTheSheetsText) {
             auto sheet = std::make_shared<ValidationSheet>(*model, presented);
             sheet->setFrame({0.0, 0.0, style::kSheetWidth, style::kSheetHeight});
             EXPECT_EQ(sheet->shownText(), c.text);
+            sheet->layout();
+            EXPECT_EQ(sheet->textView().text(), c.text);
+            const ui::Point firstLetter = sheet->textView().toWindow({1.0, 1.0});
+            EXPECT_EQ(sheet->hitTest(firstLetter), &sheet->textView()) << "the text takes the pointer to be selected";
+            EXPECT_FALSE(sheet->copyAll()) << "no window, no clipboard";
+            EXPECT_EQ(sheet->textView().selectedText(), c.text);
             const ui::Rect close = sheet->closeFrame();
             ui::View* closeButton = sheet->hitTest({close.x + 2.0, close.y + 2.0});
             ASSERT_NE(closeButton, nullptr);
@@ -193,6 +202,50 @@ TEST_F(HostModel, ValidationResultsBecomeTheBadgeAndTheSheetsText) {
         TearDown();
     }
     EXPECT_EQ(ValidationView::badgeText(std::nullopt), "") << "no badge before a validation";
+}
+
+TEST_F(HostModel, TheValidationTextIsCopiedForOtherProgramsWithCopyOrCtrlC) {
+    const std::string text = "plug-in: fake\nresult: PASS (all 9 tests)";
+    makeModel({"plug-in: fake\\nresult: PASS (all 9 tests)\\n", 0});
+    ASSERT_TRUE(loadAndValidate());
+    XvfbServer server;
+    ui::EventLoop loop;
+    auto window = ui::Window::create(loop, {{style::kSheetWidth, style::kSheetHeight}, "sheet", 0, 1.0});
+    ui::Observable<bool> presented{true};
+    auto sheet = std::make_shared<ValidationSheet>(*model, presented);
+    window->setRootView(sheet);
+    window->show();
+    ClipboardClient other;
+    const auto clipboard = [&] {
+        other.ask(other.utf8Atom());
+        const bool answered = runUntil([&] {
+            loop.idle();
+            other.handleEvents();
+            return other.received().has_value();
+        });
+        return answered ? *other.received() : "(no answer)";
+    };
+
+    // A selected part, copied with Ctrl+C.
+    ui::SelectableTextView& textView = sheet->textView();
+    ASSERT_TRUE(textView.pointerDown(pressAt(0.0, 1.5 * textView.lineHeight())));
+    textView.pointerDragged(pressAt(style::kSheetWidth, 1.5 * textView.lineHeight()));
+    ASSERT_TRUE(textView.keyPressed({"", 'c', {false, true, false}}));
+    EXPECT_EQ(clipboard(), "result: PASS (all 9 tests)");
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    cairo_surface_t* image = ui::renderToImage(*sheet, {style::kSheetWidth, style::kSheetHeight});
+    cairo_surface_write_to_png(image, (artefacts / "mirel-host-validation-selected.png").c_str());
+    cairo_surface_destroy(image);
+
+    // "Copy" takes all of it, whatever is selected.
+    const ui::Rect copy = sheet->copyFrame();
+    ui::View* copyButton = sheet->hitTest({copy.x + 2.0, copy.y + 2.0});
+    ASSERT_NE(copyButton, nullptr);
+    ASSERT_TRUE(copyButton->pointerDown(pressAt(2.0, 2.0)));
+    copyButton->pointerUp(pressAt(2.0, 2.0));
+    EXPECT_EQ(clipboard(), text);
+    window->setRootView(nullptr);
 }
 
 TEST_F(HostModel, TheBridgesDeathShowsTheCrashAndOnlyAudioUnitsCount) {

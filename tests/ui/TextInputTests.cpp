@@ -5,12 +5,13 @@
 // Google Test first: Xlib defines None as a macro, which gtest uses as a name.
 #include <gtest/gtest.h>
 
+#include "ClipboardClient.h"
 #include "SpareKeys.h"
+#include "SelectableTextView.h"
 #include "TextFieldView.h"
 #include "Window.h"
 #include "XvfbServer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -29,20 +30,18 @@ namespace {
 
 constexpr ui::Size kWindowSize{240.0, 40.0};
 
-/// A text field filling a window of its own.
-struct FieldWindow {
+/// A view filling a window of its own.
+template <class ViewType>
+struct ViewWindow {
     ui::EventLoop loop;
-    std::unique_ptr<ui::Window> window = ui::Window::create(loop, {kWindowSize, "field", 0, 1.0});
-    std::shared_ptr<ui::TextFieldView> field;
+    std::unique_ptr<ui::Window> window = ui::Window::create(loop, {kWindowSize, "text", 0, 1.0});
+    std::shared_ptr<ViewType> view;
 
-    explicit FieldWindow(std::string text = "")
-        : field(std::make_shared<ui::TextFieldView>(
-              std::move(text), "Name",
-              ui::TextFieldView::Style{{}, {1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 1, 1, 1}, {0, 0.5, 1, 0.4}})) {
+    explicit ViewWindow(std::shared_ptr<ViewType> shown) : view(std::move(shown)) {
         auto root = std::make_shared<ui::View>();
         window->setRootView(root);
-        root->addChild(field);
-        field->setFrame({0.0, 0.0, kWindowSize.width, kWindowSize.height});
+        root->addChild(view);
+        view->setFrame({0.0, 0.0, kWindowSize.width, kWindowSize.height});
         window->show();
     }
 
@@ -59,94 +58,18 @@ struct FieldWindow {
     }
 
     void press(char letter, bool control = true) {
-        field->keyPressed({"", static_cast<unsigned long>(letter), {false, control, false}});
+        view->keyPressed({"", static_cast<unsigned long>(letter), {false, control, false}});
     }
 };
 
-/// Another program on the display, with a window of its own that can own CLIPBOARD or ask for it.
-class ClipboardClient {
-public:
-    ClipboardClient()
-        : mDisplay(XOpenDisplay(nullptr)),
-          mWindow(XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0)),
-          mClipboard(XInternAtom(mDisplay, "CLIPBOARD", False)), mUtf8(XInternAtom(mDisplay, "UTF8_STRING", False)),
-          mTargets(XInternAtom(mDisplay, "TARGETS", False)), mProperty(XInternAtom(mDisplay, "RECEIVED", False)) {}
-    ~ClipboardClient() {
-        XDestroyWindow(mDisplay, mWindow);
-        XCloseDisplay(mDisplay);
-    }
+/// A text field filling a window of its own.
+struct FieldWindow : ViewWindow<ui::TextFieldView> {
+    std::shared_ptr<ui::TextFieldView>& field = view;
 
-    void own(std::string text) {
-        mText = std::move(text);
-        XSetSelectionOwner(mDisplay, mClipboard, mWindow, CurrentTime);
-        XSync(mDisplay, False);
-    }
-
-    void ask(Atom target) {
-        mReceived.reset();
-        XConvertSelection(mDisplay, mClipboard, target, mProperty, mWindow, CurrentTime);
-        XFlush(mDisplay);
-    }
-
-    /// Answers requests for the owned text and takes in answers to `ask`.
-    void handleEvents() {
-        while (XPending(mDisplay) > 0) {
-            XEvent event;
-            XNextEvent(mDisplay, &event);
-            if (event.type == SelectionRequest) answer(event.xselectionrequest);
-            if (event.type == SelectionNotify) receive(event.xselection);
-        }
-    }
-
-    const std::optional<std::string>& received() const { return mReceived; }
-    Atom targetsAtom() const { return mTargets; }
-    Atom utf8Atom() const { return mUtf8; }
-    std::string atomName(Atom atom) const {
-        char* name = XGetAtomName(mDisplay, atom);
-        std::string result = name ? name : "";
-        if (name) XFree(name);
-        return result;
-    }
-
-private:
-    void answer(const XSelectionRequestEvent& request) {
-        XEvent reply{};
-        reply.xselection = {SelectionNotify, 0, True, mDisplay, request.requestor, request.selection,
-                            request.target, None, request.time};
-        if (request.target == mUtf8) {
-            XChangeProperty(mDisplay, request.requestor, request.property, mUtf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(mText.data()), int(mText.size()));
-            reply.xselection.property = request.property;
-        }
-        XSendEvent(mDisplay, request.requestor, False, NoEventMask, &reply);
-        XFlush(mDisplay);
-    }
-
-    void receive(const XSelectionEvent& notification) {
-        if (notification.property == None) {
-            mReceived = "(refused)";
-            return;
-        }
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(mDisplay, mWindow, mProperty, 0, 1024, True, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data);
-        std::string value;
-        if (type == XA_ATOM)
-            for (unsigned long i = 0; i < count; ++i) value += atomName(reinterpret_cast<Atom*>(data)[i]) + " ";
-        else if (data)
-            value.assign(reinterpret_cast<const char*>(data), count);
-        if (data) XFree(data);
-        mReceived = value;
-    }
-
-    Display* mDisplay;
-    ::Window mWindow;
-    Atom mClipboard, mUtf8, mTargets, mProperty;
-    std::string mText;
-    std::optional<std::string> mReceived;
+    explicit FieldWindow(std::string text = "")
+        : ViewWindow(std::make_shared<ui::TextFieldView>(
+              std::move(text), "Name",
+              ui::TextFieldView::Style{{}, {1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 1, 1, 1}, {0, 0.5, 1, 0.4}})) {}
 };
 
 class TextInputTest : public ::testing::Test {
@@ -198,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(InputMethods, TypingTest,
 
 TEST_F(TextInputTest, CopiedTextIsServedToOtherClientsAsUtf8AndTargets) {
     FieldWindow field("grüße");
-    ClipboardClient other;
+    test::ClipboardClient other;
     field.field->focusChanged(true);
     field.press('a');
     field.press('c');
@@ -220,7 +143,7 @@ TEST_F(TextInputTest, CopiedTextIsServedToOtherClientsAsUtf8AndTargets) {
 
 TEST_F(TextInputTest, PasteTakesAnotherClientsTextWithoutWaitingAndReplacesTheSelection) {
     FieldWindow field("old");
-    ClipboardClient other;
+    test::ClipboardClient other;
     other.own("héllo wörld");
     field.field->focusChanged(true);
     field.press('a');
@@ -230,4 +153,48 @@ TEST_F(TextInputTest, PasteTakesAnotherClientsTextWithoutWaitingAndReplacesTheSe
     EXPECT_TRUE(field.pumpUntil([&] { return field.field->text() == "héllo wörldhéllo wörld"; },
                                 [&] { other.handleEvents(); }))
         << field.field->text();
+}
+
+TEST_F(TextInputTest, ReadOnlyTextIsSelectedWithThePointerOrWhollyAndCopiedForOtherClients) {
+    const std::string text = "first: PASS\nsecond: grüße\nlast";
+    ViewWindow<ui::SelectableTextView> shown(
+        std::make_shared<ui::SelectableTextView>(text, ui::SelectableTextView::Style{{}, {1, 1, 1, 1}, {0, 0.5, 1, 0.4}}));
+    ui::SelectableTextView& view = *shown.view;
+    test::ClipboardClient other;
+    const auto clipboard = [&] {
+        other.ask(other.utf8Atom());
+        return shown.pumpUntil([&] { return other.received().has_value(); }, [&] { other.handleEvents(); })
+                   ? *other.received()
+                   : "(no answer)";
+    };
+    const double line = view.lineHeight();
+    const double pastTheEnd = kWindowSize.width;
+
+    // A drag from the start of the second line to past the end of the third takes both lines.
+    view.pointerDown({{0.0, 1.5 * line}, {}, 1, 1});
+    view.pointerDragged({{pastTheEnd, 2.5 * line}, {}, 1, 1});
+    EXPECT_EQ(view.selectedText(), "second: grüße\nlast");
+    shown.press('c');
+    EXPECT_EQ(clipboard(), "second: grüße\nlast");
+
+    // Shift+click extends back into the first line; above the text counts as its first line.
+    view.pointerDown({{0.0, -line}, {true, false, false}, 1, 1});
+    EXPECT_EQ(view.selectedText(), "first: PASS\n");
+
+    // Ctrl+A and a double click select everything.
+    shown.press('a');
+    shown.press('c');
+    EXPECT_EQ(clipboard(), text);
+    view.pointerDown({{0.0, 0.0}, {}, 1, 1});
+    EXPECT_EQ(view.selectedText(), "");
+    view.pointerDown({{0.0, 0.0}, {}, 1, 2});
+    EXPECT_EQ(view.selectedText(), text);
+
+    // Copying nothing leaves the clipboard as it was; the text is never edited by keys.
+    view.pointerDown({{0.0, 0.0}, {}, 1, 1});
+    shown.press('c');
+    shown.press('x');
+    view.keyPressed({"z", 'z', {}});
+    EXPECT_EQ(view.text(), text);
+    EXPECT_EQ(clipboard(), text);
 }
