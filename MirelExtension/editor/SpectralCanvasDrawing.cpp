@@ -114,6 +114,15 @@ void drawClassificationTint(ui::Graphics& graphics, const G& geometry, const std
         fillTintColumn(graphics, geometry, x, (*data)[binAtX(geometry, x, data->size())]);
 }
 
+/// The background layer's key: the classification snapshot it is tinted with (the rest only
+/// changes with the canvas's size, which the layer checks itself).
+uint64_t backdropKey(const std::optional<std::vector<float>>& data) {
+    uint64_t key = ui::layerKey(ui::kLayerKeySeed, data.has_value());
+    if (data)
+        for (const float rating : *data) key = ui::layerKey(key, rating);
+    return key;
+}
+
 void drawArea(ui::Graphics& graphics, const G& geometry, const std::vector<ui::Point>& positions, const ui::Path& curve) {
     ui::Path area = curve;
     area.lineTo({positions.back().x, geometry.plotBottom()}).lineTo({positions.front().x, geometry.plotBottom()}).close();
@@ -233,11 +242,15 @@ std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& cur
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
-    frame.layers.backgroundAndGrid.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) {
-        drawBackground(g, geometry);
-        drawGrid(g, geometry);
-    });
-    drawClassificationTint(graphics, geometry, frame.inputs.classificationData);
+    // The tint changes only with a new snapshot, a few times a second at most: it is kept in
+    // the background's image instead of being filled column by column every frame.
+    const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
+    frame.layers.backgroundAndGrid.paint(graphics, whole, backdropKey(classification),
+                                         [&geometry, &classification](ui::Graphics& g) {
+                                             drawBackground(g, geometry);
+                                             drawGrid(g, geometry);
+                                             drawClassificationTint(g, geometry, classification);
+                                         });
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth);
