@@ -28,6 +28,9 @@ constexpr double kMaxTintOpacity = 0.08;
 /// The editor assumes the kernel's 2048-point frame at 44100 Hz when it maps the snapshot's
 /// bins to frequencies, whatever the audio unit's sample rate.
 constexpr float kBinsPerHertz = 2048.0f / 44100.0f;
+/// How far the stroked breathing curve may stray from its samples, in points: well under what
+/// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
+constexpr double kCurveFlatnessTolerance = 0.1;
 constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
@@ -253,7 +256,8 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
                                          });
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
-        const ui::Path curve = curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth);
+        const ui::Path curve =
+            curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth, kCurveFlatnessTolerance);
         // The area and the curve move every frame: coarser anti-aliasing halves their cost and
         // looks the same (the area's top edge lies under the curve's glow).
         graphics.save();
