@@ -28,6 +28,9 @@ constexpr double kMaxTintOpacity = 0.08;
 /// The editor assumes the kernel's 2048-point frame at 44100 Hz when it maps the snapshot's
 /// bins to frequencies, whatever the audio unit's sample rate.
 constexpr float kBinsPerHertz = 2048.0f / 44100.0f;
+/// How far the stroked breathing curve may stray from its samples, in points: well under what
+/// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
+constexpr double kCurveFlatnessTolerance = 0.1;
 constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
@@ -112,6 +115,15 @@ void drawClassificationTint(ui::Graphics& graphics, const G& geometry, const std
     if (!data || data->empty() || !(geometry.plotRight() > G::kPlotLeft)) return;
     for (double x = G::kPlotLeft; x < geometry.plotRight(); x += kTintColumnWidth)
         fillTintColumn(graphics, geometry, x, (*data)[binAtX(geometry, x, data->size())]);
+}
+
+/// The background layer's key: the classification snapshot it is tinted with (the rest only
+/// changes with the canvas's size, which the layer checks itself).
+uint64_t backdropKey(const std::optional<std::vector<float>>& data) {
+    uint64_t key = ui::layerKey(ui::kLayerKeySeed, data.has_value());
+    if (data)
+        for (const float rating : *data) key = ui::layerKey(key, rating);
+    return key;
 }
 
 void drawArea(ui::Graphics& graphics, const G& geometry, const std::vector<ui::Point>& positions, const ui::Path& curve) {
@@ -233,14 +245,19 @@ std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& cur
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
-    frame.layers.backgroundAndGrid.paint(graphics, whole, ui::kLayerKeySeed, [&geometry](ui::Graphics& g) {
-        drawBackground(g, geometry);
-        drawGrid(g, geometry);
-    });
-    drawClassificationTint(graphics, geometry, frame.inputs.classificationData);
+    // The tint changes only with a new snapshot, a few times a second at most: it is kept in
+    // the background's image instead of being filled column by column every frame.
+    const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
+    frame.layers.backgroundAndGrid.paint(graphics, whole, backdropKey(classification),
+                                         [&geometry, &classification](ui::Graphics& g) {
+                                             drawBackground(g, geometry);
+                                             drawGrid(g, geometry);
+                                             drawClassificationTint(g, geometry, classification);
+                                         });
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
-        const ui::Path curve = curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth);
+        const ui::Path curve =
+            curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth, kCurveFlatnessTolerance);
         // The area and the curve move every frame: coarser anti-aliasing halves their cost and
         // looks the same (the area's top edge lies under the curve's glow).
         graphics.save();

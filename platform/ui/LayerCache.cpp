@@ -28,12 +28,14 @@ bool LayerCache::isCurrent(Size size, double scale, uint64_t key) const {
     return mImage && size.width == mSize.width && size.height == mSize.height && scale == mScale && key == mKey;
 }
 
-void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw) {
+void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
+                        bool opaque) {
     const double scale = pixelScale(context);
     const Size size{area.width, area.height};
     if (isCurrent(size, scale, key)) return;
     // Only a new size or scale needs a new image; otherwise the old one is cleared and reused
-    // (a fresh image costs the memory system far more than clearing it).
+    // (a fresh image costs the memory system far more than clearing it). An opaque drawing
+    // covers all of the old content, so its image needs no clearing.
     const bool sameImage = mImage && size == mSize && scale == mScale;
     if (!sameImage) {
         invalidate();
@@ -43,7 +45,7 @@ void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::fu
         cairo_surface_set_device_scale(mImage, scale, scale);
     }
     cairo_t* layer = cairo_create(mImage);
-    if (sameImage) {
+    if (sameImage && !opaque) {
         cairo_set_operator(layer, CAIRO_OPERATOR_CLEAR);
         cairo_paint(layer);
         cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
@@ -62,7 +64,7 @@ void LayerCache::paintWith(Graphics& graphics, Rect area, uint64_t key, const st
                            bool opaque) {
     cairo_t* context = graphics.native();
     if (area.width <= 0.0 || area.height <= 0.0 || pixelScale(context) <= 0.0) return;
-    update(context, area, key, draw);
+    update(context, area, key, draw, opaque);
     cairo_save(context);
     if (opaque) cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(context, mImage, area.x, area.y);

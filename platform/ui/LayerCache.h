@@ -35,7 +35,7 @@ public:
 
 private:
     bool isCurrent(Size size, double scale, uint64_t key) const;
-    void update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw);
+    void update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw, bool opaque);
     void paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
                    bool opaque);
 

@@ -326,6 +326,28 @@ TEST(SpectralCanvasCurve, PathIsSmoothWithoutLfoAndFollowsTheBulgeWithIt) {
     EXPECT_NEAR(pointOf(150).y, sampleCurve(positions, 0.75).y - 8.0, 1e-9) << "the next segment goes the other way";
 }
 
+TEST(SpectralCanvasCurve, DrawnBreathingPathKeepsWithinItsToleranceWithFewerPieces) {
+    const std::vector<ui::Point> positions{{44, 100}, {150, 420}, {400, 300}, {890, 200}};
+    const double phase = 1.1;
+    const double tolerance = 0.1;
+    const ui::Path full = curvePath(positions, phase, 0.2);
+    const ui::Path drawn = curvePath(positions, phase, 0.2, tolerance);
+    ASSERT_LT(drawn.ops().size(), full.ops().size() / 2);
+    const auto pointOf = [](const ui::Path& path, size_t k) { return ui::Point{path.ops()[k].v[0], path.ops()[k].v[1]}; };
+    EXPECT_EQ(pointOf(drawn, 0), positions.front());
+    EXPECT_EQ(pointOf(drawn, drawn.ops().size() - 1), positions.back());
+    // Every sample of the full path lies within the tolerance of the drawn piece that spans it.
+    size_t piece = 1;
+    for (size_t k = 1; k < full.ops().size(); ++k) {
+        const ui::Point sample = pointOf(full, k);
+        while (pointOf(drawn, piece).x < sample.x) ++piece;
+        const ui::Point from = pointOf(drawn, piece - 1);
+        const ui::Point to = pointOf(drawn, piece);
+        const double cross = (to.y - from.y) * (sample.x - from.x) - (to.x - from.x) * (sample.y - from.y);
+        EXPECT_LE(std::abs(cross) / std::hypot(to.x - from.x, to.y - from.y), tolerance + 1e-9) << "sample " << k;
+    }
+}
+
 // --- The animation clock -----------------------------------------------------------------------
 
 TEST(SpectralCanvasAnimation, OneCurveCycleTakesFiveAndAHalfLfoPeriods) {
