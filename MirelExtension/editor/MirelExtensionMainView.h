@@ -97,6 +97,7 @@ public:
     const std::shared_ptr<ControlsStripView>& controlsStrip() const { return mStrip; }
 
     void draw(ui::Graphics& graphics) override;
+    bool isOpaque() const override { return true; } // the backdrop fills the whole panel
     void layout() override;
 
 private:

@@ -96,6 +96,9 @@ public:
     virtual void focusChanged(bool /*focused*/) {}
     /// True for views whose children are cut off at the view's bounds (scroll areas).
     virtual bool clipsToBounds() const { return false; }
+    /// True for views whose own drawing covers every pixel of their bounds with opaque colour:
+    /// a window whose root view is opaque need not clear what it draws again.
+    virtual bool isOpaque() const { return false; }
 
     /// The deepest view under `location` (in this view's coordinates) that takes pointer input.
     View* hitTest(Point location);

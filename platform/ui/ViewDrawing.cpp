@@ -21,6 +21,17 @@ void drawView(View& view, Graphics& graphics) {
     graphics.restore();
 }
 
+/// True when the root's opaque drawing covers all that is about to be drawn (the clip), so the
+/// old pixels need no clearing first.
+bool coversWhole(const View& root, cairo_t* context, double scale) {
+    if (!root.isOpaque()) return false;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    cairo_clip_extents(context, &left, &top, &right, &bottom);
+    const Rect frame = root.frame();
+    return frame.x * scale <= left && frame.y * scale <= top && (frame.x + frame.width) * scale >= right &&
+           (frame.y + frame.height) * scale >= bottom;
+}
+
 } // namespace
 
 void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels) {
@@ -29,10 +40,12 @@ void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels
         cairo_rectangle(context, pixels->x, pixels->y, pixels->width, pixels->height);
         cairo_clip(context);
     }
-    cairo_save(context);
-    cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(context);
-    cairo_restore(context);
+    if (!coversWhole(root, context, scale)) {
+        cairo_save(context);
+        cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(context);
+        cairo_restore(context);
+    }
 
     cairo_save(context);
     cairo_scale(context, scale, scale);
