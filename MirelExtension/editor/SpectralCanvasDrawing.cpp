@@ -34,6 +34,8 @@ constexpr double kCurveFlatnessTolerance = 0.1;
 constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
+constexpr double kHandleRingWidth = 1.5;
+constexpr double kHandleImageMargin = 1.0; // room for the anti-aliased edge
 constexpr double kTooltipLift = 24.0;
 constexpr double kTooltipPaddingX = 8.0;
 constexpr double kTooltipPaddingY = 4.0;
@@ -173,15 +175,26 @@ void drawHandle(ui::Graphics& graphics, ui::Point centre, bool active, bool dele
     if (active) graphics.fill(disc(centre, kHandleGlowRadius), palette::accentCyan.withOpacity(0.15));
     const ui::Colour ring = ringColour(active, deleteCandidate);
     graphics.fill(disc(centre, kHandleRadius), palette::background);
-    graphics.stroke(disc(centre, kHandleRadius), ring, {1.5});
+    graphics.stroke(disc(centre, kHandleRadius), ring, {kHandleRingWidth});
     graphics.fill(disc(centre, kHandleDotRadius), ring);
 }
 
+/// Handles stay put while the curve breathes: each is kept as a small image around it, drawn
+/// again only when it moves or changes state, and stamped every frame.
 void drawHandles(ui::Graphics& graphics, const CanvasFrame& frame) {
     const std::optional<UUID>& activeID = frame.editor.activePointID();
-    for (const CurveControlPoint& point : frame.curve) {
-        const bool active = activeID && *activeID == point.id;
-        drawHandle(graphics, frame.geometry.pointPosition(point), active, frame.editor.deleteCandidate());
+    std::vector<std::unique_ptr<ui::LayerCache>>& images = frame.layers.handles;
+    if (images.size() > frame.curve.size()) images.resize(frame.curve.size());
+    while (images.size() < frame.curve.size()) images.push_back(std::make_unique<ui::LayerCache>());
+    for (size_t index = 0; index < frame.curve.size(); ++index) {
+        const bool active = activeID && *activeID == frame.curve[index].id;
+        const bool deleteCandidate = frame.editor.deleteCandidate();
+        const ui::Point centre = frame.geometry.pointPosition(frame.curve[index]);
+        const double reach = (active ? kHandleGlowRadius : kHandleRadius + kHandleRingWidth / 2.0) + kHandleImageMargin;
+        uint64_t key = ui::layerKey(ui::kLayerKeySeed, centre);
+        key = ui::layerKey(ui::layerKey(key, active), deleteCandidate);
+        images[index]->paint(graphics, {centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach}, key,
+                             [&](ui::Graphics& g) { drawHandle(g, centre, active, deleteCandidate); });
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ParticleSprites.h"
 #include "SpectralCanvasInputs.h"
 
+#include <memory>
 #include <vector>
 
 namespace mirel {
@@ -30,6 +31,7 @@ struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
     ui::LayerCache labels;
     ParticleSprites particles;
+    std::vector<std::unique_ptr<ui::LayerCache>> handles; // one per control point, by index
 };
 
 struct CanvasFrame {

@@ -15,6 +15,21 @@ double pixelScale(cairo_t* context) {
     cairo_get_matrix(context, &matrix);
     return std::abs(matrix.xx);
 }
+/// `area` widened to whole device pixels: an image placed between pixels would be resampled
+/// and blur, one placed on them is copied exactly (the drawing inside keeps its own position).
+Rect onWholePixels(cairo_t* context, Rect area) {
+    double left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    cairo_user_to_device(context, &left, &top);
+    cairo_user_to_device(context, &right, &bottom);
+    left = std::floor(left);
+    top = std::floor(top);
+    right = std::ceil(right);
+    bottom = std::ceil(bottom);
+    cairo_device_to_user(context, &left, &top);
+    cairo_device_to_user(context, &right, &bottom);
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 LayerCache::~LayerCache() { invalidate(); }
@@ -64,6 +79,7 @@ void LayerCache::paintWith(Graphics& graphics, Rect area, uint64_t key, const st
                            bool opaque) {
     cairo_t* context = graphics.native();
     if (area.width <= 0.0 || area.height <= 0.0 || pixelScale(context) <= 0.0) return;
+    area = onWholePixels(context, area);
     update(context, area, key, draw, opaque);
     cairo_save(context);
     if (opaque) cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
