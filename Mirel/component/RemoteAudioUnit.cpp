@@ -3,9 +3,9 @@
 #include "RemoteAudioUnit.h"
 
 #include "BridgeMessages.h"
+#include "ProgramSpawn.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -92,29 +92,11 @@ void RemoteAudioUnit::startBridge(const RemoteAudioUnitSettings& settings) {
                                        "--socket", std::to_string(kBridgeSocketDescriptor)};
     if (settings.editorParent != 0) arguments.insert(arguments.end(), {"--parent", std::to_string(settings.editorParent)});
     if (settings.logMIDI) arguments.push_back("--log-midi");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The new program starts with no signal blocked, whatever this thread blocks.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_adddup2(&actions, mSharedMemory, kBridgeSharedMemoryDescriptor);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], kBridgeSocketDescriptor);
-    const int failed = posix_spawn(&mBridge, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::optional<pid_t> bridge = spawnProgram(std::move(arguments), {{mSharedMemory, kBridgeSharedMemoryDescriptor},
+                                                                              {sockets[1], kBridgeSocketDescriptor}});
     close(sockets[1]);
-    if (failed != 0) {
-        mBridge = -1;
-        throw std::runtime_error("cannot start " + settings.bridgeProgram.string());
-    }
+    if (!bridge) throw std::runtime_error("cannot start " + settings.bridgeProgram.string());
+    mBridge = *bridge;
 }
 
 void RemoteAudioUnit::serve(LoadedHandler onLoaded, InvalidatedHandler onInvalidated) {

@@ -2,9 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #include "ComponentValidation.h"
 
+#include "ProgramSpawn.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,31 +43,16 @@ ValidatorRun runValidator(const std::filesystem::path& program, std::vector<std:
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return run;
     arguments.insert(arguments.begin(), program.string());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The new program starts with no signal blocked, whatever this thread blocks.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::optional<pid_t> spawned = spawnProgram(std::move(arguments), {{pipeEnds[1], STDOUT_FILENO}});
     close(pipeEnds[1]);
-    if (failed == 0) {
-        std::lock_guard lock(running.lock);
-        running.processes.push_back(child);
-    }
-    if (failed != 0) {
+    if (!spawned) {
         close(pipeEnds[0]);
         return run;
+    }
+    const pid_t child = *spawned;
+    {
+        std::lock_guard lock(running.lock);
+        running.processes.push_back(child);
     }
     FILE* output = fdopen(pipeEnds[0], "r");
     char* line = nullptr;

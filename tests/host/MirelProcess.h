@@ -7,10 +7,6 @@
 
 #include "ChildProcess.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -22,35 +18,11 @@ namespace mirel::test {
 
 class MirelProcess {
 public:
-    MirelProcess(const std::vector<std::string>& arguments, const std::string& outputFile) : mOutputFile(outputFile) {
-        mPid = fork();
-        if (mPid < 0) throw std::runtime_error("cannot fork");
-        if (mPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~MirelProcess() {
-        kill(mPid, SIGTERM);
-        for (int wait = 0; wait < 100; ++wait) {
-            if (waitpid(mPid, nullptr, WNOHANG) == mPid) return;
-            pause(50);
-        }
-        kill(mPid, SIGKILL);
-        waitpid(mPid, nullptr, 0);
-    }
-    MirelProcess(const MirelProcess&) = delete;
-    MirelProcess& operator=(const MirelProcess&) = delete;
+    MirelProcess(const std::vector<std::string>& arguments, const std::string& outputFile)
+        : mProcess(arguments, outputFile), mOutputFile(outputFile) {}
 
-    pid_t pid() const { return mPid; }
-    bool running() const { return kill(mPid, 0) == 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+    pid_t pid() const { return mProcess.pid(); }
+    bool running() const { return mProcess.running(); }
 
     std::vector<std::string> lines() const {
         std::ifstream in(mOutputFile);
@@ -84,7 +56,7 @@ public:
     }
 
 private:
-    pid_t mPid = -1;
+    ChildProcess mProcess;
     std::string mOutputFile;
 };
 

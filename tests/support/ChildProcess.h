@@ -36,18 +36,19 @@ inline std::optional<std::string> firstOutputLine(const std::string& command) {
     return text;
 }
 
-/// A program started on construction (found on PATH, output discarded) and ended on
+/// A program started on construction (found on PATH; its standard output and error go to
+/// `outputFile`, discarded unless one is given) and ended on
 /// destruction: SIGTERM, then SIGKILL when it does not end within five seconds.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& arguments) {
+    explicit ChildProcess(const std::vector<std::string>& arguments, const std::string& outputFile = "/dev/null") {
         mPid = fork();
         if (mPid < 0) throw std::runtime_error("cannot fork");
         if (mPid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM); // nothing stays behind when a test crashes
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
+            const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
             std::vector<char*> argv;
             for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
@@ -66,6 +67,9 @@ public:
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return mPid; }
+    bool running() const { return kill(mPid, 0) == 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
 
 private:
     pid_t mPid = -1;
