@@ -75,6 +75,12 @@ struct Session {
     RenderHost host{2};
     std::atomic<uint32_t> announcedCurve{0}; // raised before each publication
     std::atomic<bool> rendering{true};
+    // Progress of the other two threads: rendering goes on until each has done some work, since
+    // on a loaded machine they may start only after the planned render calls are over.
+    std::atomic<long> snapshotsTaken{0};
+    std::atomic<long> controlRounds{0};
+
+    bool othersHaveWorked() const { return snapshotsTaken.load() > 0 && controlRounds.load() > 0; }
 
     Session() {
         host.kernel.publishCurve(numberedCurve(0));
@@ -106,7 +112,7 @@ void checkPickedUpCurve(Session& session, RenderLog& log) {
 
 void renderThread(Session& session, RenderLog& log) {
     RenderHost& host = session.host;
-    for (int call = 0; call < kRenderCalls; ++call) {
+    for (int call = 0; call < kRenderCalls || !session.othersHaveWorked(); ++call) {
         RenderEventList events = eventsForCall(host, call);
         if (host.render(kFrames, events.head()) != noErr) ++log.failedCalls;
         for (int c = 0; c < 2; ++c) {
@@ -129,6 +135,7 @@ void editorThread(Session& session, EditorLog& log) {
         }
         if (auto snapshot = kernel.takeClassificationSnapshot()) {
             ++log.snapshots;
+            ++session.snapshotsTaken;
             const bool inRange = std::all_of(snapshot->begin(), snapshot->end(),
                                              [](float rating) { return rating >= 0.0f && rating <= 1.0f; });
             if (snapshot->size() != size_t(kBinCount) || !inRange) ++log.badSnapshots;
@@ -147,6 +154,7 @@ long controlThread(Session& session) {
         kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), float(10 + i % 90));
         if (i % 8 == 0) kernel.setParameter(int64_t(ParameterAddress::mode), float(i / 8 % 3));
         if (i % 64 == 0) kernel.reset();
+        ++session.controlRounds;
         std::this_thread::yield();
     }
     return changes;
