@@ -35,7 +35,7 @@ void processFrame(benchmark::State& state) {
     const std::vector<float> source = noise(kNoiseLength, 40);
     size_t readPos = 0;
     for (auto _ : state) {
-        takeHopOfNoise(*kernel->mChannels[0], source, readPos);
+        takeHopOfNoise(*kernel->channelState(0), source, readPos);
         kernel->processFrame(0);
         benchmark::ClobberMemory();
     }

@@ -30,6 +30,7 @@
 #include "SpectrumRoutines.h"
 #include "TripleBuffer.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -230,6 +231,91 @@ struct MirelExtensionDSPKernel {
     const ClassificationSnapshot* takeNewClassificationSnapshot() noexcept {
         return mClassificationSnapshot.acquire() ? &mClassificationSnapshot.front() : nullptr;
     }
+
+    // ---- Views and settings for tests, benchmarks and hosts ------------------------------
+    // What callers outside the kernel read or set of its state, so that only the kernel's own
+    // files and its modes reach its fields.
+
+    /// The parameter values the render thread ramps toward, converted from the tree's units:
+    /// gains linear, shares 0 to 1, the LFO rate in hertz.
+    struct Targets {
+        float inputGain, outputGain, dryWet, feedback, lfoRate, lfoDepth, scatterSpeed, sourceSensitivity;
+        int32_t mode;
+    };
+    /// Thread: any (relaxed atomics; the values need not be from one moment).
+    Targets targets() const noexcept {
+        return {mInputGainLinear, mOutputGainLinear, mDryWet, mFeedback, mLFORate,
+                mLFODepth, mScatterSpeed, mSourceSensitivity, mMode};
+    }
+    /// Where the smoothed gains and mix are now (see `snapSmoothers`).
+    struct Smoothed {
+        float inputGain, outputGain, dryWet;
+    };
+    /// Thread: any (relaxed atomics).
+    Smoothed smoothed() const noexcept { return {mSmoothedInputGain, mSmoothedOutputGain, mSmoothedDryWet}; }
+
+    /// True between `allocate` and `deallocate`.
+    /// Thread: main, while no render call is in progress.
+    bool initialized() const noexcept { return mInitialized; }
+    /// The channels of the last `allocate` (at most `kMaxChannels`).
+    /// Thread: main, while no render call is in progress.
+    int channelCount() const noexcept { return mChannelCount; }
+    /// The state of `channel`; null before `allocate`, after `deallocate` and for channels not
+    /// allocated. Tests drive the modes with it.
+    /// Thread: render, or main while no render call is in progress.
+    ChannelState* channelState(int channel) noexcept { return mChannels[size_t(channel)].get(); }
+    const ChannelState* channelState(int channel) const noexcept { return mChannels[size_t(channel)].get(); }
+    /// Starts every channel's count of samples since its last frame at `samples` (0 to 511), so
+    /// that the next frame comes after `kHopSize - samples` more samples: for benchmarks that time
+    /// a render call at a chosen point of the hop.
+    /// Thread: main, while no render call is in progress.
+    void setSamplesSinceFrame(int32_t samples) noexcept {
+        for (auto& channel : mChannels) {
+            if (channel) channel->rings.setSamplesSinceFrame(samples);
+        }
+    }
+
+    /// Each bin's delay in hops, as the curve and sample rate give it (before modulation);
+    /// empty before `allocate`.
+    /// Thread: render, or main while no render call is in progress.
+    std::span<const float> binDelayHops() const noexcept {
+        return mBinDelayHops ? std::span<const float>(mBinDelayHops.get(), kBinCount) : std::span<const float>();
+    }
+    /// Gives every bin the delay `hops` until the next curve is picked up: for tests of a mode
+    /// that want one plain delay.
+    /// Thread: render, or main while no render call is in progress.
+    void setUniformBinDelay(float hops) noexcept {
+        if (mBinDelayHops) std::fill_n(mBinDelayHops.get(), kBinCount, hops);
+    }
+    /// The magnitudes and phases of the last frame analysed (of the last channel that made one).
+    struct Analysis {
+        std::span<const float> magnitude, phase;
+    };
+    /// Thread: render, or main while no render call is in progress.
+    Analysis lastAnalysis() const noexcept {
+        if (!mScratchMag) return {};
+        return {{mScratchMag.get(), kBinCount}, {mScratchPhase.get(), kBinCount}};
+    }
+
+    /// The LFO's phase, in [0, 2 pi) while it runs.
+    /// Thread: render, or main while no render call is in progress.
+    float lfoPhase() const noexcept { return mLFOPhase; }
+    /// Sets the LFO's phase as it is, for tests that look at one point of its cycle.
+    /// Thread: render, or main while no render call is in progress.
+    void setLFOPhase(float phase) noexcept { mLFOPhase = phase; }
+    /// The host's tempo last given to `setHostTempo` (120 until then).
+    /// Thread: any (relaxed atomic).
+    double hostTempo() const noexcept { return mHostTempo; }
+    /// The scatter generator's state: it changes with every number drawn (see `nextRandom`).
+    /// Thread: render, or main while no render call is in progress.
+    uint32_t randomState() const noexcept { return mRNGState; }
+
+    /// True while a published curve waits for the render thread to take it.
+    /// Thread: any.
+    bool curveWaiting() const noexcept { return mCurveBuffers.hasFresh(); }
+    /// True while a reset or mode exit waits for the render thread to carry it out.
+    /// Thread: any.
+    bool requestsWaiting() const noexcept { return mPendingRequests.load(std::memory_order_acquire) != 0; }
 
     // ---- Internals used by the frame engine and the modes ------------------------------
     // Thread: render, all of them (tests drive them directly on their own thread).

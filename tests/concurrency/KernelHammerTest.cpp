@@ -99,7 +99,7 @@ RenderEventList eventsForCall(const RenderHost& host, int call) {
 }
 
 void checkPickedUpCurve(Session& session, RenderLog& log) {
-    const auto curve = publicationOf(session.host.kernel.mBinDelayHops.get(), session.host.kernel.mSampleRate);
+    const auto curve = publicationOf(session.host.kernel.binDelayHops().data(), session.host.kernel.sampleRate());
     if (!curve) {
         ++log.mixedDelayMaps;
         return;
@@ -188,7 +188,7 @@ TEST(KernelHammer, RenderEditorAndControlThreadsAtOnce) {
 
     // With the other threads gone, the next call picks up the editor's last curve.
     ASSERT_EQ(session.host.render(kFrames), noErr);
-    EXPECT_EQ(publicationOf(session.host.kernel.mBinDelayHops.get(), session.host.kernel.mSampleRate),
+    EXPECT_EQ(publicationOf(session.host.kernel.binDelayHops().data(), session.host.kernel.sampleRate()),
               editor.published);
 }
 

@@ -15,7 +15,7 @@ namespace {
 struct ClassifierFixture {
     MirelExtensionDSPKernel kernel;
     ClassifierFixture() { kernel.allocate(1, 44100.0); }
-    ChannelState& channel() { return *kernel.mChannels[0]; }
+    ChannelState& channel() { return *kernel.channelState(0); }
     void frame(const std::array<float, kBinCount>& mag) { kernel.classifyBins(0, mag.data()); }
 };
 
@@ -67,7 +67,7 @@ TEST(Classifier, RunsOnlyAboveATenthOfAPercentAndPublishesChannelZero) {
         h.set(ParameterAddress::sourceSensitivity, percent).allocate();
         // Channel 0 silent, channel 1 loud: the ratings that reach the snapshot are channel 0's.
         h.run({std::vector<float>(2048, 0.0f), test::sine(2048, 3000.0, 44100.0)});
-        const auto& loud = h.kernel.mChannels[1]->binClassification;
+        const auto& loud = h.kernel.channelState(1)->binClassification;
         const bool loudRated = std::any_of(loud.begin(), loud.end(), [](float c) { return c < 1.0f; });
         EXPECT_EQ(loudRated, runs) << percent;
         const auto snapshot = h.kernel.takeClassificationSnapshot();
@@ -90,7 +90,7 @@ TEST(Classifier, EachSnapshotIsHandedOutOnceAndTheNewestWins) {
     h.runMono(test::sine(512 * 4, 1000.0, 44100.0));
     const auto latest = h.kernel.takeClassificationSnapshot();
     ASSERT_TRUE(latest.has_value());
-    const auto& ratings = h.kernel.mChannels[0]->binClassification;
+    const auto& ratings = h.kernel.channelState(0)->binClassification;
     EXPECT_TRUE(std::equal(latest->begin(), latest->end(), ratings.begin())) << "the last frame's ratings";
 }
 

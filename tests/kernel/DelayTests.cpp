@@ -22,9 +22,9 @@ struct DelayFixture {
         kernel.setParameter(int64_t(ParameterAddress::feedback), feedbackPercent);
         kernel.setParameter(int64_t(ParameterAddress::lfoDepth), 0.0f);
         kernel.allocate(1, 44100.0);
-        std::fill_n(kernel.mBinDelayHops.get(), kBinCount, hops);
+        kernel.setUniformBinDelay(hops);
     }
-    ChannelState& channel() { return *kernel.mChannels[0]; }
+    ChannelState& channel() { return *kernel.channelState(0); }
 
     /// One frame in which bin `bin` carries `mag` with phase `phase`; the engine's feedback store
     /// of the output follows, as in the frame engine.
@@ -106,7 +106,7 @@ TEST(Delay, LFOAndClassifierShiftTheReadPositionWithinTheLine) {
         DelayFixture f(c.curveHops);
         f.kernel.setParameter(int64_t(ParameterAddress::lfoDepth), c.lfoDepthPercent);
         f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), c.sensitivityPercent);
-        f.kernel.mLFOPhase = c.lfoPhase;
+        f.kernel.setLFOPhase(c.lfoPhase);
         f.channel().binClassification.fill(c.rating);
         f.frame(5, 1.0f);
         int seenAt = -1;

@@ -19,7 +19,7 @@ struct FreezeFixture {
     Spectrum outMag{}, outPhase{};
 
     FreezeFixture() { kernel.allocate(1, 44100.0); }
-    ChannelState& channel() { return *kernel.mChannels[0]; }
+    ChannelState& channel() { return *kernel.channelState(0); }
     void frame(const Spectrum& mag, const Spectrum& phase) {
         applyFreeze(kernel, channel(), mag.data(), phase.data(), outMag.data(), outPhase.data());
     }
@@ -105,11 +105,11 @@ TEST(Freeze, AResetRecapturesFromTheSamplesReceivedSinceIt) {
     h.runMono(test::sine(8192, 500.0, 44100.0, 0.8f));
     h.kernel.setParameter(8, 1.0f); // capture a full ring
     h.runMono(test::sine(512, 500.0, 44100.0, 0.8f));
-    const float before = h.kernel.mChannels[0]->frozenMag[23];
+    const float before = h.kernel.channelState(0)->frozenMag[23];
     h.kernel.reset();
     h.runMono(test::sine(512, 500.0, 44100.0, 0.8f));
-    const float after = h.kernel.mChannels[0]->frozenMag[23];
-    EXPECT_TRUE(h.kernel.mChannels[0]->freezeActive);
+    const float after = h.kernel.channelState(0)->frozenMag[23];
+    EXPECT_TRUE(h.kernel.channelState(0)->freezeActive);
     EXPECT_GT(before, 0.0f);
     EXPECT_LT(after, before * 0.5f) << "only a quarter of the ring is filled";
     EXPECT_GT(after, 0.0f);

@@ -44,7 +44,7 @@ TEST(Bypass, GivesTheInputExactlyAsLateAsTheWetPath) {
     const auto x = test::noise(6000, 5);
     KernelHarness h;
     h.set(ParameterAddress::outputGain, -12).set(ParameterAddress::feedback, 90);
-    h.kernel.mBypassed = true;
+    h.kernel.setBypassed(true);
     h.allocate();
     const auto y = h.runMono(x, 100);
     for (size_t n = 0; n < y.size(); ++n) {
@@ -57,7 +57,7 @@ std::vector<float> renderSwitching(KernelHarness& h, const std::vector<float>& x
                                    const std::function<bool(size_t)>& bypassed) {
     std::vector<float> y;
     for (size_t start = 0, call = 0; start < x.size(); start += block, ++call) {
-        h.kernel.mBypassed = bypassed(call);
+        h.kernel.setBypassed(bypassed(call));
         const std::vector<float> part(x.begin() + long(start), x.begin() + long(std::min(x.size(), start + block)));
         const auto out = h.runMono(part, block);
         y.insert(y.end(), out.begin(), out.end());
@@ -82,7 +82,7 @@ TEST(Bypass, SwitchingMovesNothingInTimeAndNeverSteps) {
     for (auto* h : {&processed, &bypassed, &switched}) {
         h->set(ParameterAddress::dryWet, 100).set(ParameterAddress::feedback, 70);
     }
-    bypassed.kernel.mBypassed = true;
+    bypassed.kernel.setBypassed(true);
     for (auto* h : {&processed, &bypassed, &switched}) h->allocate();
     const auto wet = processed.runMono(x, kBlock);
     const auto dry = bypassed.runMono(x, kBlock);

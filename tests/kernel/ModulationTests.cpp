@@ -27,7 +27,7 @@ TEST(Modulation, TempoSyncPicksTheNearestTempoMultipleFastestFirst) {
         MirelExtensionDSPKernel kernel;
         kernel.setParameter(int64_t(ParameterAddress::tempoSync), c.sync ? 1.0f : 0.0f);
         kernel.setParameter(int64_t(ParameterAddress::lfoRate), c.rate);
-        kernel.mHostTempo = c.tempo;
+        kernel.setHostTempo(c.tempo);
         EXPECT_FLOAT_EQ(kernel.effectiveLFORate(), c.expected) << "tempo " << c.tempo << " rate " << c.rate;
     }
 }
@@ -39,7 +39,7 @@ TEST(Modulation, OneSecondAdvancesThePhaseByTwoPiTimesTheRateInMonoAndStereo) {
             test::KernelHarness h(channels, sampleRate);
             h.set(ParameterAddress::lfoRate, 1.25f).allocate();
             h.run(std::vector<std::vector<float>>(channels, std::vector<float>(size_t(sampleRate), 0.0f)), 1000);
-            phase[channels - 1] = h.kernel.mLFOPhase;
+            phase[channels - 1] = h.kernel.lfoPhase();
         }
         // A quarter turn past a whole one, to the accuracy of a single-precision accumulator.
         EXPECT_NEAR(phase[0], float(M_PI / 2), 1e-2f) << sampleRate;
@@ -56,8 +56,8 @@ TEST(Modulation, PhaseStaysBelowTwoPiAtAnyRate) {
         kernel.allocate(1, 44100.0);
         for (int i = 0; i < 100000; ++i) {
             kernel.advanceLFO(i % 2 == 0 ? rate : 20.0f);
-            ASSERT_GE(kernel.mLFOPhase, 0.0f) << "rate " << rate;
-            ASSERT_LT(kernel.mLFOPhase, kTwoPi) << "rate " << rate;
+            ASSERT_GE(kernel.lfoPhase(), 0.0f) << "rate " << rate;
+            ASSERT_LT(kernel.lfoPhase(), kTwoPi) << "rate " << rate;
         }
     }
 }
@@ -74,7 +74,7 @@ TEST(Modulation, HostTempoIsLimitedAndNonFiniteTemposAreIgnored) {
         MirelExtensionDSPKernel kernel;
         kernel.setHostTempo(133.0);
         kernel.setHostTempo(c.tempo);
-        EXPECT_EQ(kernel.mHostTempo.load(), c.expected) << "tempo " << c.tempo;
+        EXPECT_EQ(kernel.hostTempo(), c.expected) << "tempo " << c.tempo;
     }
 }
 

@@ -42,11 +42,11 @@ TEST(Parameters, GainsAreStoredInDecibelsAndConvertedToLinear) {
     MirelExtensionDSPKernel kernel;
     kernel.setParameter(0, -6.0f);
     EXPECT_EQ(kernel.getParameter(0), -6.0f);
-    EXPECT_NEAR(kernel.mInputGainLinear, 0.501187f, 1e-6f);
+    EXPECT_NEAR(kernel.targets().inputGain, 0.501187f, 1e-6f);
     kernel.setParameter(2, 30.0f);
-    EXPECT_FLOAT_EQ(kernel.mDryWet, 0.3f);
+    EXPECT_FLOAT_EQ(kernel.targets().dryWet, 0.3f);
     kernel.setParameter(4, 7.0f);
-    EXPECT_EQ(kernel.mLFORate, 7.0f) << "rates are not divided";
+    EXPECT_EQ(kernel.targets().lfoRate, 7.0f) << "rates are not divided";
 }
 
 TEST(Parameters, UnknownAddressesAreIgnoredAndReadAsZero) {
@@ -65,10 +65,10 @@ TEST(Parameters, NonFiniteModeKeepsTheCurrentMode) {
     kernel.setParameter(8, 2.0f);
     for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         kernel.setParameter(8, v);
-        EXPECT_EQ(kernel.mMode, 2);
+        EXPECT_EQ(kernel.targets().mode, 2);
     }
     kernel.setParameter(8, 1e30f);
-    EXPECT_EQ(kernel.mMode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
+    EXPECT_EQ(kernel.targets().mode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
 }
 
 TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
@@ -77,11 +77,11 @@ TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
         kernel.setParameter(1, -12.0f);
         kernel.setParameter(2, 100.0f);
         kernel.allocate(requested, 48000.0);
-        EXPECT_EQ(kernel.mChannelCount, expected);
-        EXPECT_TRUE(kernel.mInitialized);
-        EXPECT_EQ(kernel.mSmoothedOutputGain, kernel.mOutputGainLinear);
-        EXPECT_EQ(kernel.mSmoothedDryWet, 1.0f);
-        EXPECT_EQ(kernel.mSampleRate, 48000.0);
+        EXPECT_EQ(kernel.channelCount(), expected);
+        EXPECT_TRUE(kernel.initialized());
+        EXPECT_EQ(kernel.smoothed().outputGain, kernel.targets().outputGain);
+        EXPECT_EQ(kernel.smoothed().dryWet, 1.0f);
+        EXPECT_EQ(kernel.sampleRate(), 48000.0);
     }
 }
 
@@ -96,8 +96,8 @@ TEST(Parameters, ProcessingBeforeAllocationOrAfterDeallocationPassesThrough) {
 
     kernel.allocate(1, 44100.0);
     kernel.deallocate();
-    EXPECT_FALSE(kernel.mInitialized);
-    EXPECT_EQ(kernel.mChannels[0], nullptr);
+    EXPECT_FALSE(kernel.initialized());
+    EXPECT_EQ(kernel.channelState(0), nullptr);
     std::fill(y.begin(), y.end(), 0.0f);
     kernel.process(in, out, 1000);
     EXPECT_EQ(x, y);
@@ -108,7 +108,7 @@ TEST(Parameters, LeavingFreezeClearsTheCaptureAndReenteringCapturesAgain) {
     KernelHarness h;
     h.set(ParameterAddress::mode, 1).allocate();
     h.runMono(test::sine(4096, 440.0, 44100.0));
-    ChannelState& ch = *h.kernel.mChannels[0];
+    ChannelState& ch = *h.kernel.channelState(0);
     ASSERT_TRUE(ch.freezeActive);
 
     h.kernel.setParameter(8, 1.0f); // the same mode again: nothing to clear
@@ -126,7 +126,7 @@ TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
     h.set(ParameterAddress::mode, 2).set(ParameterAddress::scatterSpeed, 100).allocate();
     h.run({std::vector<float>(512 * 12, 0.1f), std::vector<float>(512 * 12, 0.1f)});
     for (int c = 0; c < 2; ++c) {
-        const auto& map = h.kernel.mChannels[c]->scatterMap;
+        const auto& map = h.kernel.channelState(c)->scatterMap;
         bool identity = true;
         for (int k = 0; k < kBinCount; ++k) identity &= map[k] == k;
         ASSERT_FALSE(identity) << "channel " << c << " shuffled";
@@ -134,7 +134,7 @@ TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
     h.kernel.setParameter(8, 0.0f);
     h.run({std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f)});
     for (int c = 0; c < 2; ++c) {
-        const auto& ch = *h.kernel.mChannels[c];
+        const auto& ch = *h.kernel.channelState(c);
         EXPECT_EQ(ch.scatterHopCounter, 0);
         for (int k = 0; k < kBinCount; ++k) ASSERT_EQ(ch.scatterMap[k], k);
     }
@@ -145,12 +145,12 @@ TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
     h.set(ParameterAddress::mode, 1).set(ParameterAddress::feedback, 70).set(ParameterAddress::sourceSensitivity, 50);
     h.allocate();
     h.runMono(test::sine(10000, 440.0, 44100.0));
-    const uint32_t rng = h.kernel.mRNGState;
-    const std::vector<float> hops(h.kernel.mBinDelayHops.get(), h.kernel.mBinDelayHops.get() + kBinCount);
+    const uint32_t rng = h.kernel.randomState();
+    const std::vector<float> hops(h.kernel.binDelayHops().begin(), h.kernel.binDelayHops().end());
 
     h.kernel.reset();
     h.runMono({}); // a call of no frames carries out the reset
-    const ChannelState& ch = *h.kernel.mChannels[0];
+    const ChannelState& ch = *h.kernel.channelState(0);
     for (int k = 0; k < kBinCount; ++k) {
         ASSERT_EQ(ch.binClassification[k], 1.0f);
         ASSERT_EQ(ch.prevMagnitude[k], 0.0f);
@@ -158,10 +158,10 @@ TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
     }
     for (float v : ch.rings.output()) ASSERT_EQ(v, 0.0f);
     EXPECT_FALSE(ch.freezeActive);
-    EXPECT_EQ(h.kernel.mLFOPhase, 0.0f);
-    EXPECT_EQ(h.kernel.mRNGState, rng);
+    EXPECT_EQ(h.kernel.lfoPhase(), 0.0f);
+    EXPECT_EQ(h.kernel.randomState(), rng);
     EXPECT_EQ(h.kernel.getParameter(3), 70.0f);
-    EXPECT_EQ(std::vector<float>(h.kernel.mBinDelayHops.get(), h.kernel.mBinDelayHops.get() + kBinCount), hops);
+    EXPECT_EQ(std::vector<float>(h.kernel.binDelayHops().begin(), h.kernel.binDelayHops().end()), hops);
 }
 
 } // namespace

@@ -25,9 +25,9 @@ struct ScatterFixture {
         kernel.setParameter(int64_t(ParameterAddress::feedback), 0.0f);
         kernel.setParameter(int64_t(ParameterAddress::lfoDepth), 0.0f);
         kernel.allocate(1, 44100.0);
-        std::fill_n(kernel.mBinDelayHops.get(), kBinCount, 0.0f);
+        kernel.setUniformBinDelay(0.0f);
     }
-    ChannelState& channel() { return *kernel.mChannels[0]; }
+    ChannelState& channel() { return *kernel.channelState(0); }
     void frame(const Spectrum& mag, const Spectrum& phase) {
         applyScatter(kernel, channel(), mag.data(), phase.data(), outMag.data(), outPhase.data());
     }
@@ -61,9 +61,9 @@ TEST(Scatter, SpeedSetsTheRhythmTheNumberOfSwapsAndTheirReach) {
         const Spectrum silent{};
         int firstShuffle = 0;
         for (int t = 1; t <= 200 && firstShuffle == 0; ++t) {
-            const uint32_t before = f.kernel.mRNGState;
+            const uint32_t before = f.kernel.randomState();
             f.frame(silent, silent);
-            if (f.kernel.mRNGState != before) firstShuffle = t;
+            if (f.kernel.randomState() != before) firstShuffle = t;
         }
         EXPECT_EQ(firstShuffle, c.framesBetweenShuffles) << "speed " << c.speedPercent;
 
@@ -71,7 +71,7 @@ TEST(Scatter, SpeedSetsTheRhythmTheNumberOfSwapsAndTheirReach) {
         MirelExtensionDSPKernel replay;
         int draws = 0;
         int widest = 0;
-        while (replay.mRNGState != f.kernel.mRNGState && draws < 1000) {
+        while (replay.randomState() != f.kernel.randomState() && draws < 1000) {
             const int i = int(replay.nextRandom() % kBinCount);
             const int offset = int(replay.nextRandom() % uint32_t(2 * c.reach + 1));
             widest = std::max(widest, std::abs(offset - c.reach));
@@ -84,9 +84,9 @@ TEST(Scatter, SpeedSetsTheRhythmTheNumberOfSwapsAndTheirReach) {
         // The next shuffle comes after the same number of frames again.
         int second = 0;
         for (int t = 1; t <= 200 && second == 0; ++t) {
-            const uint32_t before = f.kernel.mRNGState;
+            const uint32_t before = f.kernel.randomState();
             f.frame(silent, silent);
-            if (f.kernel.mRNGState != before) second = t;
+            if (f.kernel.randomState() != before) second = t;
         }
         EXPECT_EQ(second, c.framesBetweenShuffles);
     }
@@ -143,8 +143,8 @@ TEST(Scatter, StereoChannelsShuffleInTheSameFramesChannelZeroFirst) {
     MirelExtensionDSPKernel replay;
     replay.shuffleScatterMap(map0.data(), kBinCount, 83, 62);
     replay.shuffleScatterMap(map1.data(), kBinCount, 83, 62);
-    EXPECT_EQ(h.kernel.mChannels[0]->scatterMap, map0);
-    EXPECT_EQ(h.kernel.mChannels[1]->scatterMap, map1);
+    EXPECT_EQ(h.kernel.channelState(0)->scatterMap, map0);
+    EXPECT_EQ(h.kernel.channelState(1)->scatterMap, map1);
 }
 
 } // namespace

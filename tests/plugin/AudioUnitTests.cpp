@@ -50,7 +50,7 @@ TEST(AudioUnit, AllocationNeedsEqualInputAndOutputChannelCounts) {
         ASSERT_TRUE(unit->outputBusses()[0].setFormat({44100.0, c.out}));
         EXPECT_EQ(unit->allocateRenderResources(), c.expected) << c.in << " in, " << c.out << " out";
         EXPECT_EQ(unit->renderResourcesAllocated(), c.expected == noErr);
-        EXPECT_EQ(unit->kernel.mInitialized, c.expected == noErr);
+        EXPECT_EQ(unit->kernel.initialized(), c.expected == noErr);
     }
 }
 
@@ -78,7 +78,7 @@ TEST(AudioUnit, RendersThroughTheKernelAndPassesTheInputLateWhenBypassed) {
 
     // Bypassed from allocation on: no fade, the input exactly as late as the wet path.
     unit->setShouldBypassEffect(true);
-    EXPECT_TRUE(unit->kernel.mBypassed);
+    EXPECT_TRUE(unit->kernel.bypassed());
     ASSERT_EQ(allocateUnit(*unit, 1), noErr);
     const auto signal = test::sine(5000, 440.0, 44100.0);
     const auto bypassed = renderThrough(*unit, {signal})[0];
@@ -97,11 +97,11 @@ TEST(AudioUnit, CurvesGoToTheKernelFirst32InOrderAndEmptyKeepsTheDelays) {
     EXPECT_TRUE(std::equal(curve.begin(), curve.end(), forty.begin()));
 
     ASSERT_EQ(allocateUnit(*unit, 1), noErr);
-    const std::vector<float> hops(unit->kernel.mBinDelayHops.get(), unit->kernel.mBinDelayHops.get() + kBinCount);
+    const std::vector<float> hops(unit->kernel.binDelayHops().begin(), unit->kernel.binDelayHops().end());
     unit->setSpectralCurve({});
     EXPECT_TRUE(unit->getSpectralCurve().empty());
     renderThrough(*unit, {std::vector<float>(64, 0.0f)});
-    EXPECT_TRUE(std::equal(hops.begin(), hops.end(), unit->kernel.mBinDelayHops.get()));
+    EXPECT_TRUE(std::ranges::equal(hops, unit->kernel.binDelayHops()));
 }
 
 TEST(AudioUnit, HandsOutEachSnapshotOnce) {

@@ -42,7 +42,7 @@ struct TempoCase {
     bool hasCallback;
     bool canTell;
     double reported;     // what the callback writes
-    double tempoBefore;  // mHostTempo before the call
+    double tempoBefore;  // the kernel's host tempo before the call
     double tempoAfter;
 };
 
@@ -55,11 +55,11 @@ TEST_P(HostTempo, IsReadAtEveryCall) {
     MusicalContext context{tempoCase.canTell, tempoCase.reported};
     RenderHost host(2);
     host.allocate(tempoCase.hasCallback ? context.block() : AUHostMusicalContextBlock{});
-    host.kernel.mHostTempo = tempoCase.tempoBefore;
+    host.kernel.setHostTempo(tempoCase.tempoBefore);
 
     for (int call = 0; call < 3; ++call) ASSERT_EQ(host.render(256), noErr);
 
-    EXPECT_EQ(host.kernel.mHostTempo.load(), tempoCase.tempoAfter);
+    EXPECT_EQ(host.kernel.hostTempo(), tempoCase.tempoAfter);
     if (tempoCase.hasCallback) {
         EXPECT_EQ(context.calls, 3);
         EXPECT_EQ(context.tempoOnEntry, 120.0);
@@ -81,7 +81,7 @@ TEST(HostTempo, IsReadEvenByAnEmptyCall) {
     host.allocate(context.block());
 
     ASSERT_EQ(host.render(0), noErr);
-    EXPECT_EQ(host.kernel.mHostTempo.load(), 133.0);
+    EXPECT_EQ(host.kernel.hostTempo(), 133.0);
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST_P(ExtraOutputBuffers, AreLeftUntouched) {
     for (int call = 0; call < kCalls; ++call) {
         // A few calls in bypass, whose copy must stop at the channel count too.
         const bool bypassed = call == 3 || call == 4;
-        host->kernel.mBypassed = bypassed;
-        reference->kernel.mBypassed = bypassed;
+        host->kernel.setBypassed(bypassed);
+        reference->kernel.setBypassed(bypassed);
         OwnBuffers output(kBufferCount, true);
         ASSERT_EQ(host->render(kFrames, output.list, nullptr), noErr);
         renderInto(*reference, expected, kFrames);
@@ -154,7 +154,7 @@ TEST(RenderBuffers, BypassGivesTheInputAsLateAsTheWetPathWhileTheEffectRunsOn) {
     renderCalls(*host, ignored, 3, kFrames);
     renderCalls(*neverBypassed, ignored, 3, kFrames);
 
-    host->kernel.mBypassed = true;
+    host->kernel.setBypassed(true);
     for (RenderHost* h : {host.get(), neverBypassed.get()}) h->kernel.publishCurve(flatCurve(50.0f));
     for (int call = 0; call < kBypassedCalls; ++call) {
         const int64_t start = host->sampleTime;
@@ -168,10 +168,10 @@ TEST(RenderBuffers, BypassGivesTheInputAsLateAsTheWetPathWhileTheEffectRunsOn) {
             }
         }
     }
-    const float* delays = host->kernel.mBinDelayHops.get();
-    EXPECT_TRUE(std::equal(delays, delays + kBinCount, neverBypassed->kernel.mBinDelayHops.get()));
+    const std::span<const float> delays = host->kernel.binDelayHops();
+    EXPECT_TRUE(std::ranges::equal(delays, neverBypassed->kernel.binDelayHops()));
 
-    host->kernel.mBypassed = false;
+    host->kernel.setBypassed(false);
     renderInto(*host, ignored, kFrames);
     renderInto(*neverBypassed, ignored, kFrames);
     Recording afterBypass, reference;

@@ -23,7 +23,7 @@ constexpr uint32_t kContinuationFrames = 256; // within every limit the cases se
 /// A stereo host with a kernel in mid-flight: rendered for a while, with a gain ramp under way.
 std::unique_ptr<RenderHost> hostInMidFlight(uint32_t maxFrames = 1024) {
     auto host = std::make_unique<RenderHost>(2);
-    host->kernel.mMaxFramesToRender = maxFrames;
+    host->kernel.setMaxFramesToRender(maxFrames);
     host->allocate();
     host->set(ParameterAddress::outputGain, -6.0f);
     for (uint32_t done = 0; done < kLeadIn;) {
@@ -77,7 +77,7 @@ TEST(RenderCallChecks, EmptyCallPullsInputAndDoesNothingElse) {
 
     EXPECT_EQ(host->render(0, events.head()), noErr);
     EXPECT_EQ(host->pullCount, pullsBefore + 1);
-    EXPECT_TRUE(outputUntouched(*host, host->kernel.mMaxFramesToRender));
+    EXPECT_TRUE(outputUntouched(*host, host->kernel.maxFramesToRender()));
     expectEventsNotApplied(*host);
 
     expectNoTraceOf([](RenderHost& h) {
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (which hosts must not do) must not let a call read past it.
 TEST(RenderCallChecks, CallsLongerThanTheInputStorageAreRefused) {
     auto host = hostInMidFlight(256);
-    host->kernel.mMaxFramesToRender = 1024;
+    host->kernel.setMaxFramesToRender(1024);
     EXPECT_EQ(host->render(512), kAudioUnitErr_TooManyFramesToProcess);
     EXPECT_TRUE(outputUntouched(*host, 257));
     EXPECT_EQ(host->render(256), noErr);

@@ -97,22 +97,22 @@ TEST_P(RenderPath, NeitherAllocatesNorFrees) {
 
     kernel.publishCurve(curve);
     session.render("curve pick-up", kFrames);
-    EXPECT_FALSE(kernel.mCurveBuffers.hasFresh()) << "the curve was not picked up";
+    EXPECT_FALSE(kernel.curveWaiting()) << "the curve was not picked up";
 
     kernel.reset();
     session.render("requested reset", kFrames);
     kernel.setParameter(int64_t(ParameterAddress::mode), float(otherMode));
     session.render("mode change from outside", kFrames);
-    EXPECT_EQ(kernel.mPendingRequests.load(), 0u) << "requests were not carried out";
+    EXPECT_FALSE(kernel.requestsWaiting()) << "requests were not carried out";
     RenderEventList modeBack;
     modeBack.parameter(session.host.sampleTime + 100, ParameterAddress::mode, float(layout.mode));
     session.render("mode change as render event", kFrames, modeBack);
 
-    kernel.mBypassed = true;
+    kernel.setBypassed(true);
     kernel.publishCurve(curve);
     session.render("bypassed", kFrames, session.busyEvents(1));
     session.render("bypassed", kFrames);
-    kernel.mBypassed = false;
+    kernel.setBypassed(false);
     session.render("after bypass", kFrames, session.busyEvents(2));
 
     for (uint32_t frames : {1u, 37u, 1024u, 0u}) session.render("odd call size", frames, session.busyEvents(3));
@@ -126,7 +126,7 @@ TEST_P(RenderPath, NeitherAllocatesNorFrees) {
     EXPECT_TRUE(session.total.none()) << session.total.allocations << " allocations and " << session.total.releases
                                       << " releases, first in step: " << session.firstAllocatingStep;
     EXPECT_EQ(session.firstFailedStep, "");
-    EXPECT_EQ(kernel.mHostTempo.load(), kReportedTempo);
+    EXPECT_EQ(kernel.hostTempo(), kReportedTempo);
     EXPECT_GT(snapshots, 0) << "no classification snapshot was published";
 }
 

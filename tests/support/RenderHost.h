@@ -73,10 +73,10 @@ public:
 
     /// Render-resource allocation as the audio unit does it, then the host takes the block.
     RenderHost& allocate(AUHostMusicalContextBlock musicalContext = {}) {
-        inputBus.allocateRenderResources(uint32_t(mChannels), kernel.mMaxFramesToRender);
+        inputBus.allocateRenderResources(uint32_t(mChannels), kernel.maxFramesToRender());
         kernel.allocate(mChannels, 44100.0);
         helper.setChannelCount(uint32_t(mChannels), uint32_t(mChannels));
-        mOutput.assign(size_t(mChannels), std::vector<float>(kernel.mMaxFramesToRender + 1, kUntouched));
+        mOutput.assign(size_t(mChannels), std::vector<float>(kernel.maxFramesToRender() + 1, kUntouched));
         renderBlock = makeRenderBlock(kernel, helper, std::move(musicalContext));
         return *this;
     }
