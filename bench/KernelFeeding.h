@@ -4,11 +4,9 @@
 
 #include "BenchSignals.h"
 #include "MirelExtensionDSPKernel.h"
+#include "ProcessInCalls.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace mirel::bench {
@@ -18,17 +16,7 @@ namespace mirel::bench {
 inline void feed(MirelExtensionDSPKernel& kernel, const std::vector<std::vector<float>>& input,
                  size_t block = 512) {
     std::vector<std::vector<float>> output(input.size(), std::vector<float>(block));
-    std::array<const float*, kMaxChannels> in{};
-    std::array<float*, kMaxChannels> out{};
-    for (size_t start = 0; start < input[0].size(); start += block) {
-        const size_t frames = std::min(block, input[0].size() - start);
-        for (size_t c = 0; c < input.size(); ++c) {
-            in[c] = input[c].data() + start;
-            out[c] = output[c].data();
-        }
-        kernel.process(std::span<const float* const>(in.data(), input.size()),
-                       std::span<float* const>(out.data(), input.size()), uint32_t(frames));
-    }
+    processInCalls(kernel, input, output, block);
 }
 
 /// A kernel with `channels` channels in `mode`, fed with two seconds of noise so that its

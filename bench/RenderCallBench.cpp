@@ -5,16 +5,18 @@
 // entry, kernel), with and without a hop boundary inside it. Both channels' frames fall on the
 // same sample, so a call with a boundary carries two whole frames and one without carries
 // none: the spread between the two is what a host sees as the effect's uneven load.
-#include "AUProcessHelper.h"
 #include "BenchRegistry.h"
-#include "BufferedInputBus.h"
 #include "KernelFeeding.h"
+#include "MirelExtensionAudioUnit.h"
+#include "RenderDriver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace mirel::bench {
@@ -32,42 +34,27 @@ bool hostAt120Bpm(double* tempo, double*, int64_t*, double*, int64_t*, double*) 
 
 /// The host's side of a stereo instance in delay mode, its delay lines filled with noise.
 struct RenderSetup {
-    MirelExtensionDSPKernel kernel;
-    BufferedInputBus inputBus;
-    AUProcessHelper helper{kernel, inputBus};
-    AURenderBlock renderBlock;
+    std::shared_ptr<MirelExtensionAudioUnit> unit = makeMirelExtensionAudioUnit();
     // Fresh noise for every call, so that each frame analyses a new stretch of input.
     std::array<std::vector<float>, kChannels> source{noise(kNoiseLength, 30), noise(kNoiseLength, 31)};
     size_t readPos = 0;
-    std::array<std::vector<float>, kChannels> output{std::vector<float>(kCallFrames),
-                                                     std::vector<float>(kCallFrames)};
-    AURenderPullInputBlock pullInput;
+    RenderDriver driver{kChannels, kCallFrames, [this](int64_t, std::span<float* const> channels, uint32_t frames) {
+                            for (size_t c = 0; c < channels.size(); ++c) {
+                                std::copy_n(source[c].data() + readPos, frames, channels[c]);
+                            }
+                            readPos = (readPos + frames) % kNoiseLength;
+                        }};
 
     RenderSetup() {
-        inputBus.allocateRenderResources(kChannels, kernel.mMaxFramesToRender);
-        helper.setChannelCount(kChannels, kChannels);
-        prepareFedKernel(kernel, kChannels, 0);
-        renderBlock = makeRenderBlock(kernel, helper, hostAt120Bpm);
-        pullInput = [this](AudioUnitRenderActionFlags*, const AudioTimeStamp*, AUAudioFrameCount frames,
-                           int64_t, AudioBufferList* inputData) {
-            for (uint32_t c = 0; c < inputData->mNumberBuffers; ++c) {
-                auto* destination = static_cast<float*>(inputData->mBuffers[c].mData);
-                std::copy_n(source[c].data() + readPos, frames, destination);
-            }
-            readPos = (readPos + frames) % kNoiseLength;
-            return AUAudioUnitStatus(noErr);
-        };
+        const AVAudioFormat format{kBenchSampleRate, kChannels};
+        unit->inputBusses()[0].setFormat(format);
+        unit->outputBusses()[0].setFormat(format);
+        unit->setMusicalContextBlock(hostAt120Bpm);
+        if (unit->allocateRenderResources() != noErr) throw std::runtime_error("allocating render resources failed");
+        prepareFedKernel(unit->kernel, kChannels, 0);
     }
 
-    AUAudioUnitStatus renderCall(const AudioTimeStamp& timestamp) {
-        AudioBufferList outputList;
-        outputList.mNumberBuffers = kChannels;
-        for (uint32_t c = 0; c < kChannels; ++c) {
-            outputList.mBuffers[c] = {1, kCallFrames * uint32_t(sizeof(float)), output[c].data()};
-        }
-        AudioUnitRenderActionFlags flags = 0;
-        return renderBlock(&flags, &timestamp, kCallFrames, 0, &outputList, nullptr, pullInput);
-    }
+    AUAudioUnitStatus renderCall() { return driver.render(unit->renderBlock(), kCallFrames); }
 };
 
 void renderCall(benchmark::State& state) {
@@ -76,11 +63,9 @@ void renderCall(benchmark::State& state) {
     // Each call starts at a chosen point of the hop: 480 samples into it puts the boundary at
     // the call's 32nd frame; 0 leaves the whole call inside one hop.
     const int32_t hopPosition = withHopBoundary ? kHopSize - int32_t(kCallFrames) / 2 : 0;
-    AudioTimeStamp timestamp;
     for (auto _ : state) {
-        for (uint32_t c = 0; c < kChannels; ++c) setup->kernel.mChannels[c]->rings.setSamplesSinceFrame(hopPosition);
-        if (setup->renderCall(timestamp) != noErr) state.SkipWithError("render call failed");
-        timestamp.mSampleTime += kCallFrames;
+        setup->unit->kernel.setSamplesSinceFrame(hopPosition);
+        if (setup->renderCall() != noErr) state.SkipWithError("render call failed");
         benchmark::ClobberMemory();
     }
 }

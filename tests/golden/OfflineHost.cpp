@@ -3,6 +3,7 @@
 #include "OfflineHost.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,8 @@ namespace mirel::golden {
 namespace {
 
 constexpr uint32_t kChannels = 2;
+/// The largest call a host makes here: the audio unit's default maximum.
+constexpr uint32_t kMaxCallFrames = 1024;
 
 AUHostMusicalContextBlock musicalContextFor(const std::optional<double>& tempo) {
     if (!tempo) return {};
@@ -21,49 +24,41 @@ AUHostMusicalContextBlock musicalContextFor(const std::optional<double>& tempo) 
     };
 }
 
-AudioBufferList bufferListAt(Stereo& signal, size_t start, uint32_t frames) {
-    AudioBufferList list;
-    list.mNumberBuffers = kChannels;
-    for (uint32_t c = 0; c < kChannels; ++c) {
-        list.mBuffers[c].mNumberChannels = 1;
-        list.mBuffers[c].mDataByteSize = frames * sizeof(float);
-        list.mBuffers[c].mData = signal[c].data() + start;
-    }
-    return list;
-}
-
 } // namespace
 
-OfflineHost::OfflineHost(const GoldenCase& golden, VectorPath path) : mChanges(golden.changes) {
-    mKernel.useVectorPath(path);
+OfflineHost::OfflineHost(const GoldenCase& golden, VectorPath path)
+    : mUnit(makeMirelExtensionAudioUnit()),
+      mDriver(kChannels, kMaxCallFrames,
+              [this](int64_t start, std::span<float* const> channels, uint32_t frames) {
+                  for (size_t c = 0; c < channels.size(); ++c) {
+                      std::copy_n((*mInput)[c].data() + start, frames, channels[c]);
+                  }
+              }),
+      mChanges(golden.changes) {
+    if (!mUnit) throw std::runtime_error("the audio unit could not be made");
+    MirelExtensionDSPKernel& kernel = mUnit->kernel;
+    kernel.useVectorPath(path);
     for (const ParameterSetting& setting : golden.settings) {
-        mKernel.setParameter(int64_t(setting.address), setting.value);
+        kernel.setParameter(int64_t(setting.address), setting.value);
     }
-    if (!golden.curve.empty()) mKernel.publishCurve(golden.curve);
+    if (!golden.curve.empty()) mUnit->setSpectralCurve(golden.curve);
 
-    mInputBus.allocateRenderResources(kChannels, mKernel.mMaxFramesToRender);
-    mHelper.setChannelCount(kChannels, kChannels);
-    mKernel.allocate(kChannels, kGoldenSampleRate);
-    mRenderBlock = makeRenderBlock(mKernel, mHelper, musicalContextFor(golden.hostTempo));
+    const AVAudioFormat format{kGoldenSampleRate, kChannels};
+    mUnit->inputBusses()[0].setFormat(format);
+    mUnit->outputBusses()[0].setFormat(format);
+    mUnit->setMaximumFramesToRender(kMaxCallFrames);
+    mUnit->setMusicalContextBlock(musicalContextFor(golden.hostTempo));
+    if (const OSStatus status = mUnit->allocateRenderResources(); status != noErr) {
+        throw std::runtime_error("allocating render resources failed with status " + std::to_string(status));
+    }
     mEvents.reserve(mChanges.size());
 }
 
 void OfflineHost::renderCall(const Stereo& input, Stereo& output, size_t start, uint32_t frames) {
-    const AURenderPullInputBlock pullInput = [&](AudioUnitRenderActionFlags*, const AudioTimeStamp*,
-                                                 AUAudioFrameCount count, int64_t,
-                                                 AudioBufferList* inputData) {
-        for (uint32_t c = 0; c < inputData->mNumberBuffers; ++c) {
-            std::copy_n(input[c].data() + start, count, static_cast<float*>(inputData->mBuffers[c].mData));
-        }
-        return AUAudioUnitStatus(noErr);
-    };
-    AudioTimeStamp timestamp;
-    timestamp.mSampleTime = double(start);
-    AudioUnitRenderActionFlags flags = 0;
-    AudioBufferList outputList = bufferListAt(output, start, frames);
-
-    const AUAudioUnitStatus status = mRenderBlock(&flags, &timestamp, frames, 0, &outputList,
-                                                  eventsWithin(start, frames), pullInput);
+    mInput = &input;
+    mDriver.setSampleTime(int64_t(start));
+    const std::array<float*, kChannels> at{output[0].data() + start, output[1].data() + start};
+    const AUAudioUnitStatus status = mDriver.renderInto(mUnit->renderBlock(), at, frames, eventsWithin(start, frames));
     if (status != noErr) {
         throw std::runtime_error("render block failed with status " + std::to_string(status));
     }

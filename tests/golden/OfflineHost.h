@@ -2,22 +2,22 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUProcessHelper.h"
-#include "BufferedInputBus.h"
 #include "GoldenCases.h"
 #include "GoldenSignal.h"
-#include "MirelExtensionDSPKernel.h"
+#include "MirelExtensionAudioUnit.h"
+#include "RenderDriver.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mirel::golden {
 
 /// Plays the host's part for one stereo effect instance: applies a case's settings and curve
 /// before allocating render resources (as a host restoring a session does), then renders through
-/// the render block in host-style calls, with the case's parameter changes as render events
-/// and its tempo reported through the musical context.
+/// the audio unit's render block in host-style calls (with the shared render driver), with the
+/// case's parameter changes as render events and its tempo reported through the musical context.
 class OfflineHost {
 public:
     /// `path`: the instruction set the kernel's per-bin arithmetic runs on.
@@ -32,10 +32,9 @@ public:
 private:
     const AURenderEvent* eventsWithin(size_t start, uint32_t frames);
 
-    MirelExtensionDSPKernel mKernel;
-    BufferedInputBus mInputBus;
-    AUProcessHelper mHelper{mKernel, mInputBus};
-    AURenderBlock mRenderBlock;
+    std::shared_ptr<MirelExtensionAudioUnit> mUnit;
+    const Stereo* mInput = nullptr; // the current call's input
+    RenderDriver mDriver;
     std::vector<ParameterChange> mChanges;
     std::vector<AURenderEvent> mEvents; // the current call's event list
 };

@@ -5,12 +5,11 @@
 // Small helpers for tests that drive the kernel directly with plain arrays.
 
 #include "MirelExtensionDSPKernel.h"
+#include "ProcessInCalls.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <span>
 #include <vector>
 
 namespace mirel::test {
@@ -36,18 +35,7 @@ struct KernelHarness {
     /// frames and returns the output.
     std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, size_t block = 512) {
         std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size()));
-        std::array<const float*, 2> in{};
-        std::array<float*, 2> out{};
-        // An empty input still makes one call of 0 frames, which carries out pending requests.
-        for (size_t start = 0; start == 0 || start < input[0].size(); start += block) {
-            const size_t n = std::min(block, input[0].size() - start);
-            for (size_t c = 0; c < input.size(); ++c) {
-                in[c] = input[c].data() + start;
-                out[c] = output[c].data() + start;
-            }
-            kernel.process(std::span<const float* const>(in.data(), input.size()),
-                           std::span<float* const>(out.data(), input.size()), uint32_t(n));
-        }
+        processInCalls(kernel, input, output, block);
         return output;
     }
     std::vector<float> runMono(const std::vector<float>& input, size_t block = 512) {

@@ -2,8 +2,6 @@
 // Copyright (C) 2026 The Mirel developers
 #include "GeneratedSignalFeeder.h"
 
-#include "AudioTimeStamp.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,18 +39,16 @@ std::vector<float> makeLoop() {
 } // namespace
 
 GeneratedSignalFeeder::GeneratedSignalFeeder(MirelExtensionAudioUnit& effect)
-    : mEffect(effect), mLoop(makeLoop()), mOutput(kChannelCount, std::vector<float>(kMaximumFramesPerCall)) {
-    mPullInput = [this](AudioUnitRenderActionFlags*, const AudioTimeStamp* timestamp, AUAudioFrameCount frameCount,
-                        int64_t, AudioBufferList* inputData) {
-        copyInput(int64_t(timestamp->mSampleTime), frameCount, *inputData);
-        return AUAudioUnitStatus(noErr);
-    };
-}
+    : mEffect(effect),
+      mLoop(makeLoop()),
+      mDriver(kChannelCount, kMaximumFramesPerCall,
+              [this](int64_t start, std::span<float* const> channels, uint32_t frameCount) {
+                  copyInput(start, channels, frameCount);
+              }) {}
 
-void GeneratedSignalFeeder::copyInput(int64_t start, uint32_t frameCount, AudioBufferList& list) const {
+void GeneratedSignalFeeder::copyInput(int64_t start, std::span<float* const> channels, uint32_t frameCount) const {
     const auto loopFrames = int64_t(mLoop.size());
-    for (uint32_t c = 0; c < list.mNumberBuffers; ++c) {
-        auto* destination = static_cast<float*>(list.mBuffers[c].mData);
+    for (float* destination : channels) {
         for (uint32_t i = 0; i < frameCount; ++i) destination[i] = mLoop[size_t((start + i) % loopFrames)];
     }
 }
@@ -60,27 +56,10 @@ void GeneratedSignalFeeder::copyInput(int64_t start, uint32_t frameCount, AudioB
 bool GeneratedSignalFeeder::render(uint32_t frameCount) {
     while (frameCount > 0) {
         const uint32_t callFrames = std::min(frameCount, kMaximumFramesPerCall);
-        if (!renderCall(callFrames)) return false;
+        if (mDriver.render(mEffect.renderBlock(), callFrames) != noErr) return false;
         frameCount -= callFrames;
     }
     return true;
-}
-
-bool GeneratedSignalFeeder::renderCall(uint32_t frameCount) {
-    AudioBufferList outputList;
-    outputList.mNumberBuffers = kChannelCount;
-    for (uint32_t c = 0; c < kChannelCount; ++c) {
-        outputList.mBuffers[c].mNumberChannels = 1;
-        outputList.mBuffers[c].mDataByteSize = frameCount * sizeof(float);
-        outputList.mBuffers[c].mData = mOutput[c].data();
-    }
-    AudioTimeStamp timestamp;
-    timestamp.mSampleTime = double(mPosition);
-    AudioUnitRenderActionFlags flags = 0;
-    const AUAudioUnitStatus status = mEffect.renderBlock()(&flags, &timestamp, frameCount, 0, &outputList, nullptr,
-                                                           mPullInput);
-    mPosition += frameCount;
-    return status == noErr;
 }
 
 } // namespace mirel::tools

@@ -2,10 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioBufferList.h"
 #include "MirelExtensionAudioUnit.h"
+#include "RenderDriver.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace mirel::tools {
@@ -28,14 +29,11 @@ public:
     bool render(uint32_t frameCount);
 
 private:
-    bool renderCall(uint32_t frameCount);
-    void copyInput(int64_t start, uint32_t frameCount, AudioBufferList& list) const;
+    void copyInput(int64_t start, std::span<float* const> channels, uint32_t frameCount) const;
 
     MirelExtensionAudioUnit& mEffect;
     std::vector<float> mLoop; ///< mono, looped
-    std::vector<std::vector<float>> mOutput;
-    AURenderPullInputBlock mPullInput;
-    int64_t mPosition = 0;
+    RenderDriver mDriver;
 };
 
 } // namespace mirel::tools
