@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <string>
 
 namespace mirel::tools {
@@ -16,7 +17,7 @@ std::string writeError(SNDFILE* file) { return std::string("cannot write the out
 
 AudioFileWriter::AudioFileWriter(int descriptor, OutputFormat format, uint32_t channelCount,
                                  double sampleRate)
-    : mChannelCount(channelCount) {
+    : mChannelCount(channelCount), mInterleaved(kBlockFrames * channelCount) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = static_cast<int>(channelCount);
@@ -35,15 +36,27 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 void AudioFileWriter::write(std::span<const float* const> channels, size_t frameCount) {
-    mInterleaved.resize(frameCount * mChannelCount);
-    for (uint32_t c = 0; c < mChannelCount; ++c) {
-        for (size_t i = 0; i < frameCount; ++i) mInterleaved[i * mChannelCount + c] = channels[c][i];
+    for (size_t done = 0; done < frameCount;) {
+        const size_t frames = std::min(frameCount - done, kBlockFrames - mBufferedFrames);
+        float* block = mInterleaved.data() + mBufferedFrames * mChannelCount;
+        for (uint32_t c = 0; c < mChannelCount; ++c) {
+            const float* source = channels[c] + done;
+            for (size_t i = 0; i < frames; ++i) block[i * mChannelCount + c] = source[i];
+        }
+        mBufferedFrames += frames;
+        done += frames;
+        if (mBufferedFrames == kBlockFrames) writeBlock();
     }
-    const sf_count_t written = sf_writef_float(mFile, mInterleaved.data(), sf_count_t(frameCount));
-    if (written != sf_count_t(frameCount)) throw ToolError(writeError(mFile));
+}
+
+void AudioFileWriter::writeBlock() {
+    const sf_count_t written = sf_writef_float(mFile, mInterleaved.data(), sf_count_t(mBufferedFrames));
+    if (written != sf_count_t(mBufferedFrames)) throw ToolError(writeError(mFile));
+    mBufferedFrames = 0;
 }
 
 void AudioFileWriter::finish() {
+    if (mBufferedFrames > 0) writeBlock();
     sf_write_sync(mFile);
     const int error = sf_error(mFile);
     SNDFILE* file = mFile;

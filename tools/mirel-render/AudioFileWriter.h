@@ -14,7 +14,8 @@ typedef struct sf_private_tag SNDFILE;
 namespace mirel::tools {
 
 /// Writes a sound file piece by piece into an already open, empty file descriptor (which it
-/// does not close). The file carries no time stamp or other varying data, so the same samples
+/// does not close). The pieces are gathered, interleaved, into large blocks that go to the file
+/// in one call each. The file carries no time stamp or other varying data, so the same samples
 /// always give the same bytes.
 class AudioFileWriter {
 public:
@@ -25,13 +26,20 @@ public:
 
     /// Appends `frameCount` frames; `channels` holds one pointer per channel.
     void write(std::span<const float* const> channels, size_t frameCount);
-    /// Completes the header and flushes everything; a write error is reported here at the latest.
+    /// Writes what is gathered, completes the header and flushes everything; a write error is
+    /// reported here at the latest.
     void finish();
 
 private:
+    /// Frames gathered before they go to the file.
+    static constexpr size_t kBlockFrames = 65536;
+
+    void writeBlock();
+
     SNDFILE* mFile = nullptr;
     uint32_t mChannelCount;
-    std::vector<float> mInterleaved;
+    std::vector<float> mInterleaved; ///< kBlockFrames interleaved frames
+    size_t mBufferedFrames = 0;
 };
 
 } // namespace mirel::tools
