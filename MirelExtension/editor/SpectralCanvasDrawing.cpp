@@ -4,6 +4,7 @@
 
 #include "CurvePath.h"
 #include "CurveSampling.h"
+#include "KernelConstants.h"
 #include "MirelCurveConstants.h"
 #include "SortedCurve.h"
 
@@ -25,9 +26,9 @@ constexpr double kStrongGridOpacity = 0.18;
 constexpr double kFaintGridOpacity = 0.09;
 constexpr double kTintColumnWidth = 4.0;
 constexpr double kMaxTintOpacity = 0.08;
-/// The editor assumes the kernel's 2048-point frame at 44100 Hz when it maps the snapshot's
+/// The editor assumes the kernel's frame at the default sample rate when it maps the snapshot's
 /// bins to frequencies, whatever the audio unit's sample rate.
-constexpr float kBinsPerHertz = 2048.0f / 44100.0f;
+constexpr float kBinsPerHertz = float(kFrameSize) / float(kDefaultSampleRate);
 /// How far the stroked breathing curve may stray from its samples, in points: well under what
 /// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
 constexpr double kCurveFlatnessTolerance = 0.1;

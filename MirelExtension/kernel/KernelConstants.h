@@ -18,6 +18,8 @@ inline constexpr float kCurveDelayCeilingMs = 2000.0f;
 inline constexpr int kWetDelaySamples = kFrameSize - 1; ///< wet path delay of the frame engine
 inline constexpr int kLatencySamples = kFrameSize;      ///< latency reported to hosts
 inline constexpr double kTailTimeSeconds = 2.5;
+/// The sample rate until a host gives one (and the one the editor maps bins to frequencies at).
+inline constexpr double kDefaultSampleRate = 44100.0;
 
 /// Gained input samples beyond this magnitude (200 dB above full scale) are no audio: the wet
 /// path hears silence instead, so that no transform, delay line or feedback can overflow.

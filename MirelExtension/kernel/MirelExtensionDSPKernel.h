@@ -62,7 +62,7 @@ inline constexpr int kParameterCount = 10;
 struct MirelExtensionDSPKernel {
     // ---- Host and lifecycle -------------------------------------------------------------
     RelaxedAtomic<double> mHostTempo{120.0};
-    double mSampleRate = 44100.0;
+    double mSampleRate = kDefaultSampleRate;
     RelaxedAtomic<bool> mBypassed{false};
     bool mInitialized = false;
     RelaxedAtomic<uint32_t> mMaxFramesToRender{1024};

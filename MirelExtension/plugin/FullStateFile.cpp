@@ -187,8 +187,11 @@ PropertyList readParameters(const Json& parameters) {
     return values;
 }
 
+/// The curve's key as the messages quote it.
+std::string quotedCurveKey() { return std::string("\"") + kSpectralCurveStateKey + "\""; }
+
 PropertyList readCurvePoint(const Json& point, size_t index) {
-    const std::string what = "\"spectralCurve\" point " + std::to_string(index + 1);
+    const std::string what = quotedCurveKey() + " point " + std::to_string(index + 1);
     const bool twoMembers = point.is_object() && point.size() == 2 && point.contains("freq") && point.contains("delay");
     if (!twoMembers) fail(what + " must be {\"freq\": HZ, \"delay\": MS} and nothing else");
     const float freq = floatValue(point["freq"], what + " \"freq\"");
@@ -201,10 +204,10 @@ PropertyList readCurvePoint(const Json& point, size_t index) {
 }
 
 PropertyList readCurve(const Json& curve) {
-    if (!curve.is_array()) fail("\"spectralCurve\" must be a list of {\"freq\", \"delay\"} points");
+    if (!curve.is_array()) fail(quotedCurveKey() + " must be a list of {\"freq\", \"delay\"} points");
     // An empty list leaves the curve as it is; a single point draws no curve at all.
     if (curve.size() == 1 || curve.size() > size_t(kMaxCurvePoints)) {
-        fail("\"spectralCurve\" has " + std::to_string(curve.size()) + (curve.size() == 1 ? " point" : " points") +
+        fail(quotedCurveKey() + " has " + std::to_string(curve.size()) + (curve.size() == 1 ? " point" : " points") +
              "; it takes none or 2 to " + std::to_string(kMaxCurvePoints));
     }
     PropertyList::Array points;

@@ -13,7 +13,7 @@
 namespace mirel {
 
 namespace {
-const AVAudioFormat kDefaultFormat{44100.0, 2};
+const AVAudioFormat kDefaultFormat{kDefaultSampleRate, 2};
 
 /// The curve in a state entry; nothing when the entry is not a list of maps of numbers that
 /// 32-bit floats hold. A value beyond them (1e39) would reach the kernel as an infinity and be

@@ -29,7 +29,6 @@ class MirelExtensionAudioUnit : public AUAudioUnit,
                                 public std::enable_shared_from_this<MirelExtensionAudioUnit> {
 public:
     static constexpr uint32_t kMaximumChannelCount = 8;
-    static constexpr double kTailTime = kTailTimeSeconds;
 
     /// Constructs the unit; null with `error` set when the base or a bus cannot be made.
     static std::shared_ptr<MirelExtensionAudioUnit> create(const AudioComponentDescription& description,
@@ -52,7 +51,7 @@ public:
     bool shouldBypassEffect() const override { return kernel.bypassed(); }
     void setShouldBypassEffect(bool bypass) override { kernel.setBypassed(bypass); }
     double latency() const override { return double(kLatencySamples) / kernel.sampleRate(); }
-    double tailTime() const override { return kTailTime; }
+    double tailTime() const override { return kTailTimeSeconds; }
     void deallocateRenderResources() override;
     void reset() override;
 

@@ -28,7 +28,7 @@ PropertyList curveState(const std::vector<CurvePoint>& curve) {
     for (const CurvePoint& point : curve) {
         points.emplace_back(PropertyList::Dictionary{{"freq", double(point.freq)}, {"delay", double(point.delay)}});
     }
-    return PropertyList(PropertyList::Dictionary{{"spectralCurve", PropertyList(std::move(points))}});
+    return PropertyList(PropertyList::Dictionary{{kSpectralCurveStateKey, PropertyList(std::move(points))}});
 }
 
 bool isFlat(const std::vector<CurvePoint>& curve) {

@@ -6,6 +6,7 @@
 
 #include "CanvasGeometry.h"
 #include "ControlsStripView.h"
+#include "MirelExtensionAudioUnit.h"
 #include "ObservableAUParameterGroup.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
@@ -132,7 +133,7 @@ protected:
     /// The saved curve's points, in the window.
     static std::vector<ui::Point> curvePositions(const nlohmann::json& state) {
         std::vector<ui::Point> positions;
-        for (const auto& point : state.at("spectralCurve"))
+        for (const auto& point : state.at(kSpectralCurveStateKey))
             positions.push_back(windowPosition({point.at("freq").get<float>(), point.at("delay").get<float>()}));
         return positions;
     }
@@ -177,8 +178,8 @@ TEST_F(EditorGestureTest, PressOnEmptySpaceAddsAPointThere) {
     ASSERT_TRUE(editor->moveTo(empty.x, empty.y));
     ASSERT_TRUE(editor->click());
     const nlohmann::json state = endAndReadState();
-    EXPECT_EQ(state.at("spectralCurve").size(), 6u);
-    EXPECT_TRUE(hasPointNear(state, empty)) << state.at("spectralCurve");
+    EXPECT_EQ(state.at(kSpectralCurveStateKey).size(), 6u);
+    EXPECT_TRUE(hasPointNear(state, empty)) << state.at(kSpectralCurveStateKey);
 }
 
 TEST_F(EditorGestureTest, DragMovesThePointAndKeepsTheCurveSortedForTheAudioUnit) {
@@ -186,7 +187,7 @@ TEST_F(EditorGestureTest, DragMovesThePointAndKeepsTheCurveSortedForTheAudioUnit
     const ui::Point to = windowPosition({1000.0f, 1200.0f});
     ASSERT_TRUE(editor->drag(from.x, from.y, to.x, to.y));
     const nlohmann::json state = endAndReadState();
-    const auto& curve = state.at("spectralCurve");
+    const auto& curve = state.at(kSpectralCurveStateKey);
     EXPECT_EQ(curve.size(), 5u);
     EXPECT_TRUE(hasPointNear(state, to)) << curve;
     EXPECT_FALSE(hasPointNear(state, from, 6.0)) << curve;
@@ -210,8 +211,8 @@ TEST_P(EditorDeletionTest, GestureDeletesOnlyThePointUnderThePointer) {
     const ui::Point target = windowPosition(GetParam().point);
     ASSERT_TRUE(GetParam().gesture(*editor, target));
     const nlohmann::json state = endAndReadState();
-    EXPECT_EQ(state.at("spectralCurve").size(), 4u) << state.at("spectralCurve");
-    EXPECT_FALSE(hasPointNear(state, target, 6.0)) << state.at("spectralCurve");
+    EXPECT_EQ(state.at(kSpectralCurveStateKey).size(), 4u) << state.at(kSpectralCurveStateKey);
+    EXPECT_FALSE(hasPointNear(state, target, 6.0)) << state.at(kSpectralCurveStateKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,5 +300,5 @@ TEST_F(EditorGestureTest, PresetsLoadSaveByTypedNameListAndDelete) {
 
     const nlohmann::json state = endAndReadState();
     const auto& factory = PresetManager::factoryPresets()[2].points;
-    EXPECT_EQ(state.at("spectralCurve").size(), factory.size() + 1) << "the preset and the added point";
+    EXPECT_EQ(state.at(kSpectralCurveStateKey).size(), factory.size() + 1) << "the preset and the added point";
 }

@@ -14,7 +14,7 @@ namespace {
 
 PropertyList curveEntry(const std::vector<PropertyList>& maps) {
     PropertyList::Dictionary state;
-    state.emplace("spectralCurve", PropertyList::Array(maps.begin(), maps.end()));
+    state.emplace(kSpectralCurveStateKey, PropertyList::Array(maps.begin(), maps.end()));
     return state;
 }
 
@@ -27,7 +27,7 @@ PropertyList point(double freq, double delay) {
 
 std::vector<CurvePoint> curveOf(const PropertyList& state) {
     std::vector<CurvePoint> points;
-    for (const PropertyList& map : *state.find("spectralCurve")->asArray()) {
+    for (const PropertyList& map : *state.find(kSpectralCurveStateKey)->asArray()) {
         points.push_back({float(*map.find("freq")->asNumber()), float(*map.find("delay")->asNumber())});
     }
     return points;
@@ -35,7 +35,7 @@ std::vector<CurvePoint> curveOf(const PropertyList& state) {
 
 TEST(FullState, HoldsTheCurveEmptyBeforeAllocationAndTheDefaultAfter) {
     auto unit = makeMirelExtensionAudioUnit();
-    EXPECT_TRUE(unit->fullState().find("spectralCurve")->asArray()->empty());
+    EXPECT_TRUE(unit->fullState().find(kSpectralCurveStateKey)->asArray()->empty());
     ASSERT_EQ(test::allocateUnit(*unit, 2), noErr);
     EXPECT_EQ(curveOf(unit->fullState()), factoryCurves()[0]);
 }
@@ -79,7 +79,7 @@ TEST(FullState, MalformedCurvesChangeOnlyWhatTheyCan) {
         {"a map without delay is skipped", curveEntry({point(100, 5), lacksDelay, point(900, 7)}), {{100, 5}, {900, 7}}},
         {"a string among the maps", curveEntry({point(100, 5), PropertyList("x")}), before},
         {"a map with a non-number", curveEntry({PropertyList::Dictionary{{"freq", PropertyList("1")}, {"delay", 2.0}}}), before},
-        {"not a list", PropertyList::Dictionary{{"spectralCurve", PropertyList(3.0)}}, before},
+        {"not a list", PropertyList::Dictionary{{kSpectralCurveStateKey, PropertyList(3.0)}}, before},
         {"empty list", curveEntry({}), before},
         {"every map skipped", curveEntry({lacksDelay}), before},
         {"no curve entry", PropertyList::Dictionary{}, before},

@@ -92,7 +92,7 @@ TEST(FullStateFile, RandomFloatsReadBackBitForBit) {
             curve.emplace_back(PropertyList::Dictionary{{"freq", randomFloat(1e-45f, 3.4e38f)},
                                                         {"delay", randomFloat(-0.0f, 2000.0f)}});
         }
-        (*state.asDictionary())["spectralCurve"] = std::move(curve);
+        (*state.asDictionary())[kSpectralCurveStateKey] = std::move(curve);
         for (auto& [identifier, value] : *(*state.asDictionary())["parameters"].asDictionary()) {
             const ParameterSpec& description = *parameterSpecs().find(identifier);
             value = randomFloat(description.minValue, description.maxValue);
