@@ -3,7 +3,6 @@
 #include "RenderDriver.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace mirel {
@@ -28,7 +27,7 @@ RenderDriver::RenderDriver(uint32_t channelCount, uint32_t maxFramesPerCall, Ren
 
 AUAudioUnitStatus RenderDriver::render(const AURenderBlock& block, uint32_t frameCount,
                                        const AURenderEvent* events) noexcept {
-    assert(frameCount <= mMaxFramesPerCall);
+    if (frameCount > mMaxFramesPerCall) return kAudioUnitErr_TooManyFramesToProcess;
     return renderInto(block, std::span<float* const>(mOwnOutputWritable.data(), mChannelCount), frameCount, events);
 }
 

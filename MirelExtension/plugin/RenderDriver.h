@@ -44,8 +44,9 @@ public:
     int64_t sampleTime() const noexcept { return mSampleTime; }
     void setSampleTime(int64_t sampleTime) noexcept { mSampleTime = sampleTime; }
 
-    /// One render call of `frameCount` frames (at most `maxFramesPerCall`) into the driver's
-    /// own output buffers, with `events` (or none). Returns the render block's status.
+    /// One render call of `frameCount` frames into the driver's own output buffers, with
+    /// `events` (or none). Returns the render block's status, or
+    /// `kAudioUnitErr_TooManyFramesToProcess` without a call for more than `maxFramesPerCall`.
     AUAudioUnitStatus render(const AURenderBlock& block, uint32_t frameCount,
                              const AURenderEvent* events = nullptr) noexcept;
     /// The same into the caller's buffers: one pointer per channel, each with room for
