@@ -9,6 +9,10 @@
 //
 // Once allocated, `render` neither allocates nor frees, so real-time tests can call it inside
 // a counted section.
+//
+// Our other hosts share `RenderDriver` and the audio unit; this one builds the render entry below
+// the audio unit on purpose, so that tests can hand it output lists, pull blocks and frame
+// counts no well-behaved host would.
 
 #include "AUProcessHelper.h"
 #include "AURenderBlock.h"
