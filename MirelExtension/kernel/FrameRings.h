@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KernelConstants.h"
+#include "RingPieces.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,32 @@ public:
         if (old < kHopSize - 1) return false;
         hopCounter = 0;
         return true;
+    }
+
+    /// Pushes still to come before a frame is due, at least 1: the last of them completes a hop.
+    int32_t samplesUntilFrame() const noexcept { return hopCounter < kHopSize - 1 ? kHopSize - hopCounter : 1; }
+
+    /// Takes `count` samples (1 to `samplesUntilFrame()`) as that many `push` calls would; true
+    /// when the last completes a hop.
+    bool pushRun(const float* samples, int32_t count) noexcept {
+        forEachRingPiece<kFrameSize>(inputWritePos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(inputRing.data() + slot, samples + offset, length * sizeof(float));
+        });
+        inputWritePos = (inputWritePos + count) & kRingMask;
+        const int32_t old = hopCounter + count - 1;
+        hopCounter = old + 1;
+        if (old < kHopSize - 1) return false;
+        hopCounter = 0;
+        return true;
+    }
+
+    /// The next `count` wet samples (at most 2048), as that many `pull` calls would give them.
+    void pullRun(float* wet, int32_t count) noexcept {
+        forEachRingPiece<kFrameSize>(outputReadPos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(wet + offset, outputRing.data() + slot, length * sizeof(float));
+            std::memset(outputRing.data() + slot, 0, length * sizeof(float));
+        });
+        outputReadPos = (outputReadPos + count) & kRingMask;
     }
 
     /// The next wet sample, its slot cleared for the frames still to come.
