@@ -6,6 +6,7 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include "DenormalGuard.h"
+#include "LFOSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -75,12 +76,19 @@ float bypassFadeRun(float share, float target, float* values, int32_t count) noe
 }
 } // namespace
 
+namespace {
+/// The mix of the delayed dry sample and the wet sample, before any bypass share.
+float processedMix(float delayedDry, float wet, float outGain, float wetShare) noexcept {
+    return outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+}
+} // namespace
+
 inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain, float wetShare,
                                                 float bypassShare) noexcept {
-    // Every term is computed and the right one picked, so that runs of samples vectorise.
-    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
-    const float faded = mixed + bypassShare * (delayedDry - mixed);
-    return bypassShare >= 1.0f ? delayedDry : bypassShare <= 0.0f ? mixed : faded;
+    if (bypassShare >= 1.0f) return delayedDry;
+    const float mixed = processedMix(delayedDry, wet, outGain, wetShare);
+    if (bypassShare <= 0.0f) return mixed;
+    return mixed + bypassShare * (delayedDry - mixed);
 }
 
 inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
@@ -122,7 +130,11 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     alignas(64) float dry[kMaxChannels][kRunSamples], wet[kMaxChannels][kRunSamples], delayedDry[kRunSamples];
     uint32_t lfoAdvanced = 0; // samples of this call the LFO has stepped over
     const auto advanceLFOTo = [&](uint32_t sample) {
-        for (; lfoAdvanced < sample; ++lfoAdvanced) advanceLFOByStep(lfoStepPerSample);
+        while (lfoAdvanced < sample) {
+            const uint32_t taken = takeLFOStepsWithinBinade(mLFOPhase, lfoStepPerSample, sample - lfoAdvanced);
+            if (taken == 0) advanceLFOByStep(lfoStepPerSample);
+            lfoAdvanced += std::max(taken, 1u);
+        }
     };
     for (uint32_t start = 0; start < frameCount;) {
         int32_t count = static_cast<int32_t>(std::min<uint32_t>(frameCount - start, kRunSamples));
@@ -156,12 +168,18 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
             }
         }
 
+        // Most runs are wholly processed (or wholly bypassed): their mix has no bypass term.
+        const bool processing = bypassShares[0] <= 0.0f && bypassShares[count - 1] <= 0.0f;
         for (int c = 0; c < channels; ++c) {
             mChannels[c]->dryDelay.pushRun(dry[c], delayedDry, count);
             float* out = outputBuffers[c] + start;
             const float* w = wet[c];
-            for (int32_t i = 0; i < count; ++i) {
-                out[i] = mixSample(delayedDry[i], w[i], outGains[i], wetShares[i], bypassShares[i]);
+            if (processing) {
+                for (int32_t i = 0; i < count; ++i) out[i] = processedMix(delayedDry[i], w[i], outGains[i], wetShares[i]);
+            } else {
+                for (int32_t i = 0; i < count; ++i) {
+                    out[i] = mixSample(delayedDry[i], w[i], outGains[i], wetShares[i], bypassShares[i]);
+                }
             }
         }
         start += uint32_t(count);
