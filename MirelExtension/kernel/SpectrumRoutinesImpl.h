@@ -384,37 +384,61 @@ inline void readDelayedBin(const float* magnitudes, const float* phases, int32_t
     outPhase[k] = phases[at];
 }
 
+/// How far ahead of the bins being read their rows are fetched into the cache, in bins: the rows
+/// were written up to 255 frames ago and have mostly left the nearer caches.
+constexpr int kPrefetchBins = 32;
+
+/// The values at `index` in `lines`: eight consecutive ones, loaded as one vector, when `oneRow`
+/// (every lane reads the same row), else gathered lane by lane.
+inline Floats8 loadBins(const float* lines, Ints8 index, bool oneRow) noexcept {
+    if (oneRow) return load8(lines + index[0]);
+#if defined(__AVX2__)
+    return reinterpret_cast<Floats8>(_mm256_i32gather_ps(lines, reinterpret_cast<__m256i>(index), sizeof(float)));
+#else
+    Floats8 v;
+    for (int lane = 0; lane < kLanes; ++lane) v[lane] = lines[index[lane]];
+    return v;
+#endif
+}
+
 void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
                     const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
     constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
-    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    // First every bin's row and fraction, then the reads: the rows are known ahead and fetched
+    // early. The delays are smooth over the bins, so eight neighbours mostly share their row and
+    // are read as one vector.
+    alignas(32) int32_t rows[kWholeVectorBins];
+    alignas(32) float fractions[kWholeVectorBins];
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
                                                    : load8(binDelayHops + k);
         const Floats8 d = limitedDelay(hops + lfoHops);
         const Ints8 i = __builtin_convertvector(d, Ints8); // truncation: d is not negative
-        const Floats8 f = d - __builtin_convertvector(i, Floats8);
+        store8(fractions + k, d - __builtin_convertvector(i, Floats8));
         const Ints8 slot = (writeSlot - i) & kDelaySlotMask;
+        std::memcpy(rows + k, &slot, sizeof slot);
+    }
+
+    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+        if (k + kPrefetchBins < kWholeVectorBins) {
+            const int ahead = k + kPrefetchBins;
+            const int32_t row = rows[ahead];
+            __builtin_prefetch(magnitudes + size_t(row) * kBinCount + ahead);
+            __builtin_prefetch(magnitudes + size_t((row - 1) & kDelaySlotMask) * kBinCount + ahead);
+            __builtin_prefetch(phases + size_t(row) * kBinCount + ahead);
+        }
+        Ints8 slot;
+        std::memcpy(&slot, rows + k, sizeof slot);
+        const Floats8 f = load8(fractions + k);
+        const bool oneRow = !anyLane(slot != slot[0]);
         const Ints8 bins = laneOffsets + k;
         const Ints8 at = slot * kBinCount + bins;
         const Ints8 olderAt = ((slot - 1) & kDelaySlotMask) * kBinCount + bins;
-#if defined(__AVX2__)
-        const auto gather = [](const float* base, Ints8 index) {
-            return reinterpret_cast<Floats8>(_mm256_i32gather_ps(base, reinterpret_cast<__m256i>(index), sizeof(float)));
-        };
-        const Floats8 current = gather(magnitudes, at);
-        const Floats8 older = gather(magnitudes, olderAt);
-        const Floats8 phase = gather(phases, at);
-#else
-        Floats8 current, older, phase;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            current[lane] = magnitudes[at[lane]];
-            older[lane] = magnitudes[olderAt[lane]];
-            phase[lane] = phases[at[lane]];
-        }
-#endif
+        const Floats8 current = loadBins(magnitudes, at, oneRow);
+        const Floats8 older = loadBins(magnitudes, olderAt, oneRow);
         store8(outMag + k, current * (1.0f - f) + older * f);
-        store8(outPhase + k, phase);
+        store8(outPhase + k, loadBins(phases, at, oneRow));
     }
     for (int k = kWholeVectorBins; k < kBinCount; ++k) {
         readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);
