@@ -111,6 +111,12 @@ TEST(SpectrumRoutines, QuickPhaseWrapEqualsTheStepByStepWrap) {
             above = std::nextafter(above, INFINITY);
         }
     }
+    // Every float within 2 pi above each power of two from 16 on: whichever binade a sum starts
+    // in, its wrap passes through these places of the binades below.
+    for (int e = 4; e <= 10; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        for (float x = power; x < power + kTwoPi; x = std::nextafter(x, INFINITY)) sums.push_back(x);
+    }
     for (float x : {-kPi, -3.0f, -1.0f, -0.0f, 0.0f, 0.5f, kPi, 3.2f, -3.5f, -100.0f, 2048.0f, 5000.0f, NAN}) {
         sums.push_back(x);
     }
