@@ -5,6 +5,7 @@
 #include "KernelConstants.h"
 #include "RingPieces.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -41,10 +42,7 @@ public:
     /// Takes `count` samples (1 to `samplesUntilFrame()`) as that many `push` calls would; true
     /// when the last completes a hop.
     bool pushRun(const float* samples, int32_t count) noexcept {
-        forEachRingPiece<kFrameSize>(inputWritePos, count, [&](int32_t slot, int32_t offset, int32_t length) {
-            std::memcpy(inputRing.data() + slot, samples + offset, length * sizeof(float));
-        });
-        inputWritePos = (inputWritePos + count) & kRingMask;
+        writeInput(samples, count);
         const int32_t old = hopCounter + count - 1;
         hopCounter = old + 1;
         if (old < kHopSize - 1) return false;
@@ -90,9 +88,9 @@ public:
     /// Takes `samples` into the input ring as `push` would, without counting them towards a hop
     /// (for driving frames directly, as benchmarks do).
     void feedInput(std::span<const float> samples) noexcept {
-        for (float sample : samples) {
-            inputRing[inputWritePos] = sample;
-            inputWritePos = (inputWritePos + 1) & kRingMask;
+        for (size_t start = 0; start < samples.size(); start += kFrameSize) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(samples.size() - start, kFrameSize));
+            writeInput(samples.data() + start, count);
         }
     }
 
@@ -114,6 +112,14 @@ public:
 
 private:
     static constexpr int32_t kRingMask = kFrameSize - 1;
+
+    /// `count` samples (at most 2048) into the input ring from the write position on.
+    void writeInput(const float* samples, int32_t count) noexcept {
+        forEachRingPiece<kFrameSize>(inputWritePos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(inputRing.data() + slot, samples + offset, length * sizeof(float));
+        });
+        inputWritePos = (inputWritePos + count) & kRingMask;
+    }
     static_assert((kFrameSize & kRingMask) == 0, "the ring length must be a power of two");
 
     std::array<float, kFrameSize> inputRing{};
