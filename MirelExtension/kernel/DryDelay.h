@@ -3,9 +3,11 @@
 #pragma once
 
 #include "KernelConstants.h"
+#include "RingPieces.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace mirel {
 
@@ -22,6 +24,19 @@ public:
         mRing[mWritePos] = sample;
         mWritePos = (mWritePos + 1) & kMask;
         return mRing[mWritePos];
+    }
+
+    /// Takes `count` samples (at most 2047) as that many `push` calls would, the samples they
+    /// return into `delayed`. Each returned sample was pushed before this run (at most 2047
+    /// calls before it), so all are read before any is written.
+    void pushRun(const float* samples, float* delayed, int32_t count) noexcept {
+        forEachRingPiece<kLength>((mWritePos + 1) & kMask, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(delayed + offset, mRing.data() + slot, length * sizeof(float));
+        });
+        forEachRingPiece<kLength>(mWritePos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(mRing.data() + slot, samples + offset, length * sizeof(float));
+        });
+        mWritePos = (mWritePos + count) & kMask;
     }
 
     void clear() noexcept {

@@ -6,9 +6,11 @@
 #include "MirelExtensionDSPKernel.h"
 
 #include "DenormalGuard.h"
+#include "LFOSteps.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -20,6 +22,9 @@ constexpr float kSmoothingCoefficient = 0.001f;
 constexpr float kBypassFadeStep = 1.0f / kBypassFadeSamples;
 constexpr float kOverlapAddGain = 2.0f / 3.0f; // 1 / sum of the four overlapping squared windows
 constexpr float kInverseScale = 1.0f / kFrameSize;
+/// The longest run of samples `process` takes through each stage at once: its buffers live on
+/// the render thread's stack (a few kilobytes).
+constexpr int32_t kRunSamples = 256;
 
 /// Copies input to output sample by sample, every channel's input read before any output is
 /// written, so that any aliasing of the host's buffers works.
@@ -40,12 +45,48 @@ float wetInput(float gained) noexcept { return std::fabs(gained) <= kLargestWetI
 float stepTowards(float value, float target, float step) noexcept {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
+
+bool sameBits(float a, float b) noexcept { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+/// The values a per-sample recurrence `next(value)` takes over `count` samples, into `values`;
+/// returns the last. A step that leaves the value's bits unchanged leaves them unchanged for
+/// good: the rest of the run is filled without stepping.
+template <typename Next>
+float recurrenceRun(float value, float* values, int32_t count, Next next) noexcept {
+    int32_t i = 0;
+    for (; i < count; ++i) {
+        const float stepped = next(value);
+        values[i] = stepped;
+        if (sameBits(stepped, value)) break;
+        value = stepped;
+    }
+    std::fill(values + std::min(i, count), values + count, value);
+    return value;
+}
+
+/// One-pole smoothing towards `target`, per sample.
+float smoothedRun(float value, float target, float* values, int32_t count) noexcept {
+    return recurrenceRun(value, values, count,
+                         [target](float v) { return v + kSmoothingCoefficient * (target - v); });
+}
+
+/// The bypass cross-fade's linear steps towards `target`, per sample.
+float bypassFadeRun(float share, float target, float* values, int32_t count) noexcept {
+    return recurrenceRun(share, values, count, [target](float v) { return stepTowards(v, target, kBypassFadeStep); });
+}
+} // namespace
+
+namespace {
+/// The mix of the delayed dry sample and the wet sample, before any bypass share.
+float processedMix(float delayedDry, float wet, float outGain, float wetShare) noexcept {
+    return outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+}
 } // namespace
 
 inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, float outGain, float wetShare,
                                                 float bypassShare) noexcept {
     if (bypassShare >= 1.0f) return delayedDry;
-    const float mixed = outGain * (delayedDry * (1.0f - wetShare) + wet * wetShare);
+    const float mixed = processedMix(delayedDry, wet, outGain, wetShare);
     if (bypassShare <= 0.0f) return mixed;
     return mixed + bypassShare * (delayedDry - mixed);
 }
@@ -72,28 +113,78 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     const int channels = std::min<int>(static_cast<int>(inputBuffers.size()), mChannelCount);
     if (channels == 0) return;
 
-    // The smoothers live in locals for the loop: only this thread and `allocate` write them.
+    // The smoothers live in locals for the call: only this thread and `allocate` write them.
     float inGain = mSmoothedInputGain;
     float outGain = mSmoothedOutputGain;
     float wetShare = mSmoothedDryWet;
     float bypassShare = mBypassShare;
+    const float inGainTarget = mInputGainLinear;
+    const float outGainTarget = mOutputGainLinear;
+    const float wetShareTarget = mDryWet;
     const float bypassTarget = mBypassed ? 1.0f : 0.0f;
-    std::array<float, kMaxChannels> x{};
-    for (uint32_t i = 0; i < frameCount; ++i) {
-        inGain += kSmoothingCoefficient * (mInputGainLinear - inGain);
-        outGain += kSmoothingCoefficient * (mOutputGainLinear - outGain);
-        wetShare += kSmoothingCoefficient * (mDryWet - wetShare);
-        bypassShare = stepTowards(bypassShare, bypassTarget, kBypassFadeStep);
-        // A host may hand one channel's input buffer as another's output: every input of this
-        // sample is read before any output is written.
-        for (int c = 0; c < channels; ++c) x[c] = inputBuffers[c][i];
-        for (int c = 0; c < channels; ++c) {
-            const float y = exchangeSample(c, wetInput(x[c] * inGain));
-            const float delayedDry = mChannels[c]->dryDelay.push(x[c]);
-            outputBuffers[c][i] = mixSample(delayedDry, y, outGain, wetShare, bypassShare);
+
+    // The samples go through in runs that end at the latest where a frame is due. Each stage
+    // takes a whole run at once, with every sample computed as when the stages take turns
+    // sample by sample: the same operations in the same order, so the very same results.
+    alignas(64) float inGains[kRunSamples], outGains[kRunSamples], wetShares[kRunSamples], bypassShares[kRunSamples];
+    alignas(64) float dry[kMaxChannels][kRunSamples], wet[kMaxChannels][kRunSamples], delayedDry[kRunSamples];
+    uint32_t lfoAdvanced = 0; // samples of this call the LFO has stepped over
+    const auto advanceLFOTo = [&](uint32_t sample) {
+        while (lfoAdvanced < sample) {
+            const uint32_t taken = takeLFOStepsWithinBinade(mLFOPhase, lfoStepPerSample, sample - lfoAdvanced);
+            if (taken == 0) advanceLFOByStep(lfoStepPerSample);
+            lfoAdvanced += std::max(taken, 1u);
         }
-        advanceLFOByStep(lfoStepPerSample);
+    };
+    for (uint32_t start = 0; start < frameCount;) {
+        int32_t count = static_cast<int32_t>(std::min<uint32_t>(frameCount - start, kRunSamples));
+        for (int c = 0; c < channels; ++c) count = std::min(count, mChannels[c]->rings.samplesUntilFrame());
+
+        inGain = smoothedRun(inGain, inGainTarget, inGains, count);
+        outGain = smoothedRun(outGain, outGainTarget, outGains, count);
+        wetShare = smoothedRun(wetShare, wetShareTarget, wetShares, count);
+        bypassShare = bypassFadeRun(bypassShare, bypassTarget, bypassShares, count);
+
+        // A host may hand one channel's input buffer as another's output: every input of the
+        // run is read before any output is written.
+        for (int c = 0; c < channels; ++c) std::copy_n(inputBuffers[c] + start, count, dry[c]);
+
+        // Wet path: the gained input into the input ring, the wet output out of the output
+        // ring. A frame due at the run's last sample comes between that sample's push and pull.
+        std::array<bool, kMaxChannels> frameDue{};
+        for (int c = 0; c < channels; ++c) {
+            float* w = wet[c];
+            for (int32_t i = 0; i < count; ++i) w[i] = wetInput(dry[c][i] * inGains[i]);
+            FrameRings& rings = mChannels[c]->rings;
+            frameDue[c] = rings.pushRun(w, count);
+            rings.pullRun(w, frameDue[c] ? count - 1 : count);
+        }
+        if (std::find(frameDue.begin(), frameDue.begin() + channels, true) != frameDue.begin() + channels) {
+            advanceLFOTo(start + uint32_t(count) - 1); // the phase of the run's last sample
+            for (int c = 0; c < channels; ++c) {
+                if (!frameDue[c]) continue;
+                processFrame(c);
+                wet[c][count - 1] = mChannels[c]->rings.pull();
+            }
+        }
+
+        // Most runs are wholly processed (or wholly bypassed): their mix has no bypass term.
+        const bool processing = bypassShares[0] <= 0.0f && bypassShares[count - 1] <= 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            mChannels[c]->dryDelay.pushRun(dry[c], delayedDry, count);
+            float* out = outputBuffers[c] + start;
+            const float* w = wet[c];
+            if (processing) {
+                for (int32_t i = 0; i < count; ++i) out[i] = processedMix(delayedDry[i], w[i], outGains[i], wetShares[i]);
+            } else {
+                for (int32_t i = 0; i < count; ++i) {
+                    out[i] = mixSample(delayedDry[i], w[i], outGains[i], wetShares[i], bypassShares[i]);
+                }
+            }
+        }
+        start += uint32_t(count);
     }
+    advanceLFOTo(frameCount);
     mSmoothedInputGain = inGain;
     mSmoothedOutputGain = outGain;
     mSmoothedDryWet = wetShare;

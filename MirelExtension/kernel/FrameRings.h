@@ -3,7 +3,9 @@
 #pragma once
 
 #include "KernelConstants.h"
+#include "RingPieces.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +34,29 @@ public:
         if (old < kHopSize - 1) return false;
         hopCounter = 0;
         return true;
+    }
+
+    /// Pushes still to come before a frame is due, at least 1: the last of them completes a hop.
+    int32_t samplesUntilFrame() const noexcept { return hopCounter < kHopSize - 1 ? kHopSize - hopCounter : 1; }
+
+    /// Takes `count` samples (1 to `samplesUntilFrame()`) as that many `push` calls would; true
+    /// when the last completes a hop.
+    bool pushRun(const float* samples, int32_t count) noexcept {
+        writeInput(samples, count);
+        const int32_t old = hopCounter + count - 1;
+        hopCounter = old + 1;
+        if (old < kHopSize - 1) return false;
+        hopCounter = 0;
+        return true;
+    }
+
+    /// The next `count` wet samples (at most 2048), as that many `pull` calls would give them.
+    void pullRun(float* wet, int32_t count) noexcept {
+        forEachRingPiece<kFrameSize>(outputReadPos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(wet + offset, outputRing.data() + slot, length * sizeof(float));
+            std::memset(outputRing.data() + slot, 0, length * sizeof(float));
+        });
+        outputReadPos = (outputReadPos + count) & kRingMask;
     }
 
     /// The next wet sample, its slot cleared for the frames still to come.
@@ -63,9 +88,9 @@ public:
     /// Takes `samples` into the input ring as `push` would, without counting them towards a hop
     /// (for driving frames directly, as benchmarks do).
     void feedInput(std::span<const float> samples) noexcept {
-        for (float sample : samples) {
-            inputRing[inputWritePos] = sample;
-            inputWritePos = (inputWritePos + 1) & kRingMask;
+        for (size_t start = 0; start < samples.size(); start += kFrameSize) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(samples.size() - start, kFrameSize));
+            writeInput(samples.data() + start, count);
         }
     }
 
@@ -87,6 +112,14 @@ public:
 
 private:
     static constexpr int32_t kRingMask = kFrameSize - 1;
+
+    /// `count` samples (at most 2048) into the input ring from the write position on.
+    void writeInput(const float* samples, int32_t count) noexcept {
+        forEachRingPiece<kFrameSize>(inputWritePos, count, [&](int32_t slot, int32_t offset, int32_t length) {
+            std::memcpy(inputRing.data() + slot, samples + offset, length * sizeof(float));
+        });
+        inputWritePos = (inputWritePos + count) & kRingMask;
+    }
     static_assert((kFrameSize & kRingMask) == 0, "the ring length must be a power of two");
 
     std::array<float, kFrameSize> inputRing{};

@@ -82,13 +82,22 @@ void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const 
     const float amount = s * kLargestBorrowedShare;
     const float sensitivity = kernel.mSourceSensitivity;
     const bool classified = MirelExtensionDSPKernel::classifies(sensitivity);
-    for (int k = 0; k < kBinCount; ++k) {
-        const float tilt = kTilt[k];
-        float a = amount;
-        if (classified) a = amount * (1.0f - sensitivity * (1.0f - channel.binClassification[k]));
-        outMag[k] = dMag[k] * (1.0f - a) + tilt * (a * dMag[channel.scatterMap[k]]);
-        outPhase[k] = dPhase[k]; // phases stay with their own bin
+    // The borrowed magnitudes first (a pass of indexed loads), then the arithmetic in loops
+    // without branches, which the compiler vectorises.
+    std::array<float, kBinCount> borrowed;
+    for (int k = 0; k < kBinCount; ++k) borrowed[k] = dMag[channel.scatterMap[k]];
+    std::array<float, kBinCount> shares;
+    if (classified) {
+        const float* rating = channel.binClassification.data();
+        for (int k = 0; k < kBinCount; ++k) shares[k] = amount * (1.0f - sensitivity * (1.0f - rating[k]));
+    } else {
+        shares.fill(amount);
     }
+    for (int k = 0; k < kBinCount; ++k) {
+        const float a = shares[k];
+        outMag[k] = dMag[k] * (1.0f - a) + kTilt[k] * (a * borrowed[k]);
+    }
+    std::copy_n(dPhase, kBinCount, outPhase); // phases stay with their own bin
 }
 
 } // namespace mirel

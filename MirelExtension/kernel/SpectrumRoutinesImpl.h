@@ -243,12 +243,16 @@ void toRectangular(const float* mag, const float* phase, RealFFT::Complex* spect
 // ---- Phase wrap ------------------------------------------------------------------------------
 //
 // The reference: while (acc > pi) acc -= 2 pi; while (acc < -pi) acc += 2 pi; every subtraction
-// rounded to single precision. Above 16, within one binade [2^e, 2^(e+1)), every subtraction
-// whose result stays in the binade rounds to the binade's grid the same way: it subtracts 2 pi
-// rounded to that grid (never a tie there: the fraction of 2 pi / grid is 0.75, 0.375, 0.6875,
-// 0.84375, 0.421875, 0.7109375 or 0.85546875), so n such steps subtract n times that amount,
-// exactly. The one step that leaves the binade is taken as the reference takes it. Below 16 the
-// reference's own steps run (at most three).
+// rounded to single precision. Above 16, a subtraction whose result lies in the binade
+// [2^e, 2^(e+1)) rounds to that binade's grid 2^(e - 23) the same way every time: the value,
+// already on that grid or a coarser one, loses 2 pi rounded to the grid (never a tie there: the
+// fraction of 2 pi / grid is 0.75, 0.375, 0.6875, 0.84375, 0.421875, 0.7109375 or 0.85546875).
+// So every run of steps with results in one binade subtracts a multiple of that binade's rounded
+// 2 pi, exactly, and the wrap takes each run at once:
+//  - in the binade the sum starts in, the count of steps follows from the sum's place in it;
+//  - every later binade is entered from the one above, at a place within 2 pi of the top of
+//    that one: its count (with the step into it) is one of a few, told apart by thresholds.
+// Below 16 the reference's own steps run (at most four).
 
 /// The wrap step by step, as the reference: for lanes outside the quick path's range.
 inline float wrappedStepByStep(float acc) noexcept {
@@ -257,21 +261,18 @@ inline float wrappedStepByStep(float acc) noexcept {
     return acc;
 }
 
-struct Binade {
-    float low;         ///< 2^e
-    float step;        ///< 2 pi rounded to the binade's grid 2^(e - 23)
-    float inverseStep; ///< for an estimate of the step count, corrected exactly afterwards
-};
+constexpr int kFloatFractionBits = 23;
+constexpr int32_t kExponentMask = 0x7F800000;
+constexpr int32_t kExponentOne = 1 << kFloatFractionBits; // one in the exponent field
 
-constexpr Binade binade(int e) {
-    const double grid = double(1u << e) / double(1u << 23);
-    const double units = double(kTwoPi) / grid;
-    const double rounded = double(int64_t(units + 0.5)) * grid; // never a tie, see above
-    return {float(1u << e), float(rounded), float(1.0 / rounded)};
+/// 2 pi rounded to the grid of binade e (its multiple of 2^(e - 23) nearest to 2 pi).
+constexpr double roundedTwoPi(int e) {
+    const double grid = double(1u << e) / double(1u << kFloatFractionBits);
+    return double(int64_t(double(kTwoPi) / grid + 0.5)) * grid; // never a tie, see above
 }
 
 constexpr bool isTie(int e) {
-    const double units = double(kTwoPi) / (double(1u << e) / double(1u << 23));
+    const double units = double(kTwoPi) / (double(1u << e) / double(1u << kFloatFractionBits));
     return units - double(int64_t(units)) == 0.5;
 }
 
@@ -280,17 +281,78 @@ constexpr bool isTie(int e) {
 constexpr float kLargestQuickSum = 2048.0f;
 constexpr int kTopBinade = 10;
 constexpr int kLowestQuickBinade = 4;
-constexpr int kStepsBelowLowestBinade = 3; // from below 16 to at most pi: 16 - 3 x 2 pi < pi
-static_assert(16.0f - 3.0f * kTwoPi < kPi && 16.0f - 2.0f * kTwoPi > kPi);
+constexpr float kLowestQuickSum = float(1u << kLowestQuickBinade);
+// From where binade 4's steps end (below 16 + 2 pi) to at most pi; sums below 16 need three.
+constexpr int kStepsBelowLowerBinades = 4;
+static_assert(16.0f + kTwoPi - 4.0f * kTwoPi < kPi && 16.0f - 3.0f * kTwoPi < kPi);
+static_assert(!isTie(4) && !isTie(5) && !isTie(6) && !isTie(7) && !isTie(8) && !isTie(9) && !isTie(10));
 
-constexpr auto kBinades = [] {
+/// From binade e into binade e - 1, for a value z in binade e that the next step leaves
+/// (z - 2 pi < 2^e): that step and the ones after it that stay in binade e - 1 each subtract
+/// binade e - 1's rounded 2 pi; z takes the fewest such steps, and one more from each threshold
+/// it reaches.
+struct BinadeDescent {
+    float low;              ///< 2^e: values below it are not in binade e
+    float thresholds[2];    ///< one more step from each on (2048: never)
+    float subtracted[3];    ///< the fewest steps' total, one more step's, two more steps'
+};
+
+/// The smallest multiple of `grid` at or above `value` (both positive).
+constexpr double ceilToGrid(double value, double grid) {
+    const double units = value / grid; // exact: grid is a power of two
+    int64_t whole = int64_t(units);
+    if (double(whole) < units) ++whole;
+    return double(whole) * grid;
+}
+
+/// The descent from binade e: the step into binade e - 1 and j more within it are taken when
+/// z - step - (j - 1) step - 2 pi >= 2^(e-1), that is when z >= 2^(e-1) + 2 pi + j step.
+struct DescentSteps {
+    double low, grid, step;
+    constexpr DescentSteps(int e)
+        : low(double(1u << e)), grid(low / double(1u << kFloatFractionBits)), step(roundedTwoPi(e - 1)) {}
+    constexpr double reachedFrom(int j) const { return low / 2.0 + double(kTwoPi) + double(j) * step; }
+    /// The steps after the one into binade e - 1 that every z of binade e takes.
+    constexpr int fewest() const {
+        int j = 0;
+        while (reachedFrom(j + 1) <= low) ++j;
+        return j;
+    }
+    constexpr double total(int more) const { return double(1 + fewest() + more) * step; }
+    constexpr double highest() const { return ceilToGrid(low + double(kTwoPi), grid) - grid; } // the largest z that leaves
+};
+
+constexpr BinadeDescent binadeDescent(int e) {
+    const DescentSteps steps(e);
+    BinadeDescent d{float(steps.low), {}, {}};
+    for (int more = 0; more < 2; ++more) {
+        const double threshold = ceilToGrid(steps.reachedFrom(steps.fewest() + 1 + more), steps.grid);
+        d.thresholds[more] = threshold <= steps.highest() ? float(threshold) : kLargestQuickSum;
+    }
+    for (int more = 0; more < 3; ++more) d.subtracted[more] = float(steps.total(more));
+    return d;
+}
+
+/// True when the descent from binade e is exact: its totals are floats, its thresholds lie on
+/// binade e's grid, and no z of the binade reaches a third more step.
+constexpr bool descentIsExact(int e) {
+    const DescentSteps steps(e);
+    const BinadeDescent d = binadeDescent(e);
+    bool exact = steps.reachedFrom(steps.fewest() + 3) > steps.highest();
+    for (int more = 0; more < 3; ++more) exact &= double(d.subtracted[more]) == steps.total(more);
+    for (float t : d.thresholds) exact &= t == kLargestQuickSum || ceilToGrid(double(t), steps.grid) == double(t);
+    return exact;
+}
+static_assert(descentIsExact(5) && descentIsExact(6) && descentIsExact(7) && descentIsExact(8) &&
+              descentIsExact(9) && descentIsExact(10));
+
+constexpr auto kDescents = [] {
     struct {
-        Binade at[kTopBinade - kLowestQuickBinade + 1];
+        BinadeDescent from[kTopBinade - kLowestQuickBinade];
     } table{};
-    for (int e = kTopBinade; e >= kLowestQuickBinade; --e) table.at[kTopBinade - e] = binade(e);
+    for (int e = kTopBinade; e > kLowestQuickBinade; --e) table.from[kTopBinade - e] = binadeDescent(e);
     return table;
 }();
-static_assert(!isTie(4) && !isTie(5) && !isTie(6) && !isTie(7) && !isTie(8) && !isTie(9) && !isTie(10));
 
 /// Vectors wrapped together: their independent chains of dependent steps interleave.
 constexpr int kWrapGroup = 4;
@@ -298,33 +360,55 @@ struct WrapGroup {
     Floats8 x[kWrapGroup];
 };
 
-inline void wrapQuick(WrapGroup& g) noexcept {
+/// The steps whose results stay in the binade each lane of `x` starts in (lanes from 16 to
+/// 2048; others unchanged): x - n s, with s the binade's rounded 2 pi.
+inline Floats8 stepsWithinFirstBinade(Floats8 x) noexcept {
+    const Ints8 counted = x >= kLowestQuickSum;
+    const Floats8 v = counted ? x : broadcast(kLowestQuickSum);
+    const Ints8 lowBits = reinterpret_cast<Ints8>(v) & kExponentMask;
+    const Floats8 low = reinterpret_cast<Floats8>(lowBits);
+    const Floats8 grid = reinterpret_cast<Floats8>(lowBits - kFloatFractionBits * kExponentOne);
+    // 1 / low, exact: the exponent field mirrored around that of 1.
+    constexpr int32_t kExponentOfOne = 127;
+    const Ints8 inverseLowBits = 2 * kExponentOfOne * kExponentOne - lowBits;
+    constexpr float kTwoPiInGridUnitsOfOne = kTwoPi * 0x1p23f;
+    const Floats8 units = kTwoPiInGridUnitsOfOne * reinterpret_cast<Floats8>(inverseLowBits); // exact, below 2^22
+    // Rounded to the nearest whole number by adding and removing 1.5 x 2^23.
+    constexpr float kRoundingShiftF = 0x1.8p23f;
+    const Floats8 step = ((units + kRoundingShiftF) - kRoundingShiftF) * grid;
     const Floats8 twoPi = broadcast(kTwoPi);
+    // Step i (1-based) stays in the binade when (v - (i - 1) step) - low >= 2 pi, every term
+    // exact; call that C(i). The estimate e (at least 1) of the number n of such steps is off by
+    // at most one (step differs from 2 pi by far less than a step's share of 1/2048), so
+    // n = e - 1 + C(e) + C(e + 1).
+    constexpr float kInverseTwoPi = float(1.0 / double(kTwoPi));
+    const Floats8 estimate = (v - low - twoPi) * kInverseTwoPi;
+    Ints8 e = __builtin_convertvector(estimate, Ints8) + 1;
+    e = e < 1 ? Ints8{} + 1 : e;
+    const Floats8 ef = __builtin_convertvector(e, Floats8);
+    const Ints8 stepE = (v - (ef - 1.0f) * step) - low >= twoPi;
+    const Ints8 stepAfterE = (v - ef * step) - low >= twoPi;
+    const Ints8 n = e - 1 - stepE - stepAfterE;
+    return counted ? v - __builtin_convertvector(n, Floats8) * step : x;
+}
+
+inline void wrapQuick(WrapGroup& g) noexcept {
+    for (Floats8& x : g.x) x = stepsWithinFirstBinade(x);
 #pragma GCC unroll 8
-    for (const Binade& b : kBinades.at) {
+    for (const BinadeDescent& d : kDescents.from) {
         Ints8 reached{};
-        for (const Floats8& x : g.x) reached |= x >= b.low;
+        for (const Floats8& x : g.x) reached |= x >= d.low;
         if (!anyLane(reached)) continue;
         for (Floats8& x : g.x) {
-            // Step i (1-based) stays in the binade when (x - (i - 1) step) - low >= 2 pi, every
-            // term exact; call that C(i). The estimate e (at least 1) of the number n of such
-            // steps is off by at most one, so n = e - 1 + C(e) + C(e + 1).
-            const Floats8 estimate = (x - b.low - twoPi) * b.inverseStep;
-            Ints8 e = __builtin_convertvector(estimate, Ints8) + 1;
-            e = e < 1 ? Ints8{} + 1 : e;
-            const Floats8 ef = __builtin_convertvector(e, Floats8);
-            const Ints8 stepE = (x - (ef - 1.0f) * b.step) - b.low >= twoPi;
-            const Ints8 stepAfterE = (x - ef * b.step) - b.low >= twoPi;
-            const Ints8 n = e - 1 - stepE - stepAfterE;
-            x = x - __builtin_convertvector(n, Floats8) * b.step;
-            // The step out of the binade. Its result never rounds up to the binade's bottom: it
-            // lies at least 0.375 grid units below it (the fractions above), nearer the lower
-            // grid's point below than the bottom.
-            x = ((x >= b.low) & (x > kPi)) ? x - twoPi : x;
+            const Floats8 subtracted = x >= d.thresholds[1] ? broadcast(d.subtracted[2])
+                                       : x >= d.thresholds[0] ? broadcast(d.subtracted[1])
+                                                              : broadcast(d.subtracted[0]);
+            x = x >= d.low ? x - subtracted : x;
         }
     }
+    const Floats8 twoPi = broadcast(kTwoPi);
     for (Floats8& x : g.x) {
-        for (int i = 0; i < kStepsBelowLowestBinade; ++i) x = x > kPi ? x - twoPi : x;
+        for (int i = 0; i < kStepsBelowLowerBinades; ++i) x = x > kPi ? x - twoPi : x;
     }
 }
 
@@ -384,37 +468,61 @@ inline void readDelayedBin(const float* magnitudes, const float* phases, int32_t
     outPhase[k] = phases[at];
 }
 
+/// How far ahead of the bins being read their rows are fetched into the cache, in bins: the rows
+/// were written up to 255 frames ago and have mostly left the nearer caches.
+constexpr int kPrefetchBins = 32;
+
+/// The values at `index` in `lines`: eight consecutive ones, loaded as one vector, when `oneRow`
+/// (every lane reads the same row), else gathered lane by lane.
+inline Floats8 loadBins(const float* lines, Ints8 index, bool oneRow) noexcept {
+    if (oneRow) return load8(lines + index[0]);
+#if defined(__AVX2__)
+    return reinterpret_cast<Floats8>(_mm256_i32gather_ps(lines, reinterpret_cast<__m256i>(index), sizeof(float)));
+#else
+    Floats8 v;
+    for (int lane = 0; lane < kLanes; ++lane) v[lane] = lines[index[lane]];
+    return v;
+#endif
+}
+
 void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
                     const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
     constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
-    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    // First every bin's row and fraction, then the reads: the rows are known ahead and fetched
+    // early. The delays are smooth over the bins, so eight neighbours mostly share their row and
+    // are read as one vector.
+    alignas(32) int32_t rows[kWholeVectorBins];
+    alignas(32) float fractions[kWholeVectorBins];
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
                                                    : load8(binDelayHops + k);
         const Floats8 d = limitedDelay(hops + lfoHops);
         const Ints8 i = __builtin_convertvector(d, Ints8); // truncation: d is not negative
-        const Floats8 f = d - __builtin_convertvector(i, Floats8);
+        store8(fractions + k, d - __builtin_convertvector(i, Floats8));
         const Ints8 slot = (writeSlot - i) & kDelaySlotMask;
+        std::memcpy(rows + k, &slot, sizeof slot);
+    }
+
+    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+        if (k + kPrefetchBins < kWholeVectorBins) {
+            const int ahead = k + kPrefetchBins;
+            const int32_t row = rows[ahead];
+            __builtin_prefetch(magnitudes + size_t(row) * kBinCount + ahead);
+            __builtin_prefetch(magnitudes + size_t((row - 1) & kDelaySlotMask) * kBinCount + ahead);
+            __builtin_prefetch(phases + size_t(row) * kBinCount + ahead);
+        }
+        Ints8 slot;
+        std::memcpy(&slot, rows + k, sizeof slot);
+        const Floats8 f = load8(fractions + k);
+        const bool oneRow = !anyLane(slot != slot[0]);
         const Ints8 bins = laneOffsets + k;
         const Ints8 at = slot * kBinCount + bins;
         const Ints8 olderAt = ((slot - 1) & kDelaySlotMask) * kBinCount + bins;
-#if defined(__AVX2__)
-        const auto gather = [](const float* base, Ints8 index) {
-            return reinterpret_cast<Floats8>(_mm256_i32gather_ps(base, reinterpret_cast<__m256i>(index), sizeof(float)));
-        };
-        const Floats8 current = gather(magnitudes, at);
-        const Floats8 older = gather(magnitudes, olderAt);
-        const Floats8 phase = gather(phases, at);
-#else
-        Floats8 current, older, phase;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            current[lane] = magnitudes[at[lane]];
-            older[lane] = magnitudes[olderAt[lane]];
-            phase[lane] = phases[at[lane]];
-        }
-#endif
+        const Floats8 current = loadBins(magnitudes, at, oneRow);
+        const Floats8 older = loadBins(magnitudes, olderAt, oneRow);
         store8(outMag + k, current * (1.0f - f) + older * f);
-        store8(outPhase + k, phase);
+        store8(outPhase + k, loadBins(phases, at, oneRow));
     }
     for (int k = kWholeVectorBins; k < kBinCount; ++k) {
         readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);

@@ -3,9 +3,12 @@
 //
 // The LFO's rate choice under tempo sync and its phase advance.
 #include "KernelHarness.h"
+#include "LFOSteps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +61,44 @@ TEST(Modulation, PhaseStaysBelowTwoPiAtAnyRate) {
             kernel.advanceLFO(i % 2 == 0 ? rate : 20.0f);
             ASSERT_GE(kernel.lfoPhase(), 0.0f) << "rate " << rate;
             ASSERT_LT(kernel.lfoPhase(), kTwoPi) << "rate " << rate;
+        }
+    }
+}
+
+TEST(Modulation, StepsTakenABinadeAtATimeEndWhereSingleStepsEnd) {
+    struct Case {
+        const char* name;
+        float step;
+    };
+    const Case cases[] = {
+        {"0.01 Hz at 44.1 kHz", (0.01f * kTwoPi) / 44100.0f},
+        {"1 Hz at 48 kHz", (1.0f * kTwoPi) / 48000.0f},
+        {"20 Hz at 8 kHz", (20.0f * kTwoPi) / 8000.0f},
+        {"7.3 Hz at 192 kHz", (7.3f * kTwoPi) / 192000.0f},
+        {"3 x 2^-22, halfway between grid points from 4 on", 0x3p-22f},
+        {"2^-23, halfway between grid points from 2 to 4, too small to move a phase from 4", 0x1p-23f},
+        {"a third of a cycle", kTwoPi / 3.0f},
+    };
+    const float starts[] = {0.0f, 1e-30f, 0.1f, std::nextafter(2.0f, 0.0f), std::nextafter(4.0f, 0.0f), 5.0f,
+                            std::nextafter(kTwoPi, 0.0f)};
+    constexpr uint32_t kSteps = 30000;
+    for (const Case& c : cases) {
+        for (const float start : starts) {
+            MirelExtensionDSPKernel single;
+            single.mLFOPhase = start;
+            for (uint32_t i = 0; i < kSteps; ++i) single.advanceLFOByStep(c.step);
+
+            MirelExtensionDSPKernel runs;
+            runs.mLFOPhase = start;
+            for (uint32_t taken = 0; taken < kSteps;) {
+                // Runs of uneven length, as frames and render calls cut them.
+                const uint32_t most = std::min(kSteps - taken, 1u + taken % 997u);
+                const uint32_t steps = takeLFOStepsWithinBinade(runs.mLFOPhase, c.step, most);
+                if (steps == 0) runs.advanceLFOByStep(c.step);
+                taken += std::max(steps, 1u);
+            }
+            EXPECT_EQ(std::bit_cast<uint32_t>(runs.mLFOPhase), std::bit_cast<uint32_t>(single.mLFOPhase))
+                << c.name << ", from " << start;
         }
     }
 }

@@ -3,7 +3,7 @@
 //
 // The per-bin routines on every vector path: the same bits on each, exact magnitudes, phases and
 // their sines and cosines within one unit in the last place, and the quick phase wrap equal to
-// the step-by-step one.
+// the step-by-step one, the delay-line read equal to its per-bin definition.
 #include "KernelConstants.h"
 #include "SpectrumRoutines.h"
 
@@ -111,6 +111,12 @@ TEST(SpectrumRoutines, QuickPhaseWrapEqualsTheStepByStepWrap) {
             above = std::nextafter(above, INFINITY);
         }
     }
+    // Every float within 2 pi above each power of two from 16 on: whichever binade a sum starts
+    // in, its wrap passes through these places of the binades below.
+    for (int e = 4; e <= 10; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        for (float x = power; x < power + kTwoPi; x = std::nextafter(x, INFINITY)) sums.push_back(x);
+    }
     for (float x : {-kPi, -3.0f, -1.0f, -0.0f, 0.0f, 0.5f, kPi, 3.2f, -3.5f, -100.0f, 2048.0f, 5000.0f, NAN}) {
         sums.push_back(x);
     }
@@ -130,6 +136,69 @@ TEST(SpectrumRoutines, QuickPhaseWrapEqualsTheStepByStepWrap) {
                 } else {
                     ASSERT_EQ(acc[k], expected) << "sum " << x;
                 }
+            }
+        }
+    }
+}
+
+TEST(SpectrumRoutines, DelayLineReadIsItsPerBinDefinitionOnEveryPath) {
+    constexpr size_t kRowValues = size_t(kDelaySlots) * kBinCount;
+    std::vector<float> magnitudes(kRowValues), phases(kRowValues);
+    uint32_t seed = 5;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (size_t i = 0; i < kRowValues; ++i) {
+        magnitudes[i] = next();
+        phases[i] = next();
+    }
+    // Delays that many neighbours share (read as whole rows), delays that differ bin by bin
+    // (gathered), out-of-range ones, with and without the classifier's scale and LFO offset,
+    // and write slots on both sides of the rings' wrap.
+    struct Case {
+        const char* name;
+        float (*delay)(int k, float random);
+        bool scaled;
+        float lfoHops;
+        int32_t writeSlot;
+    };
+    const Case cases[] = {
+        {"a smooth curve", [](int k, float) { return 20.0f + 50.0f * float(k) / kBinCount; }, false, 0.0f, 100},
+        {"a smooth curve, swept and scaled", [](int k, float) { return 60.0f - 0.05f * float(k); }, true, -7.3f, 3},
+        {"one whole delay", [](int, float) { return 0.0f; }, false, 0.0f, 0},
+        {"random delays", [](int, float r) { return 300.0f * r - 20.0f; }, true, 2.5f, 255},
+        {"steps every few bins", [](int k, float) { return float(k / 5 % 40) + 0.25f; }, false, 12.0f, 7},
+        {"a step after the first of eight bins", [](int k, float) { return float((k + 7) / 8 % 9); }, false, 0.5f, 9},
+        {"a step before the last of eight bins", [](int k, float) { return float((k + 1) / 8 % 9); }, false, 0.5f, 9},
+        {"not finite", [](int k, float) { return k % 3 == 0 ? NAN : k % 3 == 1 ? INFINITY : -INFINITY; }, false, 0.0f, 50},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> hops(kBinCount), scale(kBinCount);
+        for (int k = 0; k < kBinCount; ++k) {
+            hops[k] = c.delay(k, next());
+            scale[k] = 0.1f + 0.9f * next();
+        }
+        const float* delayScale = c.scaled ? scale.data() : nullptr;
+        std::vector<float> expectedMag(kBinCount), expectedPhase(kBinCount);
+        for (int k = 0; k < kBinCount; ++k) {
+            float d = (c.scaled ? hops[k] * scale[k] : hops[k]) + c.lfoHops;
+            d = d > float(kDelaySlots - 1) ? float(kDelaySlots - 1) : d;
+            d = d >= 0.0f ? d : 0.0f;
+            const int32_t i = int32_t(d);
+            const float f = d - float(i);
+            const size_t row = size_t((c.writeSlot - i) & (kDelaySlots - 1));
+            const size_t olderRow = size_t((c.writeSlot - i - 1) & (kDelaySlots - 1));
+            expectedMag[k] = magnitudes[row * kBinCount + k] * (1.0f - f) + magnitudes[olderRow * kBinCount + k] * f;
+            expectedPhase[k] = phases[row * kBinCount + k];
+        }
+        for (VectorPath path : kPaths) {
+            std::vector<float> mag(kBinCount), phase(kBinCount);
+            spectrumRoutines(path).readDelayLines(magnitudes.data(), phases.data(), c.writeSlot, hops.data(),
+                                                  delayScale, c.lfoHops, mag.data(), phase.data());
+            for (int k = 0; k < kBinCount; ++k) {
+                ASSERT_EQ(mag[k], expectedMag[k]) << c.name << ", path " << int(path) << ", bin " << k;
+                ASSERT_EQ(phase[k], expectedPhase[k]) << c.name << ", path " << int(path) << ", bin " << k;
             }
         }
     }
