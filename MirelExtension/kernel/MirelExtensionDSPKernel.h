@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// The real-time spectral processor: one plain value object that owns every parameter value,
-// every work buffer and the processing state of each channel.
+// The real-time spectral processor: one object that owns every parameter value, every work
+// buffer and the processing state of each channel, and keeps them behind its operations.
 //
 // Signal path, per channel: each gained input sample goes into the input ring; after every 512th
 // sample the last 2048 samples are windowed (periodic Hann), transformed to 1025 bins, turned
@@ -59,7 +59,11 @@ enum class ParameterAddress : int64_t {
 };
 inline constexpr int kParameterCount = 10;
 
-struct MirelExtensionDSPKernel {
+class MirelExtensionDSPKernel {
+private:
+    // The state: only the kernel's own operations and its mode processors (friends, declared at
+    // the end) reach it; everyone else goes through the operations below.
+
     // ---- Host and lifecycle -------------------------------------------------------------
     RelaxedAtomic<double> mHostTempo{120.0};
     double mSampleRate = kDefaultSampleRate;
@@ -119,6 +123,7 @@ struct MirelExtensionDSPKernel {
     static constexpr uint32_t kExitFreezeRequest = 2u;
     static constexpr uint32_t kExitScatterRequest = 4u;
 
+public:
     MirelExtensionDSPKernel() = default;
     MirelExtensionDSPKernel(const MirelExtensionDSPKernel&) = delete;
     MirelExtensionDSPKernel& operator=(const MirelExtensionDSPKernel&) = delete;
@@ -180,9 +185,6 @@ struct MirelExtensionDSPKernel {
     /// A parameter change that arrives as a render event: a mode exit takes effect at once.
     /// Thread: render.
     void setParameterOnRenderThread(int64_t address, float value);
-    /// Records that `oldMode` was left; its state is cleared by the render thread.
-    /// Thread: any.
-    void exitMode(int32_t oldMode);
 
     // ---- Render ---------------------------------------------------------------------------
     /// Processes one segment. The two spans hold channel pointers and have equal length.
@@ -217,9 +219,6 @@ struct MirelExtensionDSPKernel {
         mCurveWriterGate.clear(std::memory_order_release);
         return true;
     }
-    /// Recomputes `mBinDelayHops` from the slot the render thread holds.
-    /// Thread: render, or main while no render call is in progress (`allocate`).
-    void updateBinDelays() noexcept;
 
     // ---- Classification snapshot ---------------------------------------------------------
     /// The newest published ratings of channel 0, each publication at most once.
@@ -317,8 +316,26 @@ struct MirelExtensionDSPKernel {
     /// Thread: any.
     bool requestsWaiting() const noexcept { return mPendingRequests.load(std::memory_order_acquire) != 0; }
 
-    // ---- Internals used by the frame engine and the modes ------------------------------
+    // ---- Engine steps that tests and benchmarks drive directly --------------------------
+    // Parts of `process`, open so that one step can be run and looked at alone.
     // Thread: render, all of them (tests drive them directly on their own thread).
+    void processFrame(int channel) noexcept;
+    void classifyBins(int channel, const float* mag) noexcept;
+    float effectiveLFORate() const noexcept;
+    void advanceLFO(float rate) noexcept;
+    uint32_t nextRandom() noexcept;
+    void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
+
+private:
+    // ---- Internals of the frame engine and the modes ------------------------------------
+    /// Records that `oldMode` was left; its state is cleared by the render thread.
+    /// Thread: any.
+    void exitMode(int32_t oldMode);
+    /// Recomputes `mBinDelayHops` from the slot the render thread holds.
+    /// Thread: render, or main while no render call is in progress (`allocate`).
+    void updateBinDelays() noexcept;
+
+    // Thread: render, all of the following.
     /// Sensitivities at or below this (a thousandth) leave the classifier off.
     static constexpr float kClassifierOnThreshold = 0.001f;
     /// True when a source sensitivity (0 to 1) switches the classifier on.
@@ -328,10 +345,6 @@ struct MirelExtensionDSPKernel {
     /// sample, cross-faded with the delayed dry sample by the bypass share.
     static inline float mixSample(float delayedDry, float wet, float outGain, float wetShare,
                                   float bypassShare) noexcept;
-    void processFrame(int channel) noexcept;
-    void classifyBins(int channel, const float* mag) noexcept;
-    float effectiveLFORate() const noexcept;
-    void advanceLFO(float rate) noexcept;
     /// The LFO phase's step per sample at `rate` Hz.
     float lfoStep(float rate) const noexcept { return (rate * kTwoPi) / static_cast<float>(mSampleRate); }
     /// One sample's advance of the LFO phase by `step` (from `lfoStep`), kept in [0, 2 pi).
@@ -344,15 +357,20 @@ struct MirelExtensionDSPKernel {
         mLFOPhase = phase;
     }
     static float foldedLFOPhase(float phase) noexcept;
-    uint32_t nextRandom() noexcept;
-    void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
     /// Carries out the recorded reset and mode-exit requests.
     void performPendingRequests() noexcept;
 
-private:
     void clearHistory() noexcept;
     void clearModeState(uint32_t requests) noexcept;
     void fillWindow() noexcept;
+
+    // The mode processors (declared just below) work on the state directly.
+    friend void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                           const float* phase, float* outMag, float* outPhase) noexcept;
+    friend void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                            const float* phase, float* outMag, float* outPhase) noexcept;
+    friend void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
+                             const float* phase, float* outMag, float* outPhase) noexcept;
 };
 
 // Mode processors: spectrum in (1025 magnitudes and phases), spectrum out.
