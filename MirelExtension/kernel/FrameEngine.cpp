@@ -91,12 +91,6 @@ inline float MirelExtensionDSPKernel::mixSample(float delayedDry, float wet, flo
     return mixed + bypassShare * (delayedDry - mixed);
 }
 
-inline float MirelExtensionDSPKernel::exchangeSample(int channel, float s) noexcept {
-    FrameRings& rings = mChannels[channel]->rings;
-    if (rings.push(s)) processFrame(channel);
-    return rings.pull();
-}
-
 void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers,
                                       std::span<float* const> outputBuffers,
                                       uint32_t frameCount) noexcept {

@@ -323,6 +323,15 @@ public:
     void classifyBins(int channel, const float* mag) noexcept;
     float effectiveLFORate() const noexcept;
     void advanceLFO(float rate) noexcept;
+    /// One sample's advance of the LFO phase by `step` (from `lfoStep`), kept in [0, 2 pi).
+    void advanceLFOByStep(float step) noexcept {
+        float phase = mLFOPhase + step;
+        if (phase >= kTwoPi) phase -= kTwoPi;
+        // One step of more than a cycle (a rate near the sample rate) or a phase that is not
+        // finite (a rate or sample rate that is not) would leave the range for good: fold it back.
+        if (!(phase >= 0.0f && phase < kTwoPi)) phase = foldedLFOPhase(phase);
+        mLFOPhase = phase;
+    }
     uint32_t nextRandom() noexcept;
     void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
 
@@ -340,22 +349,12 @@ private:
     static constexpr float kClassifierOnThreshold = 0.001f;
     /// True when a source sensitivity (0 to 1) switches the classifier on.
     static constexpr bool classifies(float sensitivity) noexcept { return sensitivity > kClassifierOnThreshold; }
-    inline float exchangeSample(int channel, float s) noexcept; // defined where `process` is
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.
     static inline float mixSample(float delayedDry, float wet, float outGain, float wetShare,
                                   float bypassShare) noexcept;
     /// The LFO phase's step per sample at `rate` Hz.
     float lfoStep(float rate) const noexcept { return (rate * kTwoPi) / static_cast<float>(mSampleRate); }
-    /// One sample's advance of the LFO phase by `step` (from `lfoStep`), kept in [0, 2 pi).
-    void advanceLFOByStep(float step) noexcept {
-        float phase = mLFOPhase + step;
-        if (phase >= kTwoPi) phase -= kTwoPi;
-        // One step of more than a cycle (a rate near the sample rate) or a phase that is not
-        // finite (a rate or sample rate that is not) would leave the range for good: fold it back.
-        if (!(phase >= 0.0f && phase < kTwoPi)) phase = foldedLFOPhase(phase);
-        mLFOPhase = phase;
-    }
     static float foldedLFOPhase(float phase) noexcept;
     /// Carries out the recorded reset and mode-exit requests.
     void performPendingRequests() noexcept;

@@ -85,19 +85,21 @@ TEST(Modulation, StepsTakenABinadeAtATimeEndWhereSingleStepsEnd) {
     for (const Case& c : cases) {
         for (const float start : starts) {
             MirelExtensionDSPKernel single;
-            single.mLFOPhase = start;
+            single.setLFOPhase(start);
             for (uint32_t i = 0; i < kSteps; ++i) single.advanceLFOByStep(c.step);
 
             MirelExtensionDSPKernel runs;
-            runs.mLFOPhase = start;
+            runs.setLFOPhase(start);
             for (uint32_t taken = 0; taken < kSteps;) {
                 // Runs of uneven length, as frames and render calls cut them.
                 const uint32_t most = std::min(kSteps - taken, 1u + taken % 997u);
-                const uint32_t steps = takeLFOStepsWithinBinade(runs.mLFOPhase, c.step, most);
+                float phase = runs.lfoPhase();
+                const uint32_t steps = takeLFOStepsWithinBinade(phase, c.step, most);
+                runs.setLFOPhase(phase);
                 if (steps == 0) runs.advanceLFOByStep(c.step);
                 taken += std::max(steps, 1u);
             }
-            EXPECT_EQ(std::bit_cast<uint32_t>(runs.mLFOPhase), std::bit_cast<uint32_t>(single.mLFOPhase))
+            EXPECT_EQ(std::bit_cast<uint32_t>(runs.lfoPhase()), std::bit_cast<uint32_t>(single.lfoPhase()))
                 << c.name << ", from " << start;
         }
     }
