@@ -3,9 +3,12 @@
 #pragma once
 
 // A particle's look (a faint halo of 2.5 times its radius under a bright core disc) kept as
-// small coverage images, one per radius step, stamped in the particle's colour: one small
-// composite per particle instead of two anti-aliased path fills. The radius is rounded to a
-// sixteenth of a point, the halo's own opacity folds into the image.
+// small coverage images, one per radius step and sub-pixel offset, stamped in the particle's
+// colour: one small composite per particle instead of two anti-aliased path fills. The radius
+// is rounded to a sixteenth of a point, the halo's own opacity folds into the image. Each image
+// is drawn for its place within a device pixel (in quarters of a pixel) and stamped on whole
+// device pixels: an image placed between pixels would be resampled, which costs several times
+// the copy.
 
 #include "Graphics.h"
 
@@ -27,10 +30,11 @@ public:
     void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
 
 private:
-    cairo_surface_t* sprite(size_t step, double scale);
+    struct Placement;
+    cairo_surface_t* sprite(const Placement& placement, double scale);
     void clear();
 
-    std::vector<cairo_surface_t*> mSprites; // by radius step; null until first used
+    std::vector<cairo_surface_t*> mSprites; // by radius step and sub-pixel offset; null until first used
     double mScale = 0.0;
 };
 

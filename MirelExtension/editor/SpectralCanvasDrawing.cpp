@@ -129,12 +129,21 @@ uint64_t backdropKey(const std::optional<std::vector<float>>& data) {
     return key;
 }
 
-void drawArea(ui::Graphics& graphics, const G& geometry, const std::vector<ui::Point>& positions, const ui::Path& curve) {
+void drawAreaShade(ui::Graphics& graphics, const G& geometry, ui::Rect whole) {
+    const double middle = geometry.size.width / 2.0;
+    graphics.fillLinearGradient(ui::Path().addRect(whole), {middle, G::kPlotTop}, {middle, geometry.plotBottom()},
+                                {{0.0, kAreaFill.withAlpha(0.06)}, {1.0, kAreaFill.withAlpha(0.0)}});
+}
+
+/// The gradient under the curve stays where it is while the curve moves: it is kept as an
+/// image of the whole canvas, copied through the area's outline every frame.
+void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, const std::vector<ui::Point>& positions,
+              const ui::Path& curve) {
     ui::Path area = curve;
     area.lineTo({positions.back().x, geometry.plotBottom()}).lineTo({positions.front().x, geometry.plotBottom()}).close();
-    const double middle = geometry.size.width / 2.0;
-    graphics.fillLinearGradient(area, {middle, G::kPlotTop}, {middle, geometry.plotBottom()},
-                                {{0.0, kAreaFill.withAlpha(0.06)}, {1.0, kAreaFill.withAlpha(0.0)}});
+    const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    layers.areaShade.fill(graphics, area, whole, ui::kLayerKeySeed,
+                          [&geometry, whole](ui::Graphics& g) { drawAreaShade(g, geometry, whole); });
 }
 
 void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
@@ -276,7 +285,7 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
         // looks the same (the area's top edge lies under the curve's glow).
         graphics.save();
         graphics.setFastAntialias(true);
-        drawArea(graphics, geometry, positions, curve);
+        drawArea(graphics, frame.layers, geometry, positions, curve);
         drawCurve(graphics, curve);
         graphics.restore();
         drawParticles(graphics, frame, positions);

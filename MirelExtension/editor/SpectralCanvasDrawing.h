@@ -26,10 +26,12 @@ inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 2
 
 /// What the canvas keeps between frames to draw them quickly: the background with the grid and
 /// the classification tint (which change with the canvas's size and the snapshot), the axis
-/// labels (which change only with the size); the particles' images.
+/// labels and the gradient under the curve (which change only with the size); the particles'
+/// images.
 struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
     ui::LayerCache labels;
+    ui::LayerCache areaShade;
     ParticleSprites particles;
     std::vector<std::unique_ptr<ui::LayerCache>> handles; // one per control point, by index
 };

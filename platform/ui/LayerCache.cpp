@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "LayerCache.h"
 
+#include "CairoPath.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -75,16 +77,37 @@ void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::fu
     mKey = key;
 }
 
+bool LayerCache::isDrawable(cairo_t* context, Rect area) {
+    return area.width > 0.0 && area.height > 0.0 && pixelScale(context) > 0.0;
+}
+
+Rect LayerCache::prepareSource(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
+                               bool opaque) {
+    area = onWholePixels(context, area);
+    update(context, area, key, draw, opaque);
+    cairo_set_source_surface(context, mImage, area.x, area.y);
+    return area;
+}
+
 void LayerCache::paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
                            bool opaque) {
     cairo_t* context = graphics.native();
-    if (area.width <= 0.0 || area.height <= 0.0 || pixelScale(context) <= 0.0) return;
-    area = onWholePixels(context, area);
-    update(context, area, key, draw, opaque);
+    if (!isDrawable(context, area)) return;
     cairo_save(context);
     if (opaque) cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(context, mImage, area.x, area.y);
+    area = prepareSource(context, area, key, draw, opaque);
     cairo_rectangle(context, area.x, area.y, area.width, area.height);
+    cairo_fill(context);
+    cairo_restore(context);
+}
+
+void LayerCache::fill(Graphics& graphics, const Path& path, Rect area, uint64_t key,
+                      const std::function<void(Graphics&)>& draw) {
+    cairo_t* context = graphics.native();
+    if (!isDrawable(context, area)) return;
+    cairo_save(context);
+    prepareSource(context, area, key, draw, false);
+    appendToCairo(context, path);
     cairo_fill(context);
     cairo_restore(context);
 }

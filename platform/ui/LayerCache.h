@@ -30,12 +30,21 @@ public:
     /// The same for a layer whose drawing covers the whole area opaquely: its pixels replace
     /// what lies below instead of being blended with it, which is cheaper.
     void paintOpaque(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw);
+    /// Paints the layer only inside `path` (in the current coordinates, anti-aliased as the
+    /// context's fills are): for a fill whose colours do not depend on its shape, such as a
+    /// gradient under a moving outline, one copy of the kept pixels through the shape.
+    void fill(Graphics& graphics, const Path& path, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw);
     /// Forgets the image: the next paint draws again.
     void invalidate();
 
 private:
+    static bool isDrawable(cairo_t* context, Rect area);
     bool isCurrent(Size size, double scale, uint64_t key) const;
     void update(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw, bool opaque);
+    /// Brings the image up to date and makes it the context's source over `area` (widened to
+    /// whole device pixels, which it returns).
+    Rect prepareSource(cairo_t* context, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
+                       bool opaque);
     void paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
                    bool opaque);
 
