@@ -20,8 +20,6 @@
 #include <new>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace mirel::host {
 
 namespace {

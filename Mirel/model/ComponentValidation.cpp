@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <mutex>
 
-extern char** environ;
-
 namespace mirel::host {
 
 namespace {

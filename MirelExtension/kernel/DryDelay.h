@@ -15,20 +15,12 @@ namespace mirel {
 /// share of the mix and the bypassed signal line up with the wet signal, and a host that
 /// compensates the reported latency keeps the whole track in time.
 ///
-/// Buffer model: a ring of 2048 samples; `push` writes the newest sample at the write position,
-/// steps on, and returns the sample now under the write position, the one pushed 2047 calls
-/// earlier. Samples pass unchanged, non-finite ones included: the dry path is the input as it is.
+/// Buffer model: a ring of 2048 samples; each sample is written at the write position, which
+/// steps on, and the sample given back for it is the one written 2047 samples earlier. Samples pass unchanged, non-finite ones included: the dry path is the input as it is.
 class DryDelay {
 public:
-    float push(float sample) noexcept {
-        mRing[mWritePos] = sample;
-        mWritePos = (mWritePos + 1) & kMask;
-        return mRing[mWritePos];
-    }
-
-    /// Takes `count` samples (at most 2047) as that many `push` calls would, the samples they
-    /// return into `delayed`. Each returned sample was pushed before this run (at most 2047
-    /// calls before it), so all are read before any is written.
+    /// Takes `count` samples (at most 2047), the samples written 2047 earlier into `delayed`.
+    /// Each of those was written before this run, so all are read before any is written.
     void pushRun(const float* samples, float* delayed, int32_t count) noexcept {
         forEachRingPiece<kLength>((mWritePos + 1) & kMask, count, [&](int32_t slot, int32_t offset, int32_t length) {
             std::memcpy(delayed + offset, mRing.data() + slot, length * sizeof(float));

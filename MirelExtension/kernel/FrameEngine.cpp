@@ -223,7 +223,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     }
 
     // Synthesis: rectangular form (bins 0 and N/2 real), inverse transform, scale, window,
-    // overlap-add; slot k of the frame is read out k exchanges later.
+    // overlap-add; slot k of the frame is read out k samples later.
     mSpectrumRoutines->toRectangular(outMag, outPhase, spectrum);
     spectrum[0] = {outMag[0] * std::cos(outPhase[0]), 0.0f};
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};

@@ -18,29 +18,18 @@ namespace mirel {
 ///
 /// Buffer model: `inputRing` holds the last 2048 gained input samples, the oldest at
 /// `inputWritePos`, where the next one goes. `outputRing` is the overlap-add accumulator: the
-/// wet sample at `outputReadPos` is read and cleared by each exchange, and a frame's 2048
-/// samples are added from there on, so slot k of a frame comes out k exchanges later.
+/// wet sample at `outputReadPos` is read and cleared by each pull, and a frame's 2048 samples
+/// are added from there on, so slot k of a frame comes out k samples later.
 /// All operations are for the render thread (and for `clear`, a caller that knows no render
 /// call is in progress).
 class FrameRings {
 public:
-    /// Takes one gained input sample; true when it completes a hop, i.e. a frame is due now,
-    /// before the wet sample of this exchange is pulled.
-    bool push(float sample) noexcept {
-        inputRing[inputWritePos] = sample;
-        inputWritePos = (inputWritePos + 1) & kRingMask;
-        const int32_t old = hopCounter;
-        hopCounter = old + 1;
-        if (old < kHopSize - 1) return false;
-        hopCounter = 0;
-        return true;
-    }
-
-    /// Pushes still to come before a frame is due, at least 1: the last of them completes a hop.
+    /// Input samples still to come before a frame is due, at least 1: the last of them completes
+    /// a hop.
     int32_t samplesUntilFrame() const noexcept { return hopCounter < kHopSize - 1 ? kHopSize - hopCounter : 1; }
 
-    /// Takes `count` samples (1 to `samplesUntilFrame()`) as that many `push` calls would; true
-    /// when the last completes a hop.
+    /// Takes `count` gained input samples (1 to `samplesUntilFrame()`); true when the last
+    /// completes a hop, i.e. a frame is due now, before that sample's wet sample is pulled.
     bool pushRun(const float* samples, int32_t count) noexcept {
         writeInput(samples, count);
         const int32_t old = hopCounter + count - 1;
@@ -85,7 +74,7 @@ public:
         for (int k = 0; k < outputReadPos; ++k) ringStart[k] = ringStart[k] + afterWrap[k] * gain;
     }
 
-    /// Takes `samples` into the input ring as `push` would, without counting them towards a hop
+    /// Takes `samples` into the input ring as `pushRun` would, without counting them towards a hop
     /// (for driving frames directly, as benchmarks do).
     void feedInput(std::span<const float> samples) noexcept {
         for (size_t start = 0; start < samples.size(); start += kFrameSize) {

@@ -4,6 +4,7 @@
 
 #include "NumberText.h"
 
+#include <lv2/core/lv2.h>
 #include <serd/serd.h>
 
 #include <cstdarg>
@@ -22,7 +23,7 @@ constexpr const char* kRdfsRange = "http://www.w3.org/2000/01/rdf-schema#range";
 constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema#";
 constexpr const char* kNumberTypes[] = {"integer", "decimal", "float", "double", "int", "nonNegativeInteger",
                                         "positiveInteger", "unsignedInt", "long"};
-constexpr const char* kVocabularyClasses[] = {"http://lv2plug.in/ns/lv2core#Specification",
+constexpr const char* kVocabularyClasses[] = {LV2_CORE__Specification,
                                               "http://www.w3.org/2002/07/owl#Ontology"};
 constexpr const char* kStandardFolders[] = {"/usr/lib/lv2", "/usr/local/lib/lv2"};
 
