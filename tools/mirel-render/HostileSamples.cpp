@@ -9,17 +9,12 @@
 
 namespace mirel::tools {
 
-int64_t countHostileSamples(const AudioData& audio) {
-    int64_t count = 0;
-    for (const std::vector<float>& channel : audio.channels) {
-        count += std::count_if(channel.begin(), channel.end(),
-                               [](float sample) { return !(std::fabs(sample) <= kLargestWetInput); });
-    }
-    return count;
+int64_t countHostileSamples(std::span<const float> samples) noexcept {
+    return std::count_if(samples.begin(), samples.end(),
+                         [](float sample) { return !(std::fabs(sample) <= kLargestWetInput); });
 }
 
-std::optional<std::string> hostileSampleWarning(const AudioData& audio, const std::filesystem::path& path) {
-    const int64_t count = countHostileSamples(audio);
+std::optional<std::string> hostileSampleWarning(int64_t count, const std::filesystem::path& path) {
     if (count == 0) return std::nullopt;
     const bool one = count == 1;
     return "warning: '" + path.string() + "' holds " + std::to_string(count) + (one ? " sample that is" : " samples that are") +

@@ -2,12 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 #include "RenderCommand.h"
 
-#include "AudioFileReader.h"
 #include "AudioFileWriter.h"
 #include "EffectSession.h"
 #include "FullStateFile.h"
 #include "HostileSamples.h"
 #include "HostRender.h"
+#include "InputFileSource.h"
 #include "KernelConstants.h"
 #include "ProgressBar.h"
 #include "StateFile.h"
@@ -75,8 +75,8 @@ void writeState(const TemporaryFile& file, const MirelExtensionAudioUnit& effect
     writeText(file, text);
 }
 
-std::optional<ProgressBar> progressBarFor(const AudioData& input) {
-    const bool longInput = double(input.frameCount()) >= kProgressMinSeconds * input.sampleRate;
+std::optional<ProgressBar> progressBarFor(const RenderSource& input) {
+    const bool longInput = double(input.frameCount()) >= kProgressMinSeconds * input.format().sampleRate;
     if (!longInput || !::isatty(STDERR_FILENO)) return std::nullopt;
     return ProgressBar(stderr);
 }
@@ -86,14 +86,17 @@ void runRenderCommand(const RenderOptions& options) {
     checkOutputPath(options);
     checkSaveStatePath(options);
     const std::optional<PropertyList> state = restoredState(options);
-    const AudioData input = readAudioFile(options.inputPath, kMaxChannels);
-    if (const auto warning = hostileSampleWarning(input, options.inputPath)) std::fprintf(stderr, "%s\n", warning->c_str());
-    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options, state ? &*state : nullptr);
+    InputFileSource input(options.inputPath, kMaxChannels);
+    if (const auto warning = hostileSampleWarning(input.hostileSampleCount(), options.inputPath)) {
+        std::fprintf(stderr, "%s\n", warning->c_str());
+    }
+    const AVAudioFormat format = input.format();
+    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(format, options, state ? &*state : nullptr);
     std::optional<TemporaryFile> stateFile;
     if (options.saveStatePath) writeState(stateFile.emplace(*options.saveStatePath), *effect);
 
     TemporaryFile temporary(options.outputPath);
-    AudioFileWriter writer(temporary.descriptor(), options.outputFormat, input.channelCount(), input.sampleRate);
+    AudioFileWriter writer(temporary.descriptor(), options.outputFormat, format.channelCount, format.sampleRate);
     std::optional<ProgressBar> progressBar = progressBarFor(input);
     const ProgressSink progress = [&progressBar](double fraction) {
         if (progressBar) progressBar->update(fraction);
