@@ -4,6 +4,7 @@
 // Sound files in and out of the tools: both sides work in large blocks, so every frame must land
 // in its own channel and place whatever the file's length against the block size.
 #include "AudioFileReader.h"
+#include "AudioFileStream.h"
 #include "AudioFileWriter.h"
 #include "InputFileSource.h"
 #include "ToolTestSupport.h"
@@ -24,8 +25,9 @@
 namespace mirel::test {
 namespace {
 
-/// The readers' and writers' block: 65536 frames.
-constexpr size_t kBlock = 65536;
+/// The readers' and writers' block.
+constexpr size_t kBlock = tools::AudioFileStream::kBlockFrames;
+static_assert(tools::AudioFileWriter::kBlockFrames == kBlock);
 /// Written in pieces of this many frames, which no block size divides.
 constexpr size_t kPieceFrames = 997;
 

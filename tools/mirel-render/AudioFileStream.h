@@ -17,9 +17,9 @@ namespace mirel::tools {
 class AudioFileStream {
 public:
     /// Frames read per block by the readers built on this stream: large enough that the per-call
-    /// cost vanishes, small enough that an interleaved block stays in the cache while it is
-    /// spread over the channels.
-    static constexpr size_t kBlockFrames = 65536;
+    /// cost vanishes, small enough that an interleaved block stays in the nearest caches while it
+    /// is spread over the channels.
+    static constexpr size_t kBlockFrames = 8192;
 
     /// Opens the file. Throws `ToolError` when it is missing or unreadable, or has more than
     /// `maxChannels` channels.
