@@ -81,13 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"MonoOneFramePastABlock", 1, kBlock + 1, tools::OutputFormat::wavFloat}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/// A render's input read from its file: block after block, or read whole when it comes through a
-/// pipe, which cannot be read twice.
+/// A render's input read from its file: block after block (counted first, or as it is read), or
+/// read whole when it comes through a pipe, which cannot be read twice.
 struct SourceCase {
     const char* name;
     int channels;
     size_t frames;
     bool throughPipe;
+    bool countFirst;
 };
 
 void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.name; }
@@ -122,21 +123,28 @@ TEST_P(InputFileSourceReading, FeedsEveryFrameInOrderThenSilenceAndCountsHostile
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         feeder = feedPipe(path, dir / "in.wav");
     }
-    tools::InputFileSource source(path, 2);
+    tools::InputFileSource source(path, 2, c.countFirst);
     if (feeder.joinable()) feeder.join();
     EXPECT_EQ(source.format(), (AVAudioFormat{44100.0, uint32_t(c.channels)}));
-    EXPECT_EQ(source.frameCount(), int64_t(c.frames));
-    EXPECT_EQ(source.hostileSampleCount(), 2);
+    const bool countedAtOnce = c.countFirst || c.throughPipe;
+    EXPECT_EQ(source.countedAll(), countedAtOnce);
 
-    // Render calls that no block size divides, on past the end.
+    // Render calls that no block size divides, on past the end, each asking for its frames when
+    // the source's length says they are due, as the render loop does.
     const size_t calls = c.frames / kPieceFrames + 2;
     Channels fed(size_t(c.channels), std::vector<float>(calls * kPieceFrames, -1.0f));
     for (size_t start = 0; start < calls * kPieceFrames; start += kPieceFrames) {
         std::array<float*, 2> channels{};
         for (size_t channel = 0; channel < fed.size(); ++channel) channels[channel] = fed[channel].data() + start;
         source.prepare(int64_t(start), uint32_t(kPieceFrames));
+        if (!source.countedAll()) {
+            EXPECT_GE(source.frameCount(), int64_t(start + kPieceFrames));
+        }
         source.copy(int64_t(start), std::span<float* const>(channels.data(), fed.size()), uint32_t(kPieceFrames));
     }
+    EXPECT_TRUE(source.countedAll());
+    EXPECT_EQ(source.frameCount(), int64_t(c.frames));
+    EXPECT_EQ(source.hostileSampleCount(), 2);
     for (size_t channel = 0; channel < fed.size(); ++channel) {
         std::vector<float> expected = sound[channel];
         expected.resize(fed[channel].size(), 0.0f);
@@ -148,9 +156,11 @@ TEST_P(InputFileSourceReading, FeedsEveryFrameInOrderThenSilenceAndCountsHostile
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputFileSourceReading,
-    ::testing::Values(SourceCase{"StereoOverTwoBlocksAndAPart", 2, 2 * kBlock + 77, false},
-                      SourceCase{"MonoOneFramePastABlock", 1, kBlock + 1, false},
-                      SourceCase{"StereoThroughAPipe", 2, kBlock + 77, true}),
+    ::testing::Values(SourceCase{"StereoOverTwoBlocksAndAPartCountedFirst", 2, 2 * kBlock + 77, false, true},
+                      SourceCase{"StereoOverTwoBlocksAndAPartCountedAsRead", 2, 2 * kBlock + 77, false, false},
+                      SourceCase{"MonoOneFramePastABlock", 1, kBlock + 1, false, false},
+                      SourceCase{"MonoOfExactlyOneBlock", 1, kBlock, false, false},
+                      SourceCase{"StereoThroughAPipe", 2, kBlock + 77, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

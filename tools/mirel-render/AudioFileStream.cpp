@@ -27,6 +27,7 @@ AudioFileStream::AudioFileStream(const std::filesystem::path& path, uint32_t max
     mSampleRate = info.samplerate;
     mChannelCount = uint32_t(info.channels);
     mSeekable = info.seekable != 0;
+    if (info.frames > 0 && info.frames < SF_COUNT_MAX) mAnnouncedFrameCount = info.frames;
 }
 
 void AudioFileStream::failReading() const {

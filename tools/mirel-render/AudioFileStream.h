@@ -29,6 +29,9 @@ public:
     uint32_t channelCount() const noexcept { return mChannelCount; }
     /// Whether `rewind` works: false for a pipe, which can be read only once.
     bool seekable() const noexcept { return mSeekable; }
+    /// The frame count the file's header announces; 0 when it announces none. Only the reads
+    /// tell the true count (a damaged file may hold fewer).
+    int64_t announcedFrameCount() const noexcept { return mAnnouncedFrameCount; }
 
     /// Reads up to `frameCount` next frames into `interleaved` (room for `frameCount` frames of
     /// every channel) and returns how many it read: fewer only at the end of the file (the frame
@@ -49,6 +52,7 @@ private:
     double mSampleRate = 0.0;
     uint32_t mChannelCount = 0;
     bool mSeekable = false;
+    int64_t mAnnouncedFrameCount = 0;
 };
 
 } // namespace mirel::tools

@@ -61,15 +61,17 @@ void renderThroughEffect(MirelExtensionAudioUnit& effect, RenderSource& input, c
                          const OutputSink& output, const ProgressSink& progress) {
     const int64_t dropped = options.align ? kLatencySamples : 0;
     const AVAudioFormat format = input.format();
-    const int64_t total = dropped + renderedFrameCount(input.frameCount(), format.sampleRate, options.tailSeconds);
     RenderDriver driver(format.channelCount, options.blockFrames,
                         [&input](int64_t start, std::span<float* const> channels, uint32_t frameCount) {
                             input.copy(start, channels, frameCount);
                         });
-    while (driver.sampleTime() < total) {
+    for (;;) {
         const int64_t start = driver.sampleTime();
+        // Read ahead first: the input's length may become known only now (see frameCount).
+        input.prepare(start, options.blockFrames);
+        const int64_t total = dropped + renderedFrameCount(input.frameCount(), format.sampleRate, options.tailSeconds);
+        if (start >= total) break;
         const auto frameCount = uint32_t(std::min<int64_t>(options.blockFrames, total - start));
-        input.prepare(start, frameCount);
         const AUAudioUnitStatus status = driver.render(effect.renderBlock(), frameCount);
         if (status != noErr) {
             throw ToolError("the effect's render call at frame " + std::to_string(start) +

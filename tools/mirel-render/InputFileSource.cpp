@@ -10,45 +10,58 @@
 
 namespace mirel::tools {
 
-InputFileSource::InputFileSource(const std::filesystem::path& path, uint32_t maxChannels)
+InputFileSource::InputFileSource(const std::filesystem::path& path, uint32_t maxChannels, bool countFirst)
     : mStream(path, maxChannels),
       mChannelCount(mStream.channelCount()),
       mWindow(AudioFileStream::kBlockFrames * mChannelCount) {
-    if (mStream.seekable()) {
-        scanToTheEnd();
-        mStream.rewind();
-    } else {
+    if (!mStream.seekable()) {
         loadWhole();
+    } else if (countFirst) {
+        countToTheEnd();
+        mStream.rewind();
+        mAtEnd = false;
     }
 }
 
 AVAudioFormat InputFileSource::format() const noexcept { return {mStream.sampleRate(), uint32_t(mChannelCount)}; }
 
-void InputFileSource::scanToTheEnd() {
-    while (const size_t frames = mStream.read(mWindow.data(), AudioFileStream::kBlockFrames)) {
-        mFrameCount += int64_t(frames);
-        mHostileSampleCount += countHostileSamples(std::span<const float>(mWindow.data(), frames * mChannelCount));
+int64_t InputFileSource::frameCount() const noexcept {
+    if (mCountedAll) return mFramesCounted;
+    // Not at the end yet: the file goes on past the window.
+    return std::max(mStream.announcedFrameCount(), mWindowStart + int64_t(mWindowFrames) + 1);
+}
+
+size_t InputFileSource::readCounted(float* interleaved, size_t frameCount) {
+    const size_t frames = mStream.read(interleaved, frameCount);
+    if (frames < frameCount) mAtEnd = true;
+    if (!mCountedAll) {
+        mFramesCounted += int64_t(frames);
+        mHostileSampleCount += countHostileSamples(std::span<const float>(interleaved, frames * mChannelCount));
+        mCountedAll = mAtEnd;
     }
+    return frames;
+}
+
+void InputFileSource::countToTheEnd() {
+    while (!mCountedAll) readCounted(mWindow.data(), AudioFileStream::kBlockFrames);
+    mWindowFrames = 0;
 }
 
 void InputFileSource::loadWhole() {
-    while (fill(mWindowFrames) > 0) {
+    while (!mAtEnd) {
         if (mWindowFrames == mWindow.size() / mChannelCount) mWindow.resize(mWindow.size() * 2);
+        fill(mWindowFrames);
     }
-    mFrameCount = int64_t(mWindowFrames);
-    mHostileSampleCount = countHostileSamples(std::span<const float>(mWindow.data(), mWindowFrames * mChannelCount));
 }
 
-size_t InputFileSource::fill(size_t keptFrames) {
+void InputFileSource::fill(size_t keptFrames) {
     const size_t room = mWindow.size() / mChannelCount - keptFrames;
-    mWindowFrames = keptFrames + mStream.read(mWindow.data() + keptFrames * mChannelCount, room);
-    return mWindowFrames - keptFrames;
+    mWindowFrames = keptFrames + readCounted(mWindow.data() + keptFrames * mChannelCount, room);
 }
 
 void InputFileSource::prepare(int64_t start, uint32_t frameCount) {
     const int64_t windowEnd = mWindowStart + int64_t(mWindowFrames);
-    const int64_t needed = std::min(start + int64_t(frameCount), mFrameCount);
-    if (needed <= windowEnd) return;
+    if (start + int64_t(frameCount) <= windowEnd || mAtEnd) return;
     // Calls come in order, so the window's frames before `start` are done with: move the rest to
     // its front and read on behind them.
     const auto kept = size_t(std::max<int64_t>(windowEnd - start, 0));

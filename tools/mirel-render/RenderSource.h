@@ -17,10 +17,12 @@ public:
     virtual ~RenderSource() = default;
 
     virtual AVAudioFormat format() const noexcept = 0;
+    /// The input's length in frames. A source read as it goes may learn it only when `prepare`
+    /// reaches the input's end; until then this is an estimate beyond the prepared frames.
     virtual int64_t frameCount() const noexcept = 0;
-    /// Makes the input frames of the next render call, `frameCount` from `start` on, ready for
-    /// `copy`. Called before that call, outside it, with `start` where the previous call ended.
-    /// Throws `ToolError` when the input cannot be read.
+    /// Makes the input frames of the next render call, at most `frameCount` from `start` on,
+    /// ready for `copy`. Called before that call, outside it, with `start` where the previous
+    /// call ended. Throws `ToolError` when the input cannot be read.
     virtual void prepare(int64_t start, uint32_t frameCount) = 0;
     /// Writes the prepared frames from `start` on into `channels` (at most one pointer per
     /// channel of the input), silence past the input's end. Called inside the render call.
