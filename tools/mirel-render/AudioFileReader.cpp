@@ -3,7 +3,7 @@
 #include "AudioFileReader.h"
 
 #include "AudioFileStream.h"
-#include "Deinterleave.h"
+#include "Interleave.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "InputFileSource.h"
 
-#include "Deinterleave.h"
+#include "Interleave.h"
 #include "HostileSamples.h"
 
 #include <algorithm>
