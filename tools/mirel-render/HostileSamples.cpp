@@ -12,19 +12,19 @@
 namespace mirel::tools {
 
 int64_t countHostileSamples(std::span<const float> samples) noexcept {
-    // Eight lanes at once through the compiler's generic vectors; a lane's comparison is all
-    // ones (-1) where it holds, so subtracting the failed comparisons counts them.
-    using Floats8 = float __attribute__((vector_size(32)));
-    using Ints8 = int32_t __attribute__((vector_size(32)));
-    constexpr size_t kLanes = 8;
+    // Four lanes at once (the baseline instruction set's register) through the compiler's
+    // generic vectors; a lane's comparison is all ones where it fails, one bit of which is counted.
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Ints4 = int32_t __attribute__((vector_size(16)));
+    constexpr size_t kLanes = 4;
     const auto isAudio = [](float sample) { return std::fabs(sample) <= kLargestWetInput; };
-    Ints8 lanes{};
+    Ints4 lanes{};
     size_t i = 0;
     for (; i + kLanes <= samples.size(); i += kLanes) {
-        Floats8 v;
+        Floats4 v;
         std::memcpy(&v, samples.data() + i, sizeof v);
-        const Ints8 magnitude = reinterpret_cast<Ints8>(v) & std::numeric_limits<int32_t>::max(); // |v|
-        lanes += ~(reinterpret_cast<Floats8>(magnitude) <= kLargestWetInput) & 1;
+        const Ints4 magnitude = reinterpret_cast<Ints4>(v) & std::numeric_limits<int32_t>::max(); // |v|
+        lanes += ~(reinterpret_cast<Floats4>(magnitude) <= kLargestWetInput) & 1;
     }
     int64_t count = std::count_if(samples.begin() + ptrdiff_t(i), samples.end(), [&](float s) { return !isAudio(s); });
     for (size_t lane = 0; lane < kLanes; ++lane) count += lanes[lane];
