@@ -134,6 +134,20 @@ TEST_F(RenderTool, HostileInputSamplesAreReportedAndNeverPoisonTheOutput) {
     }
 }
 
+TEST_F(RenderTool, TheHostileSampleWarningComesBeforeAnErrorThatStopsTheRender) {
+    Channels input = testSignal(2, kInputFrames);
+    input[1][kInputFrames - 1] = std::numeric_limits<float>::infinity();
+    writeSound(dir / "in.wav", input, 44100, kWavFloat);
+    // The output's directory is missing: the run stops before rendering.
+    const ToolRun run = dir.run(kRender, {"in.wav", "missing/out.wav"});
+    EXPECT_NE(run.status, 0);
+    const size_t lineEnd = run.standardError.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << run.standardError;
+    EXPECT_TRUE(run.standardError.starts_with("warning: 'in.wav' holds 1 sample that is not finite")) << run.standardError;
+    EXPECT_TRUE(run.standardError.substr(lineEnd + 1).starts_with("mirel-render: cannot create")) << run.standardError;
+    EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 2) << run.standardError;
+}
+
 TEST_F(RenderTool, AlignDropsTheLatencyAndKeepsTheLength) {
     writeInput();
     const std::vector<std::string> options{"--dryWet", "100", "--feedback", "60", "--tail", "0.5"};

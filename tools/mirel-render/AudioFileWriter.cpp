@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "AudioFileWriter.h"
 
+#include "Interleave.h"
 #include "ToolError.h"
 
 #include <sndfile.h>
@@ -38,11 +39,7 @@ AudioFileWriter::~AudioFileWriter() {
 void AudioFileWriter::write(std::span<const float* const> channels, size_t frameCount) {
     for (size_t done = 0; done < frameCount;) {
         const size_t frames = std::min(frameCount - done, kBlockFrames - mBufferedFrames);
-        float* block = mInterleaved.data() + mBufferedFrames * mChannelCount;
-        for (uint32_t c = 0; c < mChannelCount; ++c) {
-            const float* source = channels[c] + done;
-            for (size_t i = 0; i < frames; ++i) block[i * mChannelCount + c] = source[i];
-        }
+        interleave(channels.first(mChannelCount), done, frames, mInterleaved.data() + mBufferedFrames * mChannelCount);
         mBufferedFrames += frames;
         done += frames;
         if (mBufferedFrames == kBlockFrames) writeBlock();

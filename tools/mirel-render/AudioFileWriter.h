@@ -30,9 +30,11 @@ public:
     /// reported here at the latest.
     void finish();
 
+    /// Frames gathered before they go to the file: enough that the per-call cost vanishes, few
+    /// enough that the block stays in the nearest caches (and costs few page faults to set up).
+    static constexpr size_t kBlockFrames = 8192;
+
 private:
-    /// Frames gathered before they go to the file.
-    static constexpr size_t kBlockFrames = 65536;
 
     void writeBlock();
 

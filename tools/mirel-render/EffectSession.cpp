@@ -48,8 +48,7 @@ void restoreSession(MirelExtensionAudioUnit& effect, const RenderOptions& option
     if (!options.curve.empty()) effect.setSpectralCurve(options.curve);
 }
 
-void setBusFormats(AUAudioUnit& effect, const AudioData& input) {
-    const AVAudioFormat format{input.sampleRate, input.channelCount()};
+void setBusFormats(AUAudioUnit& effect, const AVAudioFormat& format) {
     if (!effect.inputBusses()[0].setFormat(format) || !effect.outputBusses()[0].setFormat(format)) {
         throw ToolError("the effect does not take " + std::to_string(format.channelCount) + " channels at " +
                         formatNumber(format.sampleRate) + " Hz");
@@ -67,13 +66,13 @@ void allocateRenderResources(AUAudioUnit& effect) {
 }
 } // namespace
 
-std::shared_ptr<MirelExtensionAudioUnit> prepareEffect(const AudioData& input, const RenderOptions& options,
+std::shared_ptr<MirelExtensionAudioUnit> prepareEffect(const AVAudioFormat& format, const RenderOptions& options,
                                                        const PropertyList* state) {
     OSStatus status = noErr;
     const std::shared_ptr<MirelExtensionAudioUnit> effect = makeMirelExtensionAudioUnit(kMirelComponentDescription, &status);
     if (!effect) throw ToolError("the effect could not be created (status " + std::to_string(status) + ")");
     restoreSession(*effect, options, state);
-    setBusFormats(*effect, input);
+    setBusFormats(*effect, format);
     effect->setMaximumFramesToRender(options.blockFrames);
     effect->setMusicalContextBlock(musicalContextFor(options.tempo));
     allocateRenderResources(*effect);

@@ -19,15 +19,28 @@
 namespace mirel::tools {
 
 namespace {
-/// Copies `frameCount` input frames from `start` into `channels`, silence past the end of the input.
-void copyInputFrames(const AudioData& input, int64_t start, std::span<float* const> channels, uint32_t frameCount) {
-    const int64_t available = std::clamp<int64_t>(input.frameCount() - start, 0, frameCount);
-    const size_t count = std::min<size_t>(channels.size(), input.channelCount());
-    for (size_t c = 0; c < count; ++c) {
-        if (available > 0) std::memcpy(channels[c], input.channels[c].data() + start, size_t(available) * sizeof(float));
-        std::fill(channels[c] + available, channels[c] + frameCount, 0.0f);
+/// A sound already in memory as the input.
+class AudioDataSource final : public RenderSource {
+public:
+    explicit AudioDataSource(const AudioData& input) : mInput(input) {}
+
+    AVAudioFormat format() const noexcept override { return {mInput.sampleRate, mInput.channelCount()}; }
+    int64_t frameCount() const noexcept override { return mInput.frameCount(); }
+    void prepare(int64_t, uint32_t) override {}
+    void copy(int64_t start, std::span<float* const> channels, uint32_t frameCount) const noexcept override {
+        const int64_t available = std::clamp<int64_t>(mInput.frameCount() - start, 0, frameCount);
+        const size_t count = std::min<size_t>(channels.size(), mInput.channelCount());
+        for (size_t c = 0; c < count; ++c) {
+            if (available > 0) {
+                std::memcpy(channels[c], mInput.channels[c].data() + start, size_t(available) * sizeof(float));
+            }
+            std::fill(channels[c] + available, channels[c] + frameCount, 0.0f);
+        }
     }
-}
+
+private:
+    const AudioData& mInput;
+};
 
 /// Passes on the part of one call's output from rendered frame `firstKept` on.
 void deliver(std::span<const float* const> rendered, int64_t callStart, uint32_t frameCount, int64_t firstKept,
@@ -44,16 +57,20 @@ int64_t renderedFrameCount(int64_t inputFrames, double sampleRate, double tailSe
     return inputFrames + std::llround(tailSeconds * sampleRate);
 }
 
-void renderThroughEffect(MirelExtensionAudioUnit& effect, const AudioData& input, const RenderOptions& options,
+void renderThroughEffect(MirelExtensionAudioUnit& effect, RenderSource& input, const RenderOptions& options,
                          const OutputSink& output, const ProgressSink& progress) {
     const int64_t dropped = options.align ? kLatencySamples : 0;
-    const int64_t total = dropped + renderedFrameCount(input.frameCount(), input.sampleRate, options.tailSeconds);
-    RenderDriver driver(input.channelCount(), options.blockFrames,
+    const AVAudioFormat format = input.format();
+    RenderDriver driver(format.channelCount, options.blockFrames,
                         [&input](int64_t start, std::span<float* const> channels, uint32_t frameCount) {
-                            copyInputFrames(input, start, channels, frameCount);
+                            input.copy(start, channels, frameCount);
                         });
-    while (driver.sampleTime() < total) {
+    for (;;) {
         const int64_t start = driver.sampleTime();
+        // Read ahead first: the input's length may become known only now (see frameCount).
+        input.prepare(start, options.blockFrames);
+        const int64_t total = dropped + renderedFrameCount(input.frameCount(), format.sampleRate, options.tailSeconds);
+        if (start >= total) break;
         const auto frameCount = uint32_t(std::min<int64_t>(options.blockFrames, total - start));
         const AUAudioUnitStatus status = driver.render(effect.renderBlock(), frameCount);
         if (status != noErr) {
@@ -67,8 +84,9 @@ void renderThroughEffect(MirelExtensionAudioUnit& effect, const AudioData& input
 
 void renderLikeHost(const AudioData& input, const RenderOptions& options, const OutputSink& output,
                     const ProgressSink& progress) {
-    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options);
-    renderThroughEffect(*effect, input, options, output, progress);
+    AudioDataSource source(input);
+    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(source.format(), options);
+    renderThroughEffect(*effect, source, options, output, progress);
 }
 
 } // namespace mirel::tools

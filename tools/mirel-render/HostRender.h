@@ -5,6 +5,7 @@
 #include "AudioData.h"
 #include "MirelExtensionAudioUnit.h"
 #include "RenderOptions.h"
+#include "RenderSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +24,12 @@ int64_t renderedFrameCount(int64_t inputFrames, double sampleRate, double tailSe
 /// Renders `input` through the prepared `effect` (see `prepareEffect`) the way a host does: its
 /// render block is called in calls of `options.blockFrames` frames with a pull-input block that
 /// feeds the input followed by silence. With `options.align` the first `kLatencySamples` output
-/// frames are dropped (and as many more rendered). Throws `ToolError` when a render call fails.
-void renderThroughEffect(MirelExtensionAudioUnit& effect, const AudioData& input, const RenderOptions& options,
+/// frames are dropped (and as many more rendered). Throws `ToolError` when a render call fails
+/// or the input cannot be read.
+void renderThroughEffect(MirelExtensionAudioUnit& effect, RenderSource& input, const RenderOptions& options,
                          const OutputSink& output, const ProgressSink& progress = {});
 
-/// `prepareEffect` with the options alone, then `renderThroughEffect`.
+/// `prepareEffect` with the options alone, then `renderThroughEffect` of the sound in memory.
 void renderLikeHost(const AudioData& input, const RenderOptions& options, const OutputSink& output,
                     const ProgressSink& progress = {});
 

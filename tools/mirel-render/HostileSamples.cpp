@@ -6,20 +6,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace mirel::tools {
 
-int64_t countHostileSamples(const AudioData& audio) {
-    int64_t count = 0;
-    for (const std::vector<float>& channel : audio.channels) {
-        count += std::count_if(channel.begin(), channel.end(),
-                               [](float sample) { return !(std::fabs(sample) <= kLargestWetInput); });
+int64_t countHostileSamples(std::span<const float> samples) noexcept {
+    // Four lanes at once (the baseline instruction set's register) through the compiler's
+    // generic vectors; a lane's comparison is all ones where it fails, one bit of which is counted.
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Ints4 = int32_t __attribute__((vector_size(16)));
+    constexpr size_t kLanes = 4;
+    const auto isAudio = [](float sample) { return std::fabs(sample) <= kLargestWetInput; };
+    Ints4 lanes{};
+    size_t i = 0;
+    for (; i + kLanes <= samples.size(); i += kLanes) {
+        Floats4 v;
+        std::memcpy(&v, samples.data() + i, sizeof v);
+        const Ints4 magnitude = reinterpret_cast<Ints4>(v) & std::numeric_limits<int32_t>::max(); // |v|
+        lanes += ~(reinterpret_cast<Floats4>(magnitude) <= kLargestWetInput) & 1;
     }
+    int64_t count = std::count_if(samples.begin() + ptrdiff_t(i), samples.end(), [&](float s) { return !isAudio(s); });
+    for (size_t lane = 0; lane < kLanes; ++lane) count += lanes[lane];
     return count;
 }
 
-std::optional<std::string> hostileSampleWarning(const AudioData& audio, const std::filesystem::path& path) {
-    const int64_t count = countHostileSamples(audio);
+std::optional<std::string> hostileSampleWarning(int64_t count, const std::filesystem::path& path) {
     if (count == 0) return std::nullopt;
     const bool one = count == 1;
     return "warning: '" + path.string() + "' holds " + std::to_string(count) + (one ? " sample that is" : " samples that are") +

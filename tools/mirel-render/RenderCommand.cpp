@@ -2,12 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 #include "RenderCommand.h"
 
-#include "AudioFileReader.h"
 #include "AudioFileWriter.h"
 #include "EffectSession.h"
 #include "FullStateFile.h"
 #include "HostileSamples.h"
 #include "HostRender.h"
+#include "InputFileSource.h"
 #include "KernelConstants.h"
 #include "ProgressBar.h"
 #include "StateFile.h"
@@ -15,6 +15,8 @@
 #include "ToolError.h"
 
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -75,25 +77,41 @@ void writeState(const TemporaryFile& file, const MirelExtensionAudioUnit& effect
     writeText(file, text);
 }
 
-std::optional<ProgressBar> progressBarFor(const AudioData& input) {
-    const bool longInput = double(input.frameCount()) >= kProgressMinSeconds * input.sampleRate;
+std::optional<ProgressBar> progressBarFor(const RenderSource& input) {
+    const bool longInput = double(input.frameCount()) >= kProgressMinSeconds * input.format().sampleRate;
     if (!longInput || !::isatty(STDERR_FILENO)) return std::nullopt;
     return ProgressBar(stderr);
 }
-} // namespace
 
-void runRenderCommand(const RenderOptions& options) {
-    checkOutputPath(options);
-    checkSaveStatePath(options);
-    const std::optional<PropertyList> state = restoredState(options);
-    const AudioData input = readAudioFile(options.inputPath, kMaxChannels);
-    if (const auto warning = hostileSampleWarning(input, options.inputPath)) std::fprintf(stderr, "%s\n", warning->c_str());
-    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(input, options, state ? &*state : nullptr);
+/// The warning about the input's hostile samples, when it holds any.
+void printHostileSampleWarning(const InputFileSource& input, const std::filesystem::path& path) {
+    if (const auto warning = hostileSampleWarning(input.hostileSampleCount(), path)) {
+        std::fprintf(stderr, "%s\n", warning->c_str());
+    }
+}
+
+/// The warning when the render stopped before the whole input was read: the rest is read to
+/// complete the count. An input that cannot be read gives none (its error says why).
+void warnAfterFailure(InputFileSource& input, const std::filesystem::path& path) noexcept {
+    try {
+        input.countToTheEnd();
+        printHostileSampleWarning(input, path);
+    } catch (const std::exception&) {
+    }
+}
+
+/// Sets up the effect, renders `input` into a temporary file beside the output and puts that in
+/// the output's place; the state to save goes the same way. `counted` is called once the whole
+/// input is read, before the files are committed.
+void renderInput(InputFileSource& input, const RenderOptions& options, const std::optional<PropertyList>& state,
+                 const std::function<void()>& counted) {
+    const AVAudioFormat format = input.format();
+    const std::shared_ptr<MirelExtensionAudioUnit> effect = prepareEffect(format, options, state ? &*state : nullptr);
     std::optional<TemporaryFile> stateFile;
     if (options.saveStatePath) writeState(stateFile.emplace(*options.saveStatePath), *effect);
 
     TemporaryFile temporary(options.outputPath);
-    AudioFileWriter writer(temporary.descriptor(), options.outputFormat, input.channelCount(), input.sampleRate);
+    AudioFileWriter writer(temporary.descriptor(), options.outputFormat, format.channelCount, format.sampleRate);
     std::optional<ProgressBar> progressBar = progressBarFor(input);
     const ProgressSink progress = [&progressBar](double fraction) {
         if (progressBar) progressBar->update(fraction);
@@ -103,9 +121,33 @@ void runRenderCommand(const RenderOptions& options) {
         [&writer](std::span<const float* const> channels, uint32_t frameCount) { writer.write(channels, frameCount); },
         progress);
     if (progressBar) progressBar->finish();
+    counted();
     writer.finish();
     temporary.commit();
     if (stateFile) stateFile->commit();
+}
+} // namespace
+
+void runRenderCommand(const RenderOptions& options) {
+    checkOutputPath(options);
+    checkSaveStatePath(options);
+    const std::optional<PropertyList> state = restoredState(options);
+    // The warning about hostile samples comes before any other message. On a terminal it comes
+    // before the progress bar too, so the input is read through first; elsewhere the render
+    // counts them as it reads the input, and the warning follows it.
+    InputFileSource input(options.inputPath, kMaxChannels, ::isatty(STDERR_FILENO) != 0);
+    bool warned = false;
+    const auto warnOnce = [&] {
+        if (!warned) printHostileSampleWarning(input, options.inputPath);
+        warned = true;
+    };
+    if (input.countedAll()) warnOnce();
+    try {
+        renderInput(input, options, state, warnOnce);
+    } catch (...) {
+        if (!warned) warnAfterFailure(input, options.inputPath);
+        throw;
+    }
 }
 
 } // namespace mirel::tools
