@@ -44,6 +44,8 @@ struct ParticleSprites::Placement {
 
 ParticleSprites::~ParticleSprites() { clear(); }
 
+double ParticleSprites::reach(double radius) { return kHaloRadiusFactor * radius + kSpriteMargin; }
+
 void ParticleSprites::clear() {
     for (cairo_surface_t* each : mSprites)
         if (each) cairo_surface_destroy(each);

@@ -28,6 +28,10 @@ public:
     /// Draws a particle of core radius `radius` centred at `centre` in `colour` (its alpha is the
     /// particle's brightness).
     void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
+    /// How far from its centre a particle of core radius `radius` paints, in points: its halo
+    /// and, at one pixel per point or more, the halo's anti-aliased edge and the rounding of the
+    /// centre to a quarter pixel.
+    static double reach(double radius);
 
 private:
     struct Placement;

@@ -13,10 +13,12 @@
 #include "Geometry.h"
 #include "Graphics.h"
 #include "LayerCache.h"
+#include "PathMeasure.h"
 #include "ParticleSprites.h"
 #include "SpectralCanvasInputs.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirel {
@@ -37,7 +39,7 @@ struct CanvasLayers {
 };
 
 struct CanvasFrame {
-    const CanvasGeometry& geometry;
+    CanvasGeometry geometry;
     const std::vector<CurveControlPoint>& curve;
     const SpectralCanvasInputs& inputs;
     const CanvasCurveEditor& editor;
@@ -46,6 +48,12 @@ struct CanvasFrame {
 };
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
+
+/// The part of the canvas that moves from frame to frame: the curve with its glow (the top edge
+/// of the area under it lies within) and the particles with their halos; none while there is no
+/// curve to draw. The rest of a frame (background, the area below the curve, handles, labels)
+/// looks the same in the next frame unless the curve, the inputs or the editing state change.
+std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure);
 
 /// The drag tooltip's box for text of `textSize`: centred 24 points above the pointer, kept
 /// wholly inside the canvas.

@@ -13,14 +13,23 @@ constexpr int kPrimaryButton = 1;
 SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, uint32_t particleSeed)
     : mCurve(curve), mEditor(curve, [this] { curveChanged(); }), mAnimation(particleSeed) {}
 
+// Only the animation moves from one frame to the next: what it painted in the frame on screen
+// is drawn again, and where it paints next. Every other change asks for the whole canvas.
 void SpectralCanvasView::advanceFrame(double seconds) {
     mAnimation.advanceFrame(seconds, inputs);
-    setNeedsDisplay();
+    if (!mDrawn) return setNeedsDisplay(); // what the screen holds is not known yet
+    std::optional<ui::Rect> changed = animatedArea(canvasFrame(), mMeasure);
+    if (mShownAnimation) changed = changed ? ui::unite(*changed, *mShownAnimation) : mShownAnimation;
+    if (changed) setNeedsDisplay(*changed);
 }
 
 void SpectralCanvasView::draw(ui::Graphics& graphics) {
-    drawSpectralCanvas(graphics, {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers});
+    drawSpectralCanvas(graphics, canvasFrame());
+    mShownAnimation = animatedArea(canvasFrame(), mMeasure);
+    mDrawn = true;
 }
+
+CanvasFrame SpectralCanvasView::canvasFrame() { return {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers}; }
 
 bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
     if (event.button != kPrimaryButton) return false;
