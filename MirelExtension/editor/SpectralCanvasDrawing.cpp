@@ -289,14 +289,22 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
     // The tint changes only with a new snapshot, a few times a second at most: it is kept in
-    // the background's image instead of being filled column by column every frame.
+    // the background's image instead of being filled column by column every frame, over what
+    // lies under the canvas when the owner gives that (then the image is opaque and replaces
+    // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
-    frame.layers.backgroundAndGrid.paint(graphics, whole, backdropKey(classification),
-                                         [&geometry, &classification](ui::Graphics& g) {
-                                             drawBackground(g, geometry);
-                                             drawGrid(g, geometry);
-                                             drawClassificationTint(g, geometry, classification);
-                                         });
+    const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
+    const auto drawBase = [&geometry, &classification, &underlay](ui::Graphics& g) {
+        if (underlay) underlay(g);
+        drawBackground(g, geometry);
+        drawGrid(g, geometry);
+        drawClassificationTint(g, geometry, classification);
+    };
+    const uint64_t key = ui::layerKey(backdropKey(classification), frame.inputs.underlayKey);
+    if (underlay)
+        frame.layers.backgroundAndGrid.paintOpaque(graphics, whole, key, drawBase);
+    else
+        frame.layers.backgroundAndGrid.paint(graphics, whole, key, drawBase);
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = frameCurve(frame, positions);

@@ -27,9 +27,9 @@ namespace mirel {
 inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
 
 /// What the canvas keeps between frames to draw them quickly: the background with the grid and
-/// the classification tint (which change with the canvas's size and the snapshot), the axis
-/// labels and the gradient under the curve (which change only with the size); the particles'
-/// images.
+/// the classification tint over the underlay if there is one (which change with the canvas's
+/// size, the snapshot and the underlay), the axis labels and the gradient under the curve
+/// (which change only with the size); the particles' images.
 struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
     ui::LayerCache labels;
