@@ -14,7 +14,7 @@
 
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace mirel {
 
@@ -35,10 +35,12 @@ public:
 
 private:
     struct Placement;
-    cairo_surface_t* sprite(const Placement& placement, double scale);
+    cairo_pattern_t* sprite(const Placement& placement, double scale);
     void clear();
 
-    std::vector<cairo_surface_t*> mSprites; // by radius step and sub-pixel offset; null until first used
+    /// By radius step and sub-pixel offset, null until first used: patterns of the images, kept
+    /// so that a stamp only moves one instead of making one.
+    std::vector<cairo_pattern_t*> mSprites;
     double mScale = 0.0;
 };
 

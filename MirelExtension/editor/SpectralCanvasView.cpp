@@ -18,15 +18,30 @@ SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, ui
 void SpectralCanvasView::advanceFrame(double seconds) {
     mAnimation.advanceFrame(seconds, inputs);
     if (!mDrawn) return setNeedsDisplay(); // what the screen holds is not known yet
-    std::optional<ui::Rect> changed = animatedArea(canvasFrame(), mMeasure);
+    std::optional<ui::Rect> changed = measureAnimation();
     if (mShownAnimation) changed = changed ? ui::unite(*changed, *mShownAnimation) : mShownAnimation;
     if (changed) setNeedsDisplay(*changed);
 }
 
 void SpectralCanvasView::draw(ui::Graphics& graphics) {
     drawSpectralCanvas(graphics, canvasFrame());
-    mShownAnimation = animatedArea(canvasFrame(), mMeasure);
+    mShownAnimation = measureAnimation();
     mDrawn = true;
+}
+
+// A frame is usually drawn in the state its `advanceFrame` measured: the measure is kept for it.
+std::optional<ui::Rect> SpectralCanvasView::measureAnimation() {
+    const uint64_t state = animationState();
+    if (!mMeasured || mMeasured->state != state) mMeasured = MeasuredAnimation{state, animatedArea(canvasFrame(), mMeasure)};
+    return mMeasured->area;
+}
+
+uint64_t SpectralCanvasView::animationState() const {
+    uint64_t key = ui::layerKey(ui::kLayerKeySeed, bounds().size());
+    key = ui::layerKey(ui::layerKey(key, mAnimation.lfoPhase()), mAnimation.lastTime());
+    key = ui::layerKey(key, inputs.lfoDepth);
+    for (const CurveControlPoint& point : mCurve) key = ui::layerKey(ui::layerKey(key, point.freq), point.delay);
+    return key;
 }
 
 CanvasFrame SpectralCanvasView::canvasFrame() { return {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers}; }

@@ -50,6 +50,15 @@ public:
 private:
     void curveChanged();
     CanvasFrame canvasFrame();
+    std::optional<ui::Rect> measureAnimation();
+    /// A digest of all the animated area depends on: the canvas's size, the curve, the LFO's
+    /// phase and depth, and the animation's time (the particles move only when it does).
+    uint64_t animationState() const;
+
+    struct MeasuredAnimation {
+        uint64_t state;
+        std::optional<ui::Rect> area;
+    };
 
     std::vector<CurveControlPoint>& mCurve;
     CanvasCurveEditor mEditor;
@@ -58,6 +67,7 @@ private:
     ui::PathMeasure mMeasure;
     bool mDrawn = false;
     std::optional<ui::Rect> mShownAnimation; ///< where the animation painted in the last drawing
+    std::optional<MeasuredAnimation> mMeasured; ///< the last measure of the animated area
     bool mDragging = false; ///< the gesture under way is a drag, not the tail of a double click
 };
 
