@@ -52,7 +52,8 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
       mClock(std::move(services.clock)),
       mCurvePoints(MirelCurveConstants::defaultPoints()),
       mPresetManager(services.presetManager ? std::move(services.presetManager) : std::make_unique<PresetManager>()),
-      mBackdropTime(secondsSinceReferenceDate()) {
+      mBackdropTime(secondsSinceReferenceDate()),
+      mCanvasBackdropTime(mBackdropTime) {
     mTopBar = std::make_shared<TopBarView>(
         mCurrentMode,
         TopBarView::Callbacks{[this](SpectralMode mode) { changeMode(mode); },
@@ -61,6 +62,13 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
         mClock);
     mCanvas = std::make_shared<SpectralCanvasView>(mCurvePoints, particleSeed);
     mCanvas->inputs.onCurveChanged = [this] { canvasEdited(); };
+    mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
+        g.save();
+        g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
+        drawBackdrop(g, mCanvasBackdropTime);
+        g.restore();
+    };
+    mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
     mStrip = std::make_shared<ControlsStripView>(mParameterTree);
     addChild(mTopBar);
     addChild(mCanvas);
@@ -169,10 +177,14 @@ void MirelExtensionMainView::canvasEdited() {
     sendCurveToAudioUnit();
 }
 
+// A poll that brings what the canvas already shows (no snapshot again, or the same ratings)
+// leaves it alone; a new tint redraws the whole canvas, which takes the backdrop along.
 void MirelExtensionMainView::pollClassification() {
-    mClassificationData = mAudioUnit ? mAudioUnit->getClassificationSnapshot() : std::nullopt;
+    std::optional<std::vector<float>> polled = mAudioUnit ? mAudioUnit->getClassificationSnapshot() : std::nullopt;
+    if (polled == mClassificationData) return;
+    mClassificationData = std::move(polled);
     mCanvas->inputs.classificationData = mClassificationData;
-    mCanvas->setNeedsDisplay();
+    takeBackdropIntoCanvas();
 }
 
 void MirelExtensionMainView::setShowPresetBrowser(bool show) {
@@ -221,10 +233,27 @@ void MirelExtensionMainView::advanceFrame(double seconds) {
     mCanvas->advanceFrame(seconds);
     if (mLastBackdropFrame < 0.0 || seconds - mLastBackdropFrame >= backdropFrameInterval) {
         mLastBackdropFrame = seconds;
-        mBackdropTime = secondsSinceReferenceDate();
-        setNeedsDisplay();
+        stepBackdrop();
     }
     if (mTopBar->isPillMoving(mClock())) mTopBar->setNeedsDisplay();
+}
+
+void MirelExtensionMainView::stepBackdrop() {
+    mBackdropTime = secondsSinceReferenceDate();
+    for (const ui::Rect& band : backdropBands()) setNeedsDisplay(band);
+    if (mBackdropTime - mCanvasBackdropTime >= canvasBackdropInterval) takeBackdropIntoCanvas();
+}
+
+void MirelExtensionMainView::takeBackdropIntoCanvas() {
+    mCanvasBackdropTime = mBackdropTime;
+    mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
+    mCanvas->setNeedsDisplay();
+}
+
+std::array<ui::Rect, 2> MirelExtensionMainView::backdropBands() const {
+    const ui::Rect canvas = mCanvas->frame();
+    const double canvasBottom = canvas.y + canvas.height;
+    return {{{0.0, 0.0, bounds().width, canvas.y}, {0.0, canvasBottom, bounds().width, bounds().height - canvasBottom}}};
 }
 
 void MirelExtensionMainView::layout() {
@@ -237,14 +266,23 @@ void MirelExtensionMainView::layout() {
     if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
 }
 
+void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time) const {
+    graphics.save();
+    graphics.fill(ui::Path().addRect(bounds()), controls::background);
+    graphics.setFastAntialias(true); // faint and redrawn 30 times a second
+    for (const GlowCircle& circle : glowCircles(bounds().size(), time))
+        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    graphics.restore();
+}
+
+// Under the canvas the canvas itself paints the backdrop, kept in one opaque image with its
+// background (see the canvas's underlay).
 void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
-    mBackdropLayer.paintOpaque(graphics, bounds(), ui::layerKey(ui::kLayerKeySeed, mBackdropTime), [this](ui::Graphics& g) {
-        g.fill(ui::Path().addRect(bounds()), controls::background);
-        g.setFastAntialias(true); // faint and redrawn 30 times a second
-        for (const GlowCircle& circle : glowCircles(bounds().size(), mBackdropTime))
-            g.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
-    });
+    const std::array<ui::Rect, 2> bands = backdropBands();
+    for (size_t i = 0; i < bands.size(); ++i)
+        mBackdropBands[i].paintOpaque(graphics, bands[i], ui::layerKey(ui::kLayerKeySeed, mBackdropTime),
+                                      [this](ui::Graphics& g) { drawBackdrop(g, mBackdropTime); });
 }
 
 } // namespace mirel

@@ -16,6 +16,7 @@
 #include "TopBarView.h"
 #include "View.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,11 @@ public:
     static constexpr double browserInsetRight = 16.0;
     static constexpr double classificationPollSeconds = 0.1;
     static constexpr double backdropFrameInterval = 1.0 / 30.0;
+    /// How often the glow seen through the canvas follows the backdrop. The canvas covers the
+    /// glow at 90 to 100 % opacity, so the glow changes it by at most 2 of 255 levels in that
+    /// time, at a few edge pixels; redrawing the whole canvas for that 30 times a second costs
+    /// more than all the rest of the idle editor's drawing.
+    static constexpr double canvasBackdropInterval = 0.1;
     static constexpr uint32_t particleSeed = 1;
 
     struct Services {
@@ -107,6 +113,11 @@ private:
     void observeCanvasParameters();
     void updateCanvasParameters();
     void presetStateChanged();
+    void stepBackdrop();
+    void takeBackdropIntoCanvas();
+    void drawBackdrop(ui::Graphics& graphics, double time) const;
+    /// The parts of the panel where the backdrop is not under the canvas: above and below it.
+    std::array<ui::Rect, 2> backdropBands() const;
     std::shared_ptr<ObservableAUParameter> parameter(const char* group, const char* identifier) const;
 
     std::shared_ptr<ObservableAUParameterGroup> mParameterTree;
@@ -123,7 +134,10 @@ private:
     std::vector<std::pair<std::shared_ptr<ObservableAUParameter>, uint64_t>> mParameterObservations;
     double mBackdropTime;
     double mLastBackdropFrame = -1.0;
-    ui::LayerCache mBackdropLayer; // drawn again when the backdrop's time moves on (30 times a second)
+    double mCanvasBackdropTime; ///< the backdrop's time in the glow the canvas shows
+    /// The backdrop above and below the canvas, drawn again when its time moves on (30 times a
+    /// second); under the canvas the canvas keeps it with its own background.
+    std::array<ui::LayerCache, 2> mBackdropBands;
     /// Shared with the poll tasks, which may run after the view is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 

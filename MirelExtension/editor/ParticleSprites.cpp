@@ -44,13 +44,15 @@ struct ParticleSprites::Placement {
 
 ParticleSprites::~ParticleSprites() { clear(); }
 
+double ParticleSprites::reach(double radius) { return kHaloRadiusFactor * radius + kSpriteMargin; }
+
 void ParticleSprites::clear() {
-    for (cairo_surface_t* each : mSprites)
-        if (each) cairo_surface_destroy(each);
+    for (cairo_pattern_t* each : mSprites)
+        if (each) cairo_pattern_destroy(each);
     mSprites.clear();
 }
 
-cairo_surface_t* ParticleSprites::sprite(const Placement& placement, double scale) {
+cairo_pattern_t* ParticleSprites::sprite(const Placement& placement, double scale) {
     if (scale != mScale) {
         clear();
         mScale = scale;
@@ -73,8 +75,9 @@ cairo_surface_t* ParticleSprites::sprite(const Placement& placement, double scal
     cairo_fill(context);
     cairo_destroy(context);
     cairo_surface_flush(image);
-    mSprites[index] = image;
-    return image;
+    mSprites[index] = cairo_pattern_create_for_surface(image);
+    cairo_surface_destroy(image); // the pattern holds it
+    return mSprites[index];
 }
 
 void ParticleSprites::draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour) {
@@ -91,12 +94,15 @@ void ParticleSprites::draw(ui::Graphics& graphics, ui::Point centre, double radi
     const double pixelX = std::floor(quartersX / kOffsetsPerPixel), pixelY = std::floor(quartersY / kOffsetsPerPixel);
     const Placement placement{step, int(quartersX - pixelX * kOffsetsPerPixel), int(quartersY - pixelY * kOffsetsPerPixel),
                               pixelX - half, pixelY - half};
-    cairo_surface_t* image = sprite(placement, scale);
+    cairo_pattern_t* image = sprite(placement, scale);
     // Stamped in device space, so that the image's pixels land on the surface's pixels as they are.
+    cairo_matrix_t place;
+    cairo_matrix_init_translate(&place, -placement.left, -placement.top);
+    cairo_pattern_set_matrix(image, &place);
     cairo_save(context);
     cairo_identity_matrix(context);
     cairo_set_source_rgba(context, colour.r, colour.g, colour.b, colour.a);
-    cairo_mask_surface(context, image, placement.left, placement.top);
+    cairo_mask(context, image);
     cairo_restore(context);
 }
 

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace mirel {
 
@@ -28,13 +28,19 @@ public:
     /// Draws a particle of core radius `radius` centred at `centre` in `colour` (its alpha is the
     /// particle's brightness).
     void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
+    /// How far from its centre a particle of core radius `radius` paints, in points: its halo
+    /// and, at one pixel per point or more, the halo's anti-aliased edge and the rounding of the
+    /// centre to a quarter pixel.
+    static double reach(double radius);
 
 private:
     struct Placement;
-    cairo_surface_t* sprite(const Placement& placement, double scale);
+    cairo_pattern_t* sprite(const Placement& placement, double scale);
     void clear();
 
-    std::vector<cairo_surface_t*> mSprites; // by radius step and sub-pixel offset; null until first used
+    /// By radius step and sub-pixel offset, null until first used: patterns of the images, kept
+    /// so that a stamp only moves one instead of making one.
+    std::vector<cairo_pattern_t*> mSprites;
     double mScale = 0.0;
 };
 

@@ -32,6 +32,8 @@ constexpr float kBinsPerHertz = float(kFrameSize) / float(kDefaultSampleRate);
 /// How far the stroked breathing curve may stray from its samples, in points: well under what
 /// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
 constexpr double kCurveFlatnessTolerance = 0.1;
+/// Room around a shape's outline for its anti-aliased edge, in points.
+constexpr double kAntialiasAllowance = 1.0;
 constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
@@ -146,16 +148,39 @@ void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, c
                           [&geometry, whole](ui::Graphics& g) { drawAreaShade(g, geometry, whole); });
 }
 
-void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
-    struct Pass {
-        double opacity;
-        double width;
-    };
-    for (const Pass pass : {Pass{0.12, 6.0}, Pass{0.4, 3.0}, Pass{1.0, 1.5}}) {
-        const ui::StrokeStyle style{pass.width, ui::LineCap::round, ui::LineJoin::miter, 10.0};
-        graphics.stroke(curve, palette::accentCyan.withOpacity(pass.opacity), style);
-    }
+struct CurvePass {
+    double opacity;
+    double width;
+};
+/// Glow, body and core of the curve, back to front; the first is the widest.
+constexpr std::array<CurvePass, 3> kCurvePasses{{{0.12, 6.0}, {0.4, 3.0}, {1.0, 1.5}}};
+constexpr double kCurveMiterLimit = 10.0;
+
+ui::StrokeStyle curveStroke(const CurvePass& pass) {
+    return {pass.width, ui::LineCap::round, ui::LineJoin::miter, kCurveMiterLimit};
 }
+
+void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
+    for (const CurvePass& pass : kCurvePasses)
+        graphics.stroke(curve, palette::accentCyan.withOpacity(pass.opacity), curveStroke(pass));
+}
+
+/// The frame's curve through the sorted positions (at least two).
+ui::Path frameCurve(const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
+    return curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth, kCurveFlatnessTolerance);
+}
+
+/// Where a particle is drawn: on the curve (riding its bulge), moved by its own offsets.
+ui::Point particleCentre(const CanvasFrame& frame, const std::vector<ui::Point>& positions, const Particle& particle) {
+    const CurveSample sample = sampleCurve(positions, particle.t);
+    double y = sample.y;
+    const double depth = frame.inputs.lfoDepth;
+    if (depth > kLfoDepthThreshold) y += lfoOffset(sample.segment, sample.u, frame.animation.lfoPhase(), depth);
+    return {sample.x + particle.scatterOffset, y + particle.wobbleY};
+}
+
+/// A particle's brightness at or below 0 (freeze mode's dark phase) draws nothing.
+bool isVisible(const Particle& particle) { return particle.alpha > 0.0f; }
 
 void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geometry, const Particle& particle,
                   ui::Point at) {
@@ -165,15 +190,10 @@ void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geo
 }
 
 void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
-    const double depth = frame.inputs.lfoDepth;
-    for (const Particle& particle : frame.animation.particleSystem().particles()) {
-        if (particle.alpha <= 0.0f) continue; // freeze mode's dark phase: nothing to see
-        const CurveSample sample = sampleCurve(positions, particle.t);
-        double y = sample.y;
-        if (depth > kLfoDepthThreshold) y += lfoOffset(sample.segment, sample.u, frame.animation.lfoPhase(), depth);
-        drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
-                     {sample.x + particle.scatterOffset, y + particle.wobbleY});
-    }
+    for (const Particle& particle : frame.animation.particleSystem().particles())
+        if (isVisible(particle))
+            drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
+                         particleCentre(frame, positions, particle));
 }
 
 ui::Colour ringColour(bool active, bool deleteCandidate) {
@@ -269,18 +289,25 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const G& geometry = frame.geometry;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
     // The tint changes only with a new snapshot, a few times a second at most: it is kept in
-    // the background's image instead of being filled column by column every frame.
+    // the background's image instead of being filled column by column every frame, over what
+    // lies under the canvas when the owner gives that (then the image is opaque and replaces
+    // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
-    frame.layers.backgroundAndGrid.paint(graphics, whole, backdropKey(classification),
-                                         [&geometry, &classification](ui::Graphics& g) {
-                                             drawBackground(g, geometry);
-                                             drawGrid(g, geometry);
-                                             drawClassificationTint(g, geometry, classification);
-                                         });
+    const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
+    const auto drawBase = [&geometry, &classification, &underlay](ui::Graphics& g) {
+        if (underlay) underlay(g);
+        drawBackground(g, geometry);
+        drawGrid(g, geometry);
+        drawClassificationTint(g, geometry, classification);
+    };
+    const uint64_t key = ui::layerKey(backdropKey(classification), frame.inputs.underlayKey);
+    if (underlay)
+        frame.layers.backgroundAndGrid.paintOpaque(graphics, whole, key, drawBase);
+    else
+        frame.layers.backgroundAndGrid.paint(graphics, whole, key, drawBase);
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
-        const ui::Path curve =
-            curvePath(positions, frame.animation.lfoPhase(), frame.inputs.lfoDepth, kCurveFlatnessTolerance);
+        const ui::Path curve = frameCurve(frame, positions);
         // The area and the curve move every frame: coarser anti-aliasing halves their cost and
         // looks the same (the area's top edge lies under the curve's glow).
         graphics.save();
@@ -293,6 +320,22 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     drawHandles(graphics, frame);
     paintLabels(graphics, frame.layers, geometry);
     drawTooltip(graphics, frame.editor, geometry);
+}
+
+std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure) {
+    const std::vector<ui::Point> positions = sortedPositions(frame.curve, frame.geometry);
+    if (positions.size() < 2) return std::nullopt;
+    std::optional<ui::Rect> area = measure.strokeBounds(frameCurve(frame, positions), curveStroke(kCurvePasses[0]));
+    for (const Particle& particle : frame.animation.particleSystem().particles()) {
+        if (!isVisible(particle)) continue;
+        const ui::Point centre = particleCentre(frame, positions, particle);
+        const double reach = ParticleSprites::reach(particle.size);
+        const ui::Rect halo{centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach};
+        area = area ? ui::unite(*area, halo) : halo;
+    }
+    if (!area) return std::nullopt;
+    return ui::Rect{area->x - kAntialiasAllowance, area->y - kAntialiasAllowance,
+                    area->width + 2.0 * kAntialiasAllowance, area->height + 2.0 * kAntialiasAllowance};
 }
 
 } // namespace mirel

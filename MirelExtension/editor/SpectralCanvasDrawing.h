@@ -13,10 +13,12 @@
 #include "Geometry.h"
 #include "Graphics.h"
 #include "LayerCache.h"
+#include "PathMeasure.h"
 #include "ParticleSprites.h"
 #include "SpectralCanvasInputs.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mirel {
@@ -25,9 +27,9 @@ namespace mirel {
 inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
 
 /// What the canvas keeps between frames to draw them quickly: the background with the grid and
-/// the classification tint (which change with the canvas's size and the snapshot), the axis
-/// labels and the gradient under the curve (which change only with the size); the particles'
-/// images.
+/// the classification tint over the underlay if there is one (which change with the canvas's
+/// size, the snapshot and the underlay), the axis labels and the gradient under the curve
+/// (which change only with the size); the particles' images.
 struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
     ui::LayerCache labels;
@@ -37,7 +39,7 @@ struct CanvasLayers {
 };
 
 struct CanvasFrame {
-    const CanvasGeometry& geometry;
+    CanvasGeometry geometry;
     const std::vector<CurveControlPoint>& curve;
     const SpectralCanvasInputs& inputs;
     const CanvasCurveEditor& editor;
@@ -46,6 +48,12 @@ struct CanvasFrame {
 };
 
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
+
+/// The part of the canvas that moves from frame to frame: the curve with its glow (the top edge
+/// of the area under it lies within) and the particles with their halos; none while there is no
+/// curve to draw. The rest of a frame (background, the area below the curve, handles, labels)
+/// looks the same in the next frame unless the curve, the inputs or the editing state change.
+std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure);
 
 /// The drag tooltip's box for text of `textSize`: centred 24 points above the pointer, kept
 /// wholly inside the canvas.

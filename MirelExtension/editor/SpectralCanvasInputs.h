@@ -2,8 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "Graphics.h"
 #include "KernelConstants.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,6 +23,12 @@ struct SpectralCanvasInputs {
     std::function<void()> onCurveChanged;
     /// The latest classification snapshot: per bin, 1 steady, 0 onset after onset.
     std::optional<std::vector<float>> classificationData;
+    /// What lies under the canvas, drawn in the canvas's coordinates and covering it opaquely,
+    /// and a digest of it that changes whenever it does. With it the canvas keeps one opaque
+    /// image of that and its own background, copied instead of blended every frame; without it
+    /// the background is blended with whatever lies below.
+    std::function<void(ui::Graphics&)> drawUnderlay;
+    uint64_t underlayKey = 0;
 };
 
 } // namespace mirel

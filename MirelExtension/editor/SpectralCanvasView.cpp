@@ -13,14 +13,38 @@ constexpr int kPrimaryButton = 1;
 SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, uint32_t particleSeed)
     : mCurve(curve), mEditor(curve, [this] { curveChanged(); }), mAnimation(particleSeed) {}
 
+// Only the animation moves from one frame to the next: what it painted in the frame on screen
+// is drawn again, and where it paints next. Every other change asks for the whole canvas.
 void SpectralCanvasView::advanceFrame(double seconds) {
     mAnimation.advanceFrame(seconds, inputs);
-    setNeedsDisplay();
+    if (!mDrawn) return setNeedsDisplay(); // what the screen holds is not known yet
+    std::optional<ui::Rect> changed = measureAnimation();
+    if (mShownAnimation) changed = changed ? ui::unite(*changed, *mShownAnimation) : mShownAnimation;
+    if (changed) setNeedsDisplay(*changed);
 }
 
 void SpectralCanvasView::draw(ui::Graphics& graphics) {
-    drawSpectralCanvas(graphics, {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers});
+    drawSpectralCanvas(graphics, canvasFrame());
+    mShownAnimation = measureAnimation();
+    mDrawn = true;
 }
+
+// A frame is usually drawn in the state its `advanceFrame` measured: the measure is kept for it.
+std::optional<ui::Rect> SpectralCanvasView::measureAnimation() {
+    const uint64_t state = animationState();
+    if (!mMeasured || mMeasured->state != state) mMeasured = MeasuredAnimation{state, animatedArea(canvasFrame(), mMeasure)};
+    return mMeasured->area;
+}
+
+uint64_t SpectralCanvasView::animationState() const {
+    uint64_t key = ui::layerKey(ui::kLayerKeySeed, bounds().size());
+    key = ui::layerKey(ui::layerKey(key, mAnimation.lfoPhase()), mAnimation.lastTime());
+    key = ui::layerKey(key, inputs.lfoDepth);
+    for (const CurveControlPoint& point : mCurve) key = ui::layerKey(ui::layerKey(key, point.freq), point.delay);
+    return key;
+}
+
+CanvasFrame SpectralCanvasView::canvasFrame() { return {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers}; }
 
 bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
     if (event.button != kPrimaryButton) return false;

@@ -15,6 +15,7 @@
 #include "View.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirel {
@@ -29,7 +30,8 @@ public:
     SpectralCanvasInputs inputs;
 
     /// One display frame: advances the animation to `seconds` (the event loop's monotonic
-    /// clock, as the frame callback receives it) and asks for a redraw.
+    /// clock, as the frame callback receives it) and asks for the part it moves to be drawn
+    /// again.
     void advanceFrame(double seconds);
 
     CanvasGeometry geometry() const { return {bounds().size()}; }
@@ -47,11 +49,25 @@ public:
 
 private:
     void curveChanged();
+    CanvasFrame canvasFrame();
+    std::optional<ui::Rect> measureAnimation();
+    /// A digest of all the animated area depends on: the canvas's size, the curve, the LFO's
+    /// phase and depth, and the animation's time (the particles move only when it does).
+    uint64_t animationState() const;
+
+    struct MeasuredAnimation {
+        uint64_t state;
+        std::optional<ui::Rect> area;
+    };
 
     std::vector<CurveControlPoint>& mCurve;
     CanvasCurveEditor mEditor;
     CanvasAnimation mAnimation;
     CanvasLayers mLayers;
+    ui::PathMeasure mMeasure;
+    bool mDrawn = false;
+    std::optional<ui::Rect> mShownAnimation; ///< where the animation painted in the last drawing
+    std::optional<MeasuredAnimation> mMeasured; ///< the last measure of the animated area
     bool mDragging = false; ///< the gesture under way is a drag, not the tail of a double click
 };
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// Internal: replays a Path onto a Cairo context.
+// Internal: replays a Path and a stroke style onto a Cairo context.
 
 #include "Graphics.h"
 
@@ -11,5 +11,6 @@
 namespace mirel::ui {
 
 void appendToCairo(cairo_t* context, const Path& path);
+void applyStrokeStyle(cairo_t* context, const StrokeStyle& style);
 
 } // namespace mirel::ui

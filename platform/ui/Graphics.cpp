@@ -61,13 +61,6 @@ cairo_line_join_t cairoJoin(LineJoin join) {
     return CAIRO_LINE_JOIN_MITER;
 }
 
-void applyStrokeStyle(cairo_t* context, const StrokeStyle& style) {
-    cairo_set_line_width(context, style.width);
-    cairo_set_line_cap(context, cairoCap(style.cap));
-    cairo_set_line_join(context, cairoJoin(style.join));
-    cairo_set_miter_limit(context, style.miterLimit);
-}
-
 /// Fills or strokes with a pattern that this function releases.
 void paintWithPattern(cairo_t* context, cairo_pattern_t* pattern, bool strokeIt) {
     cairo_set_source(context, pattern);
@@ -79,6 +72,13 @@ void paintWithPattern(cairo_t* context, cairo_pattern_t* pattern, bool strokeIt)
 }
 
 } // namespace
+
+void applyStrokeStyle(cairo_t* context, const StrokeStyle& style) {
+    cairo_set_line_width(context, style.width);
+    cairo_set_line_cap(context, cairoCap(style.cap));
+    cairo_set_line_join(context, cairoJoin(style.join));
+    cairo_set_miter_limit(context, style.miterLimit);
+}
 
 Graphics::Graphics(cairo_t* context) : mContext(context) {}
 

@@ -53,11 +53,15 @@ constexpr double kOverdrawMargin = 4.0;
 } // namespace
 
 void View::setNeedsDisplay() {
+    setNeedsDisplay({-kOverdrawMargin, -kOverdrawMargin, mFrame.width + 2.0 * kOverdrawMargin,
+                     mFrame.height + 2.0 * kOverdrawMargin});
+}
+
+void View::setNeedsDisplay(Rect area) {
     Window* shownIn = window();
-    if (!shownIn) return;
-    const Point origin = toWindow({0.0, 0.0});
-    shownIn->invalidate({origin.x - kOverdrawMargin, origin.y - kOverdrawMargin, mFrame.width + 2.0 * kOverdrawMargin,
-                         mFrame.height + 2.0 * kOverdrawMargin});
+    if (!shownIn || area.width <= 0.0 || area.height <= 0.0) return;
+    const Point origin = toWindow({area.x, area.y});
+    shownIn->invalidate({origin.x, origin.y, area.width, area.height});
 }
 
 View* View::hitTest(Point location) {

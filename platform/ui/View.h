@@ -70,8 +70,11 @@ public:
     /// The window showing this view, or null.
     Window* window() const;
 
-    /// Asks for the window to be drawn again.
+    /// Asks for the window to be drawn again where this view lies.
     void setNeedsDisplay();
+    /// Asks for only `area` (in this view's coordinates) to be drawn again: for a view that
+    /// knows which part of it changed, such as an animation that moves in a band of it.
+    void setNeedsDisplay(Rect area);
 
     // ---- Overridables ---------------------------------------------------------------------
     /// Draws the view in its own coordinates; children are drawn afterwards, on top.

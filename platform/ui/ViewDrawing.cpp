@@ -34,10 +34,10 @@ bool coversWhole(const View& root, cairo_t* context, double scale) {
 
 } // namespace
 
-void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels) {
+void drawViewTree(View& root, cairo_t* context, double scale, std::span<const Rect> pixels) {
     cairo_save(context);
-    if (pixels) {
-        cairo_rectangle(context, pixels->x, pixels->y, pixels->width, pixels->height);
+    if (!pixels.empty()) {
+        for (const Rect& each : pixels) cairo_rectangle(context, each.x, each.y, each.width, each.height);
         cairo_clip(context);
     }
     if (!coversWhole(root, context, scale)) {

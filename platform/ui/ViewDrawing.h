@@ -8,10 +8,13 @@
 
 #include <cairo.h>
 
+#include <span>
+
 namespace mirel::ui {
 
 /// Clears `context`'s target to transparent and draws `root` and its children, back to front,
-/// at `scale` pixels per point; only within `pixels` (device pixels) when it is given.
-void drawViewTree(View& root, cairo_t* context, double scale, const Rect* pixels = nullptr);
+/// at `scale` pixels per point; only within the rectangles `pixels` (device pixels) when there
+/// are any.
+void drawViewTree(View& root, cairo_t* context, double scale, std::span<const Rect> pixels = {});
 
 } // namespace mirel::ui

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 // A Window on Xlib: top-level or embedded in a host's X window, drawn double-buffered (the view
 // tree is drawn into an offscreen image, then copied to the window in one step).
+#include "DamageRegion.h"
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
 #include "ViewDrawing.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace mirel::ui {
 
@@ -89,7 +91,7 @@ public:
     double scale() const override { return mScale; }
     void invalidate() override { invalidate({0.0, 0.0, mPixelWidth / mScale, mPixelHeight / mScale}); }
     void invalidate(Rect area) override {
-        mDamage = mNeedsPaint ? unite(mDamage, area) : area;
+        mDamage.add(area);
         mNeedsPaint = true;
     }
 
@@ -123,7 +125,8 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
-    Rect damagedPixels() const;
+    Rect inPixels(Rect points) const;
+    std::vector<Rect> damagedPixels() const;
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -134,7 +137,7 @@ private:
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
     bool mNeedsPaint = true;
-    Rect mDamage{0.0, 0.0, 0.0, 0.0}; // in points: what changed since the last paint
+    DamageRegion mDamage; // in points: what changed since the last paint
     cairo_surface_t* mWindowSurface = nullptr;
     cairo_surface_t* mBackBuffer = nullptr;
     std::shared_ptr<View> mRoot;
@@ -201,35 +204,49 @@ void X11Window::destroyBuffers() {
     mWindowSurface = nullptr;
 }
 
-/// The damaged area in whole pixels of the window.
-Rect X11Window::damagedPixels() const {
-    const double left = std::clamp(std::floor(mDamage.x * mScale), 0.0, double(mPixelWidth));
-    const double top = std::clamp(std::floor(mDamage.y * mScale), 0.0, double(mPixelHeight));
-    const double right = std::clamp(std::ceil((mDamage.x + mDamage.width) * mScale), left, double(mPixelWidth));
-    const double bottom = std::clamp(std::ceil((mDamage.y + mDamage.height) * mScale), top, double(mPixelHeight));
+/// `points` in whole pixels of the window, cut to the window.
+Rect X11Window::inPixels(Rect points) const {
+    const double left = std::clamp(std::floor(points.x * mScale), 0.0, double(mPixelWidth));
+    const double top = std::clamp(std::floor(points.y * mScale), 0.0, double(mPixelHeight));
+    const double right = std::clamp(std::ceil((points.x + points.width) * mScale), left, double(mPixelWidth));
+    const double bottom = std::clamp(std::ceil((points.y + points.height) * mScale), top, double(mPixelHeight));
     return {left, top, right - left, bottom - top};
 }
 
-// Only the damaged part is drawn and sent: the back buffer keeps the rest from earlier frames
+/// The damaged rectangles in whole pixels of the window, the empty ones left out.
+std::vector<Rect> X11Window::damagedPixels() const {
+    std::vector<Rect> pixels;
+    for (const Rect& area : mDamage.rects()) {
+        const Rect each = inPixels(area);
+        if (each.width > 0.0 && each.height > 0.0) pixels.push_back(each);
+    }
+    return pixels;
+}
+
+// Only the damaged parts are drawn and sent: the back buffer keeps the rest from earlier frames
 // (a new back buffer is damaged whole, see `resized` and Expose).
 void X11Window::paintIfNeeded() {
     if (!mOpen || !mNeedsPaint) return;
     mNeedsPaint = false;
     const bool fresh = !mBackBuffer;
     ensureBuffers();
-    const Rect pixels = fresh ? Rect{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)} : damagedPixels();
-    if (pixels.width <= 0.0 || pixels.height <= 0.0) return;
+    const std::vector<Rect> pixels =
+        fresh ? std::vector<Rect>{{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)}} : damagedPixels();
+    mDamage.clear();
+    if (pixels.empty()) return;
     cairo_t* back = cairo_create(mBackBuffer);
-    if (mRoot) drawViewTree(*mRoot, back, mScale, &pixels);
+    if (mRoot) drawViewTree(*mRoot, back, mScale, pixels);
     cairo_destroy(back);
 
-    // One copy to the window: its pixels replace the window's (the same as over black, the
-    // window having no alpha), so the server gets one image and no fill before it.
+    // One copy to the window per rectangle: its pixels replace the window's (the same as over
+    // black, the window having no alpha), so the server gets images and no fill before them.
     cairo_t* front = cairo_create(mWindowSurface);
     cairo_set_operator(front, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(front, mBackBuffer, 0.0, 0.0);
-    cairo_rectangle(front, pixels.x, pixels.y, pixels.width, pixels.height);
-    cairo_fill(front);
+    for (const Rect& each : pixels) {
+        cairo_rectangle(front, each.x, each.y, each.width, each.height);
+        cairo_fill(front);
+    }
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
 }

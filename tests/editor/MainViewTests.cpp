@@ -3,7 +3,9 @@
 //
 // The editor's root view without a window: what it sends to the effect and when, the mode as
 // one gesture, the classification poll while on screen, the overlays with their dimmers, and
-// the dirty marker on the preset button.
+// the dirty marker on the preset button; and that drawing only what it reports changed keeps
+// the window's pixels what a whole drawing gives.
+#include "DamageRegion.h"
 #include "FakeEditorAudioUnit.h"
 #include "ManualScheduler.h"
 #include "MirelCurveConstants.h"
@@ -13,10 +15,15 @@
 #include "PresetBrowserView.h"
 #include "PresetSaveDialog.h"
 #include "SortedCurve.h"
+#include "ViewDrawing.h"
+#include "Window.h"
 #include "../plugin/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,6 +38,75 @@ struct ModeEvent {
     Type type;
     friend bool operator==(const ModeEvent&, const ModeEvent&) = default;
 };
+
+/// A window without a display: it keeps a back buffer and, like the X11 window, draws into it
+/// only the rectangles its views reported changed.
+class BackBufferWindow final : public ui::Window {
+public:
+    explicit BackBufferWindow(ui::Size size)
+        : mSize(size),
+          mBuffer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {}
+    ~BackBufferWindow() override {
+        if (mRoot) attachRootView(*mRoot, nullptr);
+        cairo_surface_destroy(mBuffer);
+    }
+
+    void setRootView(std::shared_ptr<ui::View> root) override {
+        mRoot = std::move(root);
+        attachRootView(*mRoot, this);
+        mRoot->setFrame({0.0, 0.0, mSize.width, mSize.height});
+        invalidate();
+    }
+    /// Draws the damaged rectangles, in whole pixels, as the X11 window does.
+    void paint() {
+        std::vector<ui::Rect> pixels;
+        for (const ui::Rect& r : mDamage.rects()) {
+            const double left = std::max(0.0, std::floor(r.x)), top = std::max(0.0, std::floor(r.y));
+            const double right = std::min(mSize.width, std::ceil(r.x + r.width));
+            const double bottom = std::min(mSize.height, std::ceil(r.y + r.height));
+            if (right > left && bottom > top) pixels.push_back({left, top, right - left, bottom - top});
+        }
+        mDamage.clear();
+        if (pixels.empty()) return;
+        cairo_t* context = cairo_create(mBuffer);
+        ui::drawViewTree(*mRoot, context, 1.0, pixels);
+        cairo_destroy(context);
+        cairo_surface_flush(mBuffer);
+    }
+    cairo_surface_t* buffer() const { return mBuffer; }
+
+    ui::View* rootView() const override { return mRoot.get(); }
+    void show() override {}
+    void close() override {}
+    bool isOpen() const override { return true; }
+    unsigned long nativeHandle() const override { return 0; }
+    double scale() const override { return 1.0; }
+    void invalidate() override { invalidate({0.0, 0.0, mSize.width, mSize.height}); }
+    void invalidate(ui::Rect area) override { mDamage.add(area); }
+    void setCursor(ui::Cursor) override {}
+    void setClipboardText(const std::string&) override {}
+    void requestClipboardText(std::function<void(const std::string&)>) override {}
+
+private:
+    ui::Size mSize;
+    cairo_surface_t* mBuffer;
+    std::shared_ptr<ui::View> mRoot;
+    ui::DamageRegion mDamage;
+};
+
+/// Pixels that differ between two images of the same size.
+int differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
+    int count = 0;
+    const int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+    for (int y = 0; y < height; ++y) {
+        const auto* rowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
+                                                             y * cairo_image_surface_get_stride(a));
+        const auto* rowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
+                                                             y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x) count += rowA[x] != rowB[x];
+    }
+    return count;
+}
 
 class MainViewTest : public ::testing::Test {
 protected:
@@ -249,6 +325,52 @@ TEST(PresetButtonTitle, MarksUnsavedChangesWithAStar) {
     EXPECT_EQ(presetButtonTitle("Init", true), "Init *");
     EXPECT_EQ(presetButtonTitle("Init", false), "Init");
     EXPECT_EQ(presetButtonTitle("A rather long preset name", true), "A rather long preset name *");
+}
+
+} // namespace
+} // namespace mirel
+
+namespace mirel {
+namespace {
+
+// The canvas asks for only the band its curve and particles move in, and the backdrop's steps
+// for the bars above and below it: stale pixels anywhere would show here as a difference from
+// drawing the whole editor afresh in the same state.
+TEST_F(MainViewTest, DrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing) {
+    struct Step {
+        const char* name;
+        std::function<void(MirelExtensionMainView&)> change;
+    };
+    const std::vector<float> steady(1025, 0.9f), mixed = [] {
+        std::vector<float> ratings(1025);
+        for (size_t bin = 0; bin < ratings.size(); ++bin) ratings[bin] = float(0.5 + 0.5 * std::sin(double(bin) * 0.05));
+        return ratings;
+    }();
+    for (const auto& parameter : unit->tree->allParameters())
+        if (parameter->identifier() == "lfoDepth") parameter->setValue(60.0f); // a deep bulge: a tall band
+    auto view = makeView(unit);
+    BackBufferWindow window({MirelExtensionMainView::width, MirelExtensionMainView::height});
+    window.setRootView(view);
+    view->appear();
+    double seconds = 10.0;
+    for (const Step& step : {
+             Step{"curve breathing, particles flowing", [](MirelExtensionMainView&) {}},
+             Step{"a tint arrives", [&](MirelExtensionMainView&) { unit->snapshots.push_back(mixed); scheduler.fireTimers(); }},
+             Step{"the tint changes", [&](MirelExtensionMainView&) { unit->snapshots.push_back(steady); scheduler.fireTimers(); }},
+             Step{"scatter mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::scatter); }},
+             Step{"freeze mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::freeze); }},
+         }) {
+        SCOPED_TRACE(step.name);
+        step.change(*view);
+        for (int frame = 0; frame < 20; ++frame) {
+            scheduler.runFrame(seconds += 1.0 / 60.0);
+            window.paint();
+        }
+        cairo_surface_t* whole = ui::renderToImage(*view, {MirelExtensionMainView::width, MirelExtensionMainView::height});
+        EXPECT_EQ(differingPixels(window.buffer(), whole), 0);
+        cairo_surface_destroy(whole);
+    }
+    view->disappear();
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "DamageRegion.h"
+
+#include <limits>
+
+namespace mirel::ui {
+
+namespace {
+bool touches(Rect a, Rect b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+double areaOf(Rect r) { return r.width * r.height; }
+} // namespace
+
+void DamageRegion::add(Rect area) {
+    if (!(area.width > 0.0) || !(area.height > 0.0)) return;
+    mRects.push_back(area);
+    mergeTouching();
+    while (mRects.size() > kMaxRects) {
+        mergeCheapestPair();
+        mergeTouching();
+    }
+}
+
+// A merge may make the union touch another rectangle, so this runs until no pair touches.
+void DamageRegion::mergeTouching() {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < mRects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < mRects.size() && !merged; ++j)
+                if (touches(mRects[i], mRects[j])) {
+                    mRects[i] = unite(mRects[i], mRects[j]);
+                    mRects.erase(mRects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+    }
+}
+
+void DamageRegion::mergeCheapestPair() {
+    size_t first = 0, second = 1;
+    double leastGrowth = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < mRects.size(); ++i)
+        for (size_t j = i + 1; j < mRects.size(); ++j) {
+            const double growth = areaOf(unite(mRects[i], mRects[j])) - areaOf(mRects[i]) - areaOf(mRects[j]);
+            if (growth < leastGrowth) {
+                leastGrowth = growth;
+                first = i;
+                second = j;
+            }
+        }
+    mRects[first] = unite(mRects[first], mRects[second]);
+    mRects.erase(mRects.begin() + std::ptrdiff_t(second));
+}
+
+} // namespace mirel::ui

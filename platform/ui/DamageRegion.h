@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// What a window must draw again: a few rectangles rather than one. Changes far apart (a bar at
+// the top, a band in the middle, a strip at the bottom) stay apart instead of becoming one
+// rectangle over all that lies between them. Rectangles that overlap or touch are merged, and
+// past a small number the two whose union adds the least area merge, so that the window's
+// drawing stays one pass over a handful of rectangles.
+
+#include "Geometry.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace mirel::ui {
+
+class DamageRegion {
+public:
+    static constexpr size_t kMaxRects = 3;
+
+    /// Adds `area`; an empty one changes nothing.
+    void add(Rect area);
+    void clear() { mRects.clear(); }
+    bool empty() const { return mRects.empty(); }
+    /// At most kMaxRects rectangles, none overlapping or touching another.
+    const std::vector<Rect>& rects() const { return mRects; }
+
+private:
+    void mergeTouching();
+    void mergeCheapestPair();
+
+    std::vector<Rect> mRects;
+};
+
+} // namespace mirel::ui
