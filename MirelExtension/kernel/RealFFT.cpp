@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "RealFFT.h"
 
+#include "MeasuredFFTWisdom.h"
+
 #include <fftw3.h>
 
 #include <cstring>
@@ -11,6 +13,20 @@ namespace mirel {
 
 namespace {
 fftwf_complex* asFFTW(RealFFT::Complex* p) { return reinterpret_cast<fftwf_complex*>(p); }
+
+struct PlanPair {
+    fftwf_plan forward;
+    fftwf_plan inverse;
+};
+
+PlanPair makePlans(float* time, RealFFT::Complex* spectrum, unsigned flags) {
+    PlanPair plans{fftwf_plan_dft_r2c_1d(RealFFT::kSize, time, asFFTW(spectrum), flags),
+                   fftwf_plan_dft_c2r_1d(RealFFT::kSize, asFFTW(spectrum), time, flags)};
+    if (plans.forward != nullptr && plans.inverse != nullptr) return plans;
+    if (plans.forward != nullptr) fftwf_destroy_plan(plans.forward);
+    if (plans.inverse != nullptr) fftwf_destroy_plan(plans.inverse);
+    return {nullptr, nullptr};
+}
 } // namespace
 
 void AlignedFree::operator()(void* p) const noexcept { fftwf_free(p); }
@@ -28,10 +44,15 @@ RealFFT::RealFFT() {
     fftwf_make_planner_thread_safe();
     auto time = allocateAligned<float>(kSize);
     auto spectrum = allocateAligned<Complex>(kSize / 2 + 1);
-    const unsigned flags = FFTW_ESTIMATE;
-    mForwardPlan = fftwf_plan_dft_r2c_1d(kSize, time.get(), asFFTW(spectrum.get()), flags);
-    mInversePlan = fftwf_plan_dft_c2r_1d(kSize, asFFTW(spectrum.get()), time.get(), flags);
-    if (mForwardPlan == nullptr || mInversePlan == nullptr) throw std::bad_alloc();
+    // The measured plans, when the wisdom fits this FFTW and processor: FFTW then plans at once,
+    // without timing anything. Otherwise estimate mode, which is quick and picks the same plans
+    // on every run. Either way the plans are fixed, so renders repeat bit for bit.
+    fftwf_import_wisdom_from_string(measuredFFTWisdom());
+    PlanPair plans = makePlans(time.get(), spectrum.get(), FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    if (plans.forward == nullptr) plans = makePlans(time.get(), spectrum.get(), FFTW_ESTIMATE);
+    if (plans.forward == nullptr) throw std::bad_alloc();
+    mForwardPlan = plans.forward;
+    mInversePlan = plans.inverse;
 }
 
 RealFFT::~RealFFT() {

@@ -16,10 +16,12 @@ namespace mirel {
 /// first 1025 bins (imaginary parts of bins 0 and N/2 ignored), i.e. N times the normalised
 /// inverse; forward, inverse and a scale by 1/N is the identity to rounding.
 ///
-/// One pair of estimate-mode plans serves every instance in the process: they are made once, on
-/// the first `shared()` call (under FFTW's own planner lock), and executed on each caller's own
-/// arrays, which is thread-safe. Estimate mode keeps the first instance's set-up short and picks
-/// the same algorithm on every run, so renders are bit-identical from run to run.
+/// One pair of plans serves every instance in the process: they are made once, on the first
+/// `shared()` call (under FFTW's own planner lock), and executed on each caller's own arrays,
+/// which is thread-safe. They are FFTW's measured plans, taken from wisdom measured ahead of time
+/// (`measuredFFTWisdom`) so that the first instance's set-up stays short and every run uses the
+/// same algorithm; where that wisdom does not fit, estimate-mode plans. Either way renders are
+/// bit-identical from run to run on one machine.
 class RealFFT {
 public:
     static constexpr int kSize = 2048;
