@@ -30,8 +30,7 @@ void DamageRegion::mergeTouching() {
         for (size_t i = 0; i < mRects.size() && !merged; ++i)
             for (size_t j = i + 1; j < mRects.size() && !merged; ++j)
                 if (touches(mRects[i], mRects[j])) {
-                    mRects[i] = unite(mRects[i], mRects[j]);
-                    mRects.erase(mRects.begin() + std::ptrdiff_t(j));
+                    mergePair(i, j);
                     merged = true;
                 }
     }
@@ -49,8 +48,12 @@ void DamageRegion::mergeCheapestPair() {
                 second = j;
             }
         }
-    mRects[first] = unite(mRects[first], mRects[second]);
-    mRects.erase(mRects.begin() + std::ptrdiff_t(second));
+    mergePair(first, second);
+}
+
+void DamageRegion::mergePair(size_t kept, size_t absorbed) {
+    mRects[kept] = unite(mRects[kept], mRects[absorbed]);
+    mRects.erase(mRects.begin() + std::ptrdiff_t(absorbed));
 }
 
 } // namespace mirel::ui

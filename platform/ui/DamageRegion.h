@@ -29,6 +29,8 @@ public:
 private:
     void mergeTouching();
     void mergeCheapestPair();
+    /// Rectangle `kept` becomes the union of both; `absorbed` (after `kept`) goes.
+    void mergePair(size_t kept, size_t absorbed);
 
     std::vector<Rect> mRects;
 };
