@@ -7,7 +7,9 @@
 # many times more CPU time (user + system) each Csound chain takes than Mirel:
 #   delay:  mirel-render --mode delay   vs  pvsanal -> pvsbuffer/pvsbufread2 (per-bin delays) -> pvsynth
 #   freeze: mirel-render --mode freeze  vs  pvsanal -> pvsfreeze -> pvsynth
-# Each command runs RUNS times (default 5) after one warm-up; the median CPU time is compared.
+# After one warm-up run of each, Mirel and Csound run in turn RUNS times (default 5) and each
+# pair gives a ratio: the machine's speed drifts (other work, frequency changes), and a pair run
+# back to back sees the same machine. The medians of the ratios and of the CPU times are printed.
 # Csound is installed with apt-get when it is missing (Debian package csound).
 #
 # Usage: bench/compare-csound.sh [BUILD_DIR]   (default build/default)
@@ -39,21 +41,27 @@ cpu_seconds() {
     awk '{ printf "%.3f\n", $1 + $2 }' <<<"$times"
 }
 
-# Median CPU seconds over the runs, after one warm-up run.
-median_cpu_seconds() {
-    "$@" >/dev/null 2>&1
-    for ((i = 0; i < runs; ++i)); do cpu_seconds "$@"; done | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 compare() {
     local mode="$1" orchestra="$2"
-    local mirel csound_cpu
-    mirel=$(median_cpu_seconds "$render" "$work/pink.wav" "$work/mirel-$mode.wav" --mode "$mode" --tail 0)
-    csound_cpu=$(median_cpu_seconds csound --omacro:INPUT="$work/pink.wav" "$here/csound/$orchestra" -o "$work/csound-$mode.wav")
-    awk -v m="$mirel" -v c="$csound_cpu" -v mode="$mode" \
-        'BEGIN { printf "%-7s Mirel %6.3f s   Csound %6.3f s   Csound / Mirel %5.1f x\n", mode, m, c, c / m }'
+    local mirel_command=("$render" "$work/pink.wav" "$work/mirel-$mode.wav" --mode "$mode" --tail 0)
+    local csound_command=(csound --omacro:INPUT="$work/pink.wav" "$here/csound/$orchestra" -o "$work/csound-$mode.wav")
+    "${mirel_command[@]}" >/dev/null 2>&1
+    "${csound_command[@]}" >/dev/null 2>&1
+    local pairs=""
+    for ((i = 0; i < runs; ++i)); do
+        pairs+="$(cpu_seconds "${mirel_command[@]}") $(cpu_seconds "${csound_command[@]}")"$'\n'
+    done
+    local mirel csound_cpu ratio
+    mirel=$(awk 'NF { print $1 }' <<<"$pairs" | median)
+    csound_cpu=$(awk 'NF { print $2 }' <<<"$pairs" | median)
+    ratio=$(awk 'NF { print $2 / $1 }' <<<"$pairs" | median)
+    awk -v m="$mirel" -v c="$csound_cpu" -v r="$ratio" -v mode="$mode" \
+        'BEGIN { printf "%-7s Mirel %6.3f s   Csound %6.3f s   Csound / Mirel %5.1f x\n", mode, m, c, r }'
 }
 
-echo "60 s stereo 44.1 kHz pink noise, median CPU time (user + system) of $runs runs"
+echo "60 s stereo 44.1 kHz pink noise, CPU time (user + system): medians of $runs pairs of runs"
 compare delay spectral-delay.csd
 compare freeze spectral-freeze.csd

@@ -185,17 +185,11 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     mBypassShare = bypassShare;
 }
 
-void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
-    ChannelState& ch = *mChannels[channel];
+void MirelExtensionDSPKernel::analyse(ChannelState& ch, float* mag, float* phase) noexcept {
+    // Unroll the ring oldest first, window, transform, polar form.
     float* work = mFFTWorkBuf.get();
     const float* window = mWindow.get();
     RealFFT::Complex* spectrum = mFFTSpectrum.get();
-    float* mag = mScratchMag.get();
-    float* phase = mScratchPhase.get();
-    float* outMag = mScratchOutMag.get();
-    float* outPhase = mScratchOutPhase.get();
-
-    // Analysis: unroll the ring oldest first, window, transform, polar form.
     ch.rings.unrollInput(work);
     for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
     mFFTSetup->forward(work, spectrum);
@@ -208,11 +202,29 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     phase[0] = dc >= 0.0f ? 0.0f : kPi;
     mag[kBinCount - 1] = std::fabs(nyquist);
     phase[kBinCount - 1] = nyquist >= 0.0f ? 0.0f : kPi;
+}
 
+void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
+    ChannelState& ch = *mChannels[channel];
+    float* work = mFFTWorkBuf.get();
+    const float* window = mWindow.get();
+    RealFFT::Complex* spectrum = mFFTSpectrum.get();
+    float* mag = mScratchMag.get();
+    float* phase = mScratchPhase.get();
+    float* outMag = mScratchOutMag.get();
+    float* outPhase = mScratchOutPhase.get();
+
+    const auto mode = static_cast<SpectralMode>(mMode.load());
     const bool classifying = classifies(mSourceSensitivity);
-    if (classifying) classifyBins(channel, mag);
+    // A held freeze without the classifier plays its captured spectrum whatever comes in: the
+    // live spectrum would not be read, and its analysis is left out.
+    const bool listening = !(mode == SpectralMode::freeze && ch.freezeActive && !classifying);
+    if (listening) {
+        analyse(ch, mag, phase);
+        if (classifying) classifyBins(channel, mag);
+    }
 
-    switch (static_cast<SpectralMode>(mMode.load())) {
+    switch (mode) {
     case SpectralMode::delay: applyDelay(*this, ch, mag, phase, outMag, outPhase); break;
     case SpectralMode::freeze: applyFreeze(*this, ch, mag, phase, outMag, outPhase); break;
     case SpectralMode::scatter: applyScatter(*this, ch, mag, phase, outMag, outPhase); break;

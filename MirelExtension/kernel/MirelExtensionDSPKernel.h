@@ -362,6 +362,8 @@ private:
     void clearHistory() noexcept;
     void clearModeState(uint32_t requests) noexcept;
     void fillWindow() noexcept;
+    /// The analysis of channel `ch`'s current frame: its 1025 magnitudes and phases.
+    void analyse(ChannelState& ch, float* mag, float* phase) noexcept;
 
     // The mode processors (declared just below) work on the state directly.
     friend void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,

@@ -472,10 +472,8 @@ inline void readDelayedBin(const float* magnitudes, const float* phases, int32_t
 /// were written up to 255 frames ago and have mostly left the nearer caches.
 constexpr int kPrefetchBins = 32;
 
-/// The values at `index` in `lines`: eight consecutive ones, loaded as one vector, when `oneRow`
-/// (every lane reads the same row), else gathered lane by lane.
-inline Floats8 loadBins(const float* lines, Ints8 index, bool oneRow) noexcept {
-    if (oneRow) return load8(lines + index[0]);
+/// The values at `index` in `lines`, gathered lane by lane.
+inline Floats8 gatherBins(const float* lines, Ints8 index) noexcept {
 #if defined(__AVX2__)
     return reinterpret_cast<Floats8>(_mm256_i32gather_ps(lines, reinterpret_cast<__m256i>(index), sizeof(float)));
 #else
@@ -485,13 +483,44 @@ inline Floats8 loadBins(const float* lines, Ints8 index, bool oneRow) noexcept {
 #endif
 }
 
+/// Eight neighbouring bins' reads: their magnitudes (before the interpolation) from the row of
+/// their whole delay and the row before it, and their phases from the first.
+struct BinReads {
+    Floats8 current, older, phase;
+};
+
+/// The reads of bins k ... k + 7 whose whole delays in hops are `delays`. The delays are smooth
+/// over the bins, so eight neighbours mostly lie in one row, or in two neighbouring rows where
+/// the delay steps by one hop within them: then the rows are read as whole vectors and each
+/// lane takes its own. Other groups are gathered lane by lane.
+inline BinReads readBins(const float* magnitudes, const float* phases, int32_t writeSlot, Ints8 delays, int k) noexcept {
+    const int32_t nearest = std::min(delays[0], delays[kLanes - 1]);
+    const Ints8 farther = delays != nearest; // lanes one row further back, when the group spans two
+    const Ints8 spanned = (delays == nearest) | (delays == nearest + 1);
+    const auto rowAt = [k](int32_t slot) { return size_t(slot & kDelaySlotMask) * kBinCount + size_t(k); };
+    const int32_t slot = writeSlot - nearest;
+    if (!anyLane(~spanned)) {
+        const Floats8 first = load8(magnitudes + rowAt(slot));
+        const Floats8 second = load8(magnitudes + rowAt(slot - 1));
+        const Floats8 firstPhase = load8(phases + rowAt(slot));
+        if (!anyLane(farther)) return {first, second, firstPhase};
+        const Floats8 third = load8(magnitudes + rowAt(slot - 2));
+        const Floats8 secondPhase = load8(phases + rowAt(slot - 1));
+        return {farther ? second : first, farther ? third : second, farther ? secondPhase : firstPhase};
+    }
+    const Ints8 bins = Ints8{0, 1, 2, 3, 4, 5, 6, 7} + k;
+    const Ints8 slots = (writeSlot - delays) & kDelaySlotMask;
+    const Ints8 at = slots * kBinCount + bins;
+    const Ints8 olderAt = ((slots - 1) & kDelaySlotMask) * kBinCount + bins;
+    return {gatherBins(magnitudes, at), gatherBins(magnitudes, olderAt), gatherBins(phases, at)};
+}
+
 void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
                     const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
     constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
-    // First every bin's row and fraction, then the reads: the rows are known ahead and fetched
-    // early. The delays are smooth over the bins, so eight neighbours mostly share their row and
-    // are read as one vector.
-    alignas(32) int32_t rows[kWholeVectorBins];
+    // First every bin's whole delay and fraction, then the reads: the rows are known ahead and
+    // fetched early.
+    alignas(32) int32_t wholeDelays[kWholeVectorBins];
     alignas(32) float fractions[kWholeVectorBins];
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
@@ -499,30 +528,23 @@ void readDelayLines(const float* magnitudes, const float* phases, int32_t writeS
         const Floats8 d = limitedDelay(hops + lfoHops);
         const Ints8 i = __builtin_convertvector(d, Ints8); // truncation: d is not negative
         store8(fractions + k, d - __builtin_convertvector(i, Floats8));
-        const Ints8 slot = (writeSlot - i) & kDelaySlotMask;
-        std::memcpy(rows + k, &slot, sizeof slot);
+        std::memcpy(wholeDelays + k, &i, sizeof i);
     }
 
-    const Ints8 laneOffsets = {0, 1, 2, 3, 4, 5, 6, 7};
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         if (k + kPrefetchBins < kWholeVectorBins) {
             const int ahead = k + kPrefetchBins;
-            const int32_t row = rows[ahead];
-            __builtin_prefetch(magnitudes + size_t(row) * kBinCount + ahead);
+            const size_t row = size_t((writeSlot - wholeDelays[ahead]) & kDelaySlotMask);
+            __builtin_prefetch(magnitudes + row * kBinCount + ahead);
             __builtin_prefetch(magnitudes + size_t((row - 1) & kDelaySlotMask) * kBinCount + ahead);
-            __builtin_prefetch(phases + size_t(row) * kBinCount + ahead);
+            __builtin_prefetch(phases + row * kBinCount + ahead);
         }
-        Ints8 slot;
-        std::memcpy(&slot, rows + k, sizeof slot);
+        Ints8 delays;
+        std::memcpy(&delays, wholeDelays + k, sizeof delays);
         const Floats8 f = load8(fractions + k);
-        const bool oneRow = !anyLane(slot != slot[0]);
-        const Ints8 bins = laneOffsets + k;
-        const Ints8 at = slot * kBinCount + bins;
-        const Ints8 olderAt = ((slot - 1) & kDelaySlotMask) * kBinCount + bins;
-        const Floats8 current = loadBins(magnitudes, at, oneRow);
-        const Floats8 older = loadBins(magnitudes, olderAt, oneRow);
-        store8(outMag + k, current * (1.0f - f) + older * f);
-        store8(outPhase + k, loadBins(phases, at, oneRow));
+        const BinReads reads = readBins(magnitudes, phases, writeSlot, delays, k);
+        store8(outMag + k, reads.current * (1.0f - f) + reads.older * f);
+        store8(outPhase + k, reads.phase);
     }
     for (int k = kWholeVectorBins; k < kBinCount; ++k) {
         readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);

@@ -153,8 +153,8 @@ TEST(SpectrumRoutines, DelayLineReadIsItsPerBinDefinitionOnEveryPath) {
         magnitudes[i] = next();
         phases[i] = next();
     }
-    // Delays that many neighbours share (read as whole rows), delays that differ bin by bin
-    // (gathered), out-of-range ones, with and without the classifier's scale and LFO offset,
+    // Delays that many neighbours share (read as whole rows), delays that step by one hop
+    // within eight neighbours (two rows), delays that differ bin by bin (gathered), out-of-range ones, with and without the classifier's scale and LFO offset,
     // and write slots on both sides of the rings' wrap.
     struct Case {
         const char* name;
@@ -171,6 +171,8 @@ TEST(SpectrumRoutines, DelayLineReadIsItsPerBinDefinitionOnEveryPath) {
         {"steps every few bins", [](int k, float) { return float(k / 5 % 40) + 0.25f; }, false, 12.0f, 7},
         {"a step after the first of eight bins", [](int k, float) { return float((k + 7) / 8 % 9); }, false, 0.5f, 9},
         {"a step before the last of eight bins", [](int k, float) { return float((k + 1) / 8 % 9); }, false, 0.5f, 9},
+        {"steps of one hop across the rings' wrap", [](int k, float) { return float((k + 3) / 8 % 2); }, false, 0.0f, 1},
+        {"steps down by one hop", [](int k, float) { return 40.0f - float((k + 5) / 8); }, false, 0.25f, 30},
         {"not finite", [](int k, float) { return k % 3 == 0 ? NAN : k % 3 == 1 ? INFINITY : -INFINITY; }, false, 0.0f, 50},
     };
     for (const Case& c : cases) {
