@@ -99,11 +99,11 @@ inline Longs signBits(Doubles v) noexcept { return reinterpret_cast<Longs>(v) & 
 // ---- atan2 -----------------------------------------------------------------------------------
 
 // The polynomials here and below are near-minimax fits in the square z of their argument
-// (Chebyshev fits, made with mpmath's
-// chebyfit at 50 digits): eight or six coefficients reach what a Taylor series needs thirteen
-// or seven for. Their largest errors, with the coefficients rounded to doubles, lie a thousand times
-// and more below single precision's rounding step, so the float results are the correctly
-// rounded ones but for values within about 1e-12 of a rounding boundary.
+// (Chebyshev fits, made with mpmath's chebyfit at 50 digits): eight or six coefficients reach
+// what a Taylor series needs thirteen or seven for. Their largest errors, with the coefficients
+// rounded to doubles, lie a thousand times and more below single precision's rounding step, so
+// the float results are the correctly rounded ones but for values within about 1e-12 of a
+// rounding boundary.
 
 /// The coefficients of a polynomial in z, constant term first.
 template <int count>
