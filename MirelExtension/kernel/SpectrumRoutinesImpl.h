@@ -98,26 +98,27 @@ inline Longs signBits(Doubles v) noexcept { return reinterpret_cast<Longs>(v) & 
 
 // ---- atan2 -----------------------------------------------------------------------------------
 
-// atan(u) for |u| <= tan(pi/8) by its Taylor series, u - u^3/3 + u^5/5 - ...: with u^2 <= 0.172
-// the first term left out, u^27/27, is below 4e-12 of the result, far below single precision.
-constexpr int kAtanTerms = 13;
+// The polynomials here and below are near-minimax fits in the square z of their argument
+// (Chebyshev fits, made with mpmath's chebyfit at 50 digits): eight or six coefficients reach
+// what a Taylor series needs thirteen or seven for. Their largest errors, with the coefficients
+// rounded to doubles, lie a thousand times and more below single precision's rounding step, so
+// the float results are the correctly rounded ones but for values within about 1e-12 of a
+// rounding boundary.
 
-/// The coefficients c[0 ... count - 1] of a series, each made by `coefficient(n)`.
-template <int count, typename Make>
-constexpr auto seriesCoefficients(Make coefficient) {
-    struct {
-        double c[count];
-    } table{};
-    for (int n = 0; n < count; ++n) table.c[n] = coefficient(n);
-    return table;
-}
+/// The coefficients of a polynomial in z, constant term first.
+template <int count>
+struct Polynomial {
+    double c[count];
+};
 
-constexpr auto kAtanSeries =
-    seriesCoefficients<kAtanTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / double(2 * n + 1); });
+/// atan(u) / u for z = u^2 in [0, tan(pi/8)^2]: relative error below 7.6e-13.
+constexpr Polynomial<8> kAtanOverU{{0.9999999999992447, -0.33333333276922494, 0.19999993053555815,
+                                     -0.14285386553752139, 0.11103456908947464, -0.08992552906150912,
+                                     0.06974197686595265, -0.03765510601291402}};
 
 /// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
-template <typename Series>
-inline Doubles horner(const Series& series, Doubles z) noexcept {
+template <typename Coefficients>
+inline Doubles horner(const Coefficients& series, Doubles z) noexcept {
     constexpr int count = sizeof(series.c) / sizeof(double);
     // Even and odd coefficients as two independent chains in z^2 (shorter dependency chains).
     const Doubles z2 = z * z;
@@ -130,7 +131,7 @@ inline Doubles horner(const Series& series, Doubles z) noexcept {
     return even + z * odd;
 }
 
-inline Doubles atanSmall(Doubles u) noexcept { return u * horner(kAtanSeries, u * u); }
+inline Doubles atanSmall(Doubles u) noexcept { return u * horner(kAtanOverU, u * u); }
 
 constexpr double kTanEighthPi = 0.41421356237309504880; // tan(pi/8) = sqrt(2) - 1
 
@@ -164,14 +165,12 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 // Adding this rounds a double below 2^51 to an integer and leaves the integer in the low bits.
 constexpr double kRoundingShift = 0x1.8p52;
 
-// Taylor series on |r| <= pi/4: sin to r^13, cos to r^12; the first terms left out are below
-// 1e-12 of the result.
-constexpr int kSinCosTerms = 7;
-constexpr double factorial(int n) { return n <= 1 ? 1.0 : double(n) * factorial(n - 1); }
-constexpr auto kSinSeries =
-    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n + 1); });
-constexpr auto kCosSeries =
-    seriesCoefficients<kSinCosTerms>([](int n) { return (n % 2 == 0 ? 1.0 : -1.0) / factorial(2 * n); });
+/// sin(r) / r for z = r^2 in [0, (pi/4)^2]: relative error below 4.8e-15.
+constexpr Polynomial<6> kSinOverR{{0.9999999999999957, -0.16666666666616686, 0.00833333332387815,
+                                    -0.0001984126329839051, 2.7555271893389817e-06, -2.475655877198039e-08}};
+/// cos(r) for z = r^2 in [0, (pi/4)^2]: error below 7.9e-14.
+constexpr Polynomial<6> kCosine{{0.9999999999999444, -0.49999999999351113, 0.04166666654391119,
+                                    -0.0013888880393776424, 2.4798928755323667e-05, -2.717342984102282e-07}};
 
 struct SinCos {
     Doubles sin, cos;
@@ -184,8 +183,8 @@ inline SinCos sinCosOf(Doubles x) noexcept {
     const Doubles r = (x - q * kHalfPiHigh) - q * kHalfPiLow;
     const Doubles z = r * r;
 
-    const Doubles s = r * horner(kSinSeries, z);
-    const Doubles c = horner(kCosSeries, z);
+    const Doubles s = r * horner(kSinOverR, z);
+    const Doubles c = horner(kCosine, z);
 
     const Longs odd = (quadrant & 1) != 0;
     const Doubles sinFolded = odd ? c : s;
