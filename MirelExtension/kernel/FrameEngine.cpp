@@ -226,7 +226,9 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
 
     switch (mode) {
     case SpectralMode::delay: applyDelay(*this, ch, mag, phase, outMag, outPhase); break;
-    case SpectralMode::freeze: applyFreeze(*this, ch, mag, phase, outMag, outPhase); break;
+    case SpectralMode::freeze:
+        applyFreeze(*this, ch, listening ? mag : nullptr, listening ? phase : nullptr, outMag, outPhase);
+        break;
     case SpectralMode::scatter: applyScatter(*this, ch, mag, phase, outMag, outPhase); break;
     default:
         std::memcpy(outMag, mag, kBinCount * sizeof(float));

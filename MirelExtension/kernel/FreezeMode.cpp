@@ -37,8 +37,10 @@ void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const f
     const float* acc = channel.frozenPhaseAccum.data();
     const float* frozenMag = channel.frozenMag.data();
 
+    // Without a live spectrum (a held freeze whose analysis was left out) the frozen one plays
+    // even if the classifier was switched on since that choice.
     const float s = kernel.mSourceSensitivity;
-    if (!MirelExtensionDSPKernel::classifies(s)) {
+    if (mag == nullptr || !MirelExtensionDSPKernel::classifies(s)) {
         std::copy_n(frozenMag, kBinCount, outMag);
         std::copy_n(acc, kBinCount, outPhase);
         return;

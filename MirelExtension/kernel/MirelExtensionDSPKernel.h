@@ -374,7 +374,8 @@ private:
                              const float* phase, float* outMag, float* outPhase) noexcept;
 };
 
-// Mode processors: spectrum in (1025 magnitudes and phases), spectrum out.
+// Mode processors: spectrum in (1025 magnitudes and phases), spectrum out. A freeze that holds
+// its capture may be given no live spectrum (null).
 void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
                 const float* phase, float* outMag, float* outPhase) noexcept;
 void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,

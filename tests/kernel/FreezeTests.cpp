@@ -99,6 +99,20 @@ TEST(Freeze, OnsetBinsPassTheLiveSpectrumAndABlendOfOneHalfTakesTheLivePhase) {
     }
 }
 
+TEST(Freeze, AHeldFreezeGivenNoLiveSpectrumHoldsEvenWhenTheClassifierComesOn) {
+    // The frame engine leaves a held freeze's analysis out while the classifier is off; should
+    // the classifier come on between that choice and the freeze stage, nothing live is read.
+    FreezeFixture f;
+    f.frame(filled(2.0f), filled(0.0f));
+    f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), 100.0f);
+    f.channel().binClassification.fill(0.0f); // onset bins: they would take the live spectrum
+    applyFreeze(f.kernel, f.channel(), nullptr, nullptr, f.outMag.data(), f.outPhase.data());
+    for (int k = 0; k < kBinCount; ++k) {
+        ASSERT_EQ(f.outMag[k], 2.0f);
+        ASSERT_EQ(f.outPhase[k], f.channel().frozenPhaseAccum[k]);
+    }
+}
+
 TEST(Freeze, AResetRecapturesFromTheSamplesReceivedSinceIt) {
     test::KernelHarness h;
     h.set(ParameterAddress::dryWet, 100).allocate();
