@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// Strokes of one colour laid over one another (a glow under a body under a core), drawn as one
+// composite through a coverage mask worked out from each pixel's distance to the path instead
+// of through Cairo's stroker, whose cost grows with the rows a stroke spans.
+//
+// The path is flattened to line segments (with the context's tolerance) in device pixels. For
+// each pixel centre near them, d is its distance to the nearest segment, and a pass of width w
+// (in device pixels) covers the pixel by c = clamp(w/2 + 1/2 - d, 0, 1): a box-filtered edge
+// one pixel wide, centred on the stroke's outline. Distance to a segment makes round caps and
+// round joins. Passes of one colour drawn back to front with opacities o1, o2, ... over a pixel
+// leave the same result as one of that colour with the alpha a = 1 - (1 - o1 c1)(1 - o2 c2)...,
+// and a falls as d grows, so the smallest distance over all segments gives a pixel's alpha.
+//
+// The alphas go into an A8 mask over the part of the path's neighbourhood that the clip leaves
+// (no more than the clip is worked out), which is composited once in the colour, clipped as
+// any drawing. A pixel's alpha depends only on the path and the pixel, never on the clip, so
+// drawing a part of the picture gives the pixels a whole drawing gives. The mask is kept
+// between strokes and only grows: once it is large enough, a stroke allocates nothing but
+// Cairo's copy of the flattened path.
+//
+// The transform from the drawing's coordinates to device pixels may translate and scale, as
+// our drawing does (never rotated or skewed); widths are scaled with it.
+
+#include "Graphics.h"
+
+#include <span>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace mirel::ui {
+
+/// One stroke of a layered stroke: its width in points and its opacity (0 to 1).
+struct StrokePass {
+    double width;
+    double opacity;
+};
+
+class LayeredStroke {
+public:
+    LayeredStroke() = default;
+    ~LayeredStroke();
+    LayeredStroke(const LayeredStroke&) = delete;
+    LayeredStroke& operator=(const LayeredStroke&) = delete;
+
+    /// Strokes `path` once per pass, back to front, in `colour` (whose alpha scales every pass's
+    /// opacity), with round caps and joins; passes of no width or no opacity paint nothing.
+    void stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes);
+
+    /// How far past half the widest pass's width the stroke may paint, in device pixels along
+    /// either axis: the half pixel of the anti-aliased edge plus the half pixel a covered
+    /// pixel's centre lies from its border.
+    static constexpr double kAntialiasReach = 1.0;
+
+private:
+    struct Segment {
+        Point from;
+        Point to;
+    };
+    /// A box of device pixels: columns [left, right) and rows [top, bottom).
+    struct PixelBox {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool empty() const { return right <= left || bottom <= top; }
+    };
+    /// A pass in device pixels, its opacity scaled by the colour's alpha.
+    struct DevicePass {
+        double halfWidth;
+        double opacity;
+    };
+
+    void measure(cairo_t* context, Colour colour, std::span<const StrokePass> passes);
+    void flatten(cairo_t* context, const Path& path);
+    PixelBox paintedPixels(cairo_t* context) const;
+    void ensureMask(int width, int height);
+    unsigned char alphaAt(double distance) const;
+    void rasterise(const Segment& segment, const PixelBox& box, unsigned char* mask, int stride) const;
+    void composite(cairo_t* context, const PixelBox& box, Colour colour);
+    void clearMask(const PixelBox& box);
+
+    /// From the drawing's coordinates to device pixels: pixel = point * scale + offset, per axis.
+    struct Transform {
+        Point scale{1.0, 1.0};
+        Point offset;
+        Point apply(Point p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
+    };
+
+    Transform mTransform;
+    std::vector<DevicePass> mPasses; ///< kept for their capacity, like the segments
+    /// How far from the path a pixel's centre may lie and still be covered: the widest pass's
+    /// half width and half a pixel.
+    double mReach = 0.0;
+    std::vector<Segment> mSegments; ///< the flattened path, in device pixels
+    cairo_surface_t* mMask = nullptr; ///< A8, all zero between strokes
+};
+
+} // namespace mirel::ui
