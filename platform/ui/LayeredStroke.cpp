@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace mirel::ui {
 
@@ -16,6 +17,8 @@ namespace {
 /// From a pixel's corner to its centre; also half the width of the anti-aliased edge.
 constexpr double kHalfPixel = 0.5;
 constexpr double kFullAlpha = 255.0;
+/// A pixel's squared distance before any segment reached it.
+constexpr float kFar = std::numeric_limits<float>::infinity();
 
 double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -55,14 +58,11 @@ void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, 
     flatten(context, path);
     const PixelBox box = paintedPixels(context);
     if (box.empty()) return;
-    ensureMask(box.right - box.left, box.bottom - box.top);
-    cairo_surface_flush(mMask);
-    unsigned char* mask = cairo_image_surface_get_data(mMask);
-    const int stride = cairo_image_surface_get_stride(mMask);
-    for (const Segment& segment : mSegments) rasterise(segment, box, mask, stride);
-    cairo_surface_mark_dirty(mMask);
+    ensureBuffers(box);
+    for (const Segment& segment : mSegments) measureDistances(segment, box);
+    writeAlphas(box);
     composite(context, box, colour);
-    clearMask(box);
+    clearMask();
 }
 
 // The context's transform followed by its target's device scale and offset (which an image
@@ -128,15 +128,20 @@ LayeredStroke::PixelBox LayeredStroke::paintedPixels(cairo_t* context) const {
             std::min(pastLastCentre(bottom + mReach), int(std::ceil(std::max(clipStart.y, clipEnd.y))))};
 }
 
-void LayeredStroke::ensureMask(int width, int height) {
+void LayeredStroke::ensureBuffers(const PixelBox& box) {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    const size_t pixels = size_t(width) * size_t(height);
+    if (mDistances.size() < pixels) mDistances.resize(pixels, kFar);
+    mRuns.clear();
     if (mMask && cairo_image_surface_get_width(mMask) >= width && cairo_image_surface_get_height(mMask) >= height)
         return;
+    int maskWidth = width, maskHeight = height;
     if (mMask) {
-        width = std::max(width, cairo_image_surface_get_width(mMask));
-        height = std::max(height, cairo_image_surface_get_height(mMask));
+        maskWidth = std::max(width, cairo_image_surface_get_width(mMask));
+        maskHeight = std::max(height, cairo_image_surface_get_height(mMask));
         cairo_surface_destroy(mMask);
     }
-    mMask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height); // cleared
+    mMask = cairo_image_surface_create(CAIRO_FORMAT_A8, maskWidth, maskHeight); // cleared
 }
 
 unsigned char LayeredStroke::alphaAt(double distance) const {
@@ -148,10 +153,10 @@ unsigned char LayeredStroke::alphaAt(double distance) const {
 
 // Row by row over the segment's rows within reach, and in each row only over the columns
 // within reach of the part of the segment that lies within reach of the row.
-void LayeredStroke::rasterise(const Segment& segment, const PixelBox& box, unsigned char* mask, int stride) const {
+void LayeredStroke::measureDistances(const Segment& segment, const PixelBox& box) {
     const Point along = minus(segment.to, segment.from);
     const double lengthSquared = dot(along, along);
-    const double reachSquared = mReach * mReach;
+    const int width = box.right - box.left;
     const int firstRow = std::max(box.top, int(std::ceil(std::min(segment.from.y, segment.to.y) - mReach - kHalfPixel)));
     const int lastRow = std::min(box.bottom - 1, int(std::floor(std::max(segment.from.y, segment.to.y) + mReach - kHalfPixel)));
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -167,14 +172,36 @@ void LayeredStroke::rasterise(const Segment& segment, const PixelBox& box, unsig
         const double startX = segment.from.x + first * along.x, endX = segment.from.x + last * along.x;
         const int firstColumn = std::max(box.left, int(std::ceil(std::min(startX, endX) - mReach - kHalfPixel)));
         const int lastColumn = std::min(box.right - 1, int(std::floor(std::max(startX, endX) + mReach - kHalfPixel)));
-        unsigned char* line = mask + (row - box.top) * stride;
+        if (firstColumn > lastColumn) continue;
+        mRuns.push_back({row - box.top, firstColumn - box.left, lastColumn - box.left});
+        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left;
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const double squared = squaredDistance({column + kHalfPixel, centreY}, segment.from, along, lengthSquared);
-            if (squared >= reachSquared) continue;
-            unsigned char& alpha = line[column - box.left];
-            alpha = std::max(alpha, alphaAt(std::sqrt(squared)));
+            const float squared =
+                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, lengthSquared));
+            distances[column] = std::min(distances[column], squared);
         }
     }
+}
+
+// Turns the distances of the pixels the segments reached into alphas, and leaves the distances
+// far again for the next stroke (and for the runs that overlap one already done).
+void LayeredStroke::writeAlphas(const PixelBox& box) {
+    cairo_surface_flush(mMask);
+    unsigned char* mask = cairo_image_surface_get_data(mMask);
+    const size_t stride = size_t(cairo_image_surface_get_stride(mMask));
+    const size_t width = size_t(box.right - box.left);
+    const double reachSquared = mReach * mReach;
+    for (const Run& run : mRuns) {
+        float* distances = mDistances.data() + size_t(run.row) * width;
+        unsigned char* alphas = mask + size_t(run.row) * stride;
+        for (int column = run.first; column <= run.last; ++column) {
+            const double squared = distances[column];
+            if (squared == kFar) continue;
+            distances[column] = kFar;
+            if (squared < reachSquared) alphas[column] = alphaAt(std::sqrt(squared));
+        }
+    }
+    cairo_surface_mark_dirty(mMask);
 }
 
 // The mask is laid on the device pixels it was worked out for: with the identity transform a
@@ -192,11 +219,11 @@ void LayeredStroke::composite(cairo_t* context, const PixelBox& box, Colour colo
     cairo_restore(context);
 }
 
-void LayeredStroke::clearMask(const PixelBox& box) {
+void LayeredStroke::clearMask() {
     cairo_surface_flush(mMask);
     unsigned char* mask = cairo_image_surface_get_data(mMask);
-    const int stride = cairo_image_surface_get_stride(mMask);
-    for (int row = 0; row < box.bottom - box.top; ++row) std::memset(mask + row * stride, 0, size_t(box.right - box.left));
+    const size_t stride = size_t(cairo_image_surface_get_stride(mMask));
+    for (const Run& run : mRuns) std::memset(mask + size_t(run.row) * stride + size_t(run.first), 0, size_t(run.last - run.first + 1));
     cairo_surface_mark_dirty(mMask);
 }
 

@@ -14,12 +14,16 @@
 // leave the same result as one of that colour with the alpha a = 1 - (1 - o1 c1)(1 - o2 c2)...,
 // and a falls as d grows, so the smallest distance over all segments gives a pixel's alpha.
 //
-// The alphas go into an A8 mask over the part of the path's neighbourhood that the clip leaves
-// (no more than the clip is worked out), which is composited once in the colour, clipped as
-// any drawing. A pixel's alpha depends only on the path and the pixel, never on the clip, so
-// drawing a part of the picture gives the pixels a whole drawing gives. The mask is kept
-// between strokes and only grows: once it is large enough, a stroke allocates nothing but
-// Cairo's copy of the flattened path.
+// The work is done over a box of device pixels: the path's neighbourhood within the clip's
+// extents (no more than the clip is worked out). Each segment keeps, for the pixels within
+// reach of it, the least squared distance so far in a buffer of floats over the box, and notes
+// the run of columns it reached in each of its rows; then each reached pixel's alpha goes into
+// an A8 mask over the box, which is composited once in the colour, clipped as any drawing, and
+// the runs are set back (distances far, alphas zero) for the next stroke. A pixel's alpha
+// depends only on the path and the pixel, never on the clip, so drawing a part of the picture
+// gives the pixels a whole drawing gives. The buffers are kept between strokes and only grow:
+// once they are large enough, a stroke allocates nothing but Cairo's copy of the flattened
+// path.
 //
 // The transform from the drawing's coordinates to device pixels may translate and scale, as
 // our drawing does (never rotated or skewed); widths are scaled with it.
@@ -68,6 +72,12 @@ private:
         int bottom = 0;
         bool empty() const { return right <= left || bottom <= top; }
     };
+    /// Columns first to last of a row that a segment reached, counted from the box's corner.
+    struct Run {
+        int row;
+        int first;
+        int last;
+    };
     /// A pass in device pixels, its opacity scaled by the colour's alpha.
     struct DevicePass {
         double halfWidth;
@@ -77,11 +87,12 @@ private:
     void measure(cairo_t* context, Colour colour, std::span<const StrokePass> passes);
     void flatten(cairo_t* context, const Path& path);
     PixelBox paintedPixels(cairo_t* context) const;
-    void ensureMask(int width, int height);
+    void ensureBuffers(const PixelBox& box);
+    void measureDistances(const Segment& segment, const PixelBox& box);
     unsigned char alphaAt(double distance) const;
-    void rasterise(const Segment& segment, const PixelBox& box, unsigned char* mask, int stride) const;
+    void writeAlphas(const PixelBox& box);
     void composite(cairo_t* context, const PixelBox& box, Colour colour);
-    void clearMask(const PixelBox& box);
+    void clearMask();
 
     /// From the drawing's coordinates to device pixels: pixel = point * scale + offset, per axis.
     struct Transform {
@@ -96,6 +107,10 @@ private:
     /// half width and half a pixel.
     double mReach = 0.0;
     std::vector<Segment> mSegments; ///< the flattened path, in device pixels
+    /// Per pixel of the box (row after row, as wide as the box), the squared distance to the
+    /// nearest segment so far; all far between strokes.
+    std::vector<float> mDistances;
+    std::vector<Run> mRuns; ///< what the segments reached, row by row of each segment
     cairo_surface_t* mMask = nullptr; ///< A8, all zero between strokes
 };
 
