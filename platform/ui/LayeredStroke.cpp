@@ -2,8 +2,6 @@
 // Copyright (C) 2026 The Mirel developers
 #include "LayeredStroke.h"
 
-#include "CairoPath.h"
-
 #include <cairo.h>
 
 #include <algorithm>
@@ -32,48 +30,31 @@ double squaredDistance(Point p, Point from, Point along, double lengthSquared) {
     return dot(apart, apart);
 }
 
-/// A surface's device scale and offset: device pixel = unit * scale + offset, per axis.
-struct DeviceTransform {
-    Point scale{1.0, 1.0};
-    Point offset;
-};
-
-DeviceTransform deviceTransform(cairo_t* context) {
-    DeviceTransform transform;
-    cairo_surface_t* target = cairo_get_group_target(context);
-    cairo_surface_get_device_scale(target, &transform.scale.x, &transform.scale.y);
-    cairo_surface_get_device_offset(target, &transform.offset.x, &transform.offset.y);
-    return transform;
-}
 } // namespace
-
-LayeredStroke::~LayeredStroke() {
-    if (mMask) cairo_surface_destroy(mMask);
-}
 
 void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes) {
     cairo_t* context = graphics.native();
     measure(context, colour, passes);
     if (!(mReach > kHalfPixel)) return;
-    flatten(context, path);
+    flattenToPixels(context, path, mTransform, mSegments);
     const PixelBox box = paintedPixels(context);
     if (box.empty()) return;
     ensureBuffers(box);
-    for (const Segment& segment : mSegments) measureDistances(segment, box);
-    writeAlphas(box);
-    composite(context, box, colour);
-    clearMask();
+    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
+    unsigned char* mask = mMask.prepare(box);
+    writeAlphas(box, mask);
+    mMask.written();
+    cairo_save(context);
+    cairo_set_source_rgb(context, colour.r, colour.g, colour.b);
+    mMask.composite(context, box);
+    cairo_restore(context);
+    clearMask(mask);
+    mMask.written();
 }
 
-// The context's transform followed by its target's device scale and offset (which an image
-// made for a pixel scale carries).
 void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const StrokePass> passes) {
-    cairo_matrix_t matrix;
-    cairo_get_matrix(context, &matrix);
-    const DeviceTransform device = deviceTransform(context);
-    mTransform = {{matrix.xx * device.scale.x, matrix.yy * device.scale.y},
-                  {matrix.x0 * device.scale.x + device.offset.x, matrix.y0 * device.scale.y + device.offset.y}};
-    const double widthScale = std::sqrt(std::abs(mTransform.scale.x * mTransform.scale.y));
+    mTransform = PixelTransform::of(context);
+    const double widthScale = mTransform.lengthScale();
     mPasses.clear();
     mReach = 0.0;
     for (const StrokePass& pass : passes) {
@@ -83,65 +64,27 @@ void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const Str
     }
 }
 
-// Cairo flattens the curves (with the context's tolerance, as its stroker would); the points
-// come back in the drawing's coordinates.
-void LayeredStroke::flatten(cairo_t* context, const Path& path) {
-    appendToCairo(context, path);
-    cairo_path_t* flat = cairo_copy_path_flat(context);
-    cairo_new_path(context);
-    mSegments.clear();
-    Point start, current;
-    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
-        const cairo_path_data_t& header = flat->data[i];
-        const Point point = header.header.type == CAIRO_PATH_CLOSE_PATH
-                                ? start
-                                : mTransform.apply({flat->data[i + 1].point.x, flat->data[i + 1].point.y});
-        switch (header.header.type) {
-        case CAIRO_PATH_MOVE_TO: start = point; break;
-        case CAIRO_PATH_LINE_TO:
-        case CAIRO_PATH_CLOSE_PATH: mSegments.push_back({current, point}); break;
-        case CAIRO_PATH_CURVE_TO: break; // a flat path has none
-        }
-        current = point;
-    }
-    cairo_path_destroy(flat);
-}
-
 // Pixels whose centres lie within the reach of the segments' bounds, inside the clip's extents.
-LayeredStroke::PixelBox LayeredStroke::paintedPixels(cairo_t* context) const {
+PixelBox LayeredStroke::paintedPixels(cairo_t* context) const {
     if (mSegments.empty()) return {};
     double left = mSegments[0].from.x, right = left, top = mSegments[0].from.y, bottom = top;
-    for (const Segment& segment : mSegments) {
+    for (const PixelSegment& segment : mSegments) {
         left = std::min({left, segment.from.x, segment.to.x});
         right = std::max({right, segment.from.x, segment.to.x});
         top = std::min({top, segment.from.y, segment.to.y});
         bottom = std::max({bottom, segment.from.y, segment.to.y});
     }
-    double clipLeft = 0.0, clipTop = 0.0, clipRight = 0.0, clipBottom = 0.0;
-    cairo_clip_extents(context, &clipLeft, &clipTop, &clipRight, &clipBottom);
-    const Point clipStart = mTransform.apply({clipLeft, clipTop}), clipEnd = mTransform.apply({clipRight, clipBottom});
     const auto firstCentre = [](double from) { return int(std::ceil(from - kHalfPixel)); };
     const auto pastLastCentre = [](double to) { return int(std::floor(to - kHalfPixel)) + 1; };
-    return {std::max(firstCentre(left - mReach), int(std::floor(std::min(clipStart.x, clipEnd.x)))),
-            std::max(firstCentre(top - mReach), int(std::floor(std::min(clipStart.y, clipEnd.y)))),
-            std::min(pastLastCentre(right + mReach), int(std::ceil(std::max(clipStart.x, clipEnd.x)))),
-            std::min(pastLastCentre(bottom + mReach), int(std::ceil(std::max(clipStart.y, clipEnd.y))))};
+    const PixelBox reached{firstCentre(left - mReach), firstCentre(top - mReach), pastLastCentre(right + mReach),
+                           pastLastCentre(bottom + mReach)};
+    return reached.within(clipPixels(context, mTransform));
 }
 
 void LayeredStroke::ensureBuffers(const PixelBox& box) {
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    const size_t pixels = size_t(width) * size_t(height);
+    const size_t pixels = size_t(box.width()) * size_t(box.height());
     if (mDistances.size() < pixels) mDistances.resize(pixels, kFar);
     mRuns.clear();
-    if (mMask && cairo_image_surface_get_width(mMask) >= width && cairo_image_surface_get_height(mMask) >= height)
-        return;
-    int maskWidth = width, maskHeight = height;
-    if (mMask) {
-        maskWidth = std::max(width, cairo_image_surface_get_width(mMask));
-        maskHeight = std::max(height, cairo_image_surface_get_height(mMask));
-        cairo_surface_destroy(mMask);
-    }
-    mMask = cairo_image_surface_create(CAIRO_FORMAT_A8, maskWidth, maskHeight); // cleared
 }
 
 unsigned char LayeredStroke::alphaAt(double distance) const {
@@ -153,7 +96,7 @@ unsigned char LayeredStroke::alphaAt(double distance) const {
 
 // Row by row over the segment's rows within reach, and in each row only over the columns
 // within reach of the part of the segment that lies within reach of the row.
-void LayeredStroke::measureDistances(const Segment& segment, const PixelBox& box) {
+void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox& box) {
     const Point along = minus(segment.to, segment.from);
     const double lengthSquared = dot(along, along);
     const int width = box.right - box.left;
@@ -185,10 +128,8 @@ void LayeredStroke::measureDistances(const Segment& segment, const PixelBox& box
 
 // Turns the distances of the pixels the segments reached into alphas, and leaves the distances
 // far again for the next stroke (and for the runs that overlap one already done).
-void LayeredStroke::writeAlphas(const PixelBox& box) {
-    cairo_surface_flush(mMask);
-    unsigned char* mask = cairo_image_surface_get_data(mMask);
-    const size_t stride = size_t(cairo_image_surface_get_stride(mMask));
+void LayeredStroke::writeAlphas(const PixelBox& box, unsigned char* mask) {
+    const size_t stride = size_t(mMask.stride());
     const size_t width = size_t(box.right - box.left);
     const double reachSquared = mReach * mReach;
     for (const Run& run : mRuns) {
@@ -201,30 +142,12 @@ void LayeredStroke::writeAlphas(const PixelBox& box) {
             if (squared < reachSquared) alphas[column] = alphaAt(std::sqrt(squared));
         }
     }
-    cairo_surface_mark_dirty(mMask);
 }
 
-// The mask is laid on the device pixels it was worked out for: with the identity transform a
-// unit is one device pixel divided by the target's device scale, which the mask carries too.
-void LayeredStroke::composite(cairo_t* context, const PixelBox& box, Colour colour) {
-    const DeviceTransform device = deviceTransform(context);
-    cairo_surface_set_device_scale(mMask, device.scale.x, device.scale.y);
-    const double x = (box.left - device.offset.x) / device.scale.x, y = (box.top - device.offset.y) / device.scale.y;
-    cairo_save(context);
-    cairo_identity_matrix(context);
-    cairo_rectangle(context, x, y, (box.right - box.left) / device.scale.x, (box.bottom - box.top) / device.scale.y);
-    cairo_clip(context);
-    cairo_set_source_rgb(context, colour.r, colour.g, colour.b);
-    cairo_mask_surface(context, mMask, x, y);
-    cairo_restore(context);
-}
-
-void LayeredStroke::clearMask() {
-    cairo_surface_flush(mMask);
-    unsigned char* mask = cairo_image_surface_get_data(mMask);
-    const size_t stride = size_t(cairo_image_surface_get_stride(mMask));
-    for (const Run& run : mRuns) std::memset(mask + size_t(run.row) * stride + size_t(run.first), 0, size_t(run.last - run.first + 1));
-    cairo_surface_mark_dirty(mMask);
+void LayeredStroke::clearMask(unsigned char* mask) {
+    const size_t stride = size_t(mMask.stride());
+    for (const Run& run : mRuns)
+        std::memset(mask + size_t(run.row) * stride + size_t(run.first), 0, size_t(run.last - run.first + 1));
 }
 
 } // namespace mirel::ui

@@ -23,17 +23,13 @@
 // depends only on the path and the pixel, never on the clip, so drawing a part of the picture
 // gives the pixels a whole drawing gives. The buffers are kept between strokes and only grow:
 // once they are large enough, a stroke allocates nothing but Cairo's copy of the flattened
-// path.
-//
-// The transform from the drawing's coordinates to device pixels may translate and scale, as
-// our drawing does (never rotated or skewed); widths are scaled with it.
+// path. Widths are scaled with the transform to device pixels (see PixelMask.h).
 
 #include "Graphics.h"
+#include "PixelMask.h"
 
 #include <span>
 #include <vector>
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace mirel::ui {
 
@@ -45,11 +41,6 @@ struct StrokePass {
 
 class LayeredStroke {
 public:
-    LayeredStroke() = default;
-    ~LayeredStroke();
-    LayeredStroke(const LayeredStroke&) = delete;
-    LayeredStroke& operator=(const LayeredStroke&) = delete;
-
     /// Strokes `path` once per pass, back to front, in `colour` (whose alpha scales every pass's
     /// opacity), with round caps and joins; passes of no width or no opacity paint nothing.
     void stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes);
@@ -60,18 +51,6 @@ public:
     static constexpr double kAntialiasReach = 1.0;
 
 private:
-    struct Segment {
-        Point from;
-        Point to;
-    };
-    /// A box of device pixels: columns [left, right) and rows [top, bottom).
-    struct PixelBox {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        bool empty() const { return right <= left || bottom <= top; }
-    };
     /// Columns first to last of a row that a segment reached, counted from the box's corner.
     struct Run {
         int row;
@@ -85,33 +64,24 @@ private:
     };
 
     void measure(cairo_t* context, Colour colour, std::span<const StrokePass> passes);
-    void flatten(cairo_t* context, const Path& path);
     PixelBox paintedPixels(cairo_t* context) const;
     void ensureBuffers(const PixelBox& box);
-    void measureDistances(const Segment& segment, const PixelBox& box);
+    void measureDistances(const PixelSegment& segment, const PixelBox& box);
     unsigned char alphaAt(double distance) const;
-    void writeAlphas(const PixelBox& box);
-    void composite(cairo_t* context, const PixelBox& box, Colour colour);
-    void clearMask();
+    void writeAlphas(const PixelBox& box, unsigned char* mask);
+    void clearMask(unsigned char* mask);
 
-    /// From the drawing's coordinates to device pixels: pixel = point * scale + offset, per axis.
-    struct Transform {
-        Point scale{1.0, 1.0};
-        Point offset;
-        Point apply(Point p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
-    };
-
-    Transform mTransform;
+    PixelTransform mTransform;
     std::vector<DevicePass> mPasses; ///< kept for their capacity, like the segments
     /// How far from the path a pixel's centre may lie and still be covered: the widest pass's
     /// half width and half a pixel.
     double mReach = 0.0;
-    std::vector<Segment> mSegments; ///< the flattened path, in device pixels
+    std::vector<PixelSegment> mSegments; ///< the flattened path
     /// Per pixel of the box (row after row, as wide as the box), the squared distance to the
     /// nearest segment so far; all far between strokes.
     std::vector<float> mDistances;
     std::vector<Run> mRuns; ///< what the segments reached, row by row of each segment
-    cairo_surface_t* mMask = nullptr; ///< A8, all zero between strokes
+    PixelMask mMask; ///< all zero between strokes
 };
 
 } // namespace mirel::ui
