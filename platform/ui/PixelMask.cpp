@@ -98,12 +98,12 @@ void PixelMask::written() { cairo_surface_mark_dirty(mImage); }
 void PixelMask::composite(cairo_t* context, const PixelBox& box) {
     const PixelTransform device = targetTransform(context);
     cairo_surface_set_device_scale(mImage, device.scale.x, device.scale.y);
-    const double x = (box.left - device.offset.x) / device.scale.x, y = (box.top - device.offset.y) / device.scale.y;
+    const Point corner = device.inverse({double(box.left), double(box.top)});
     cairo_save(context);
     cairo_identity_matrix(context);
-    cairo_rectangle(context, x, y, box.width() / device.scale.x, box.height() / device.scale.y);
+    cairo_rectangle(context, corner.x, corner.y, box.width() / device.scale.x, box.height() / device.scale.y);
     cairo_clip(context);
-    cairo_mask_surface(context, mImage, x, y);
+    cairo_mask_surface(context, mImage, corner.x, corner.y);
     cairo_restore(context);
 }
 

@@ -27,6 +27,7 @@ struct PixelTransform {
     /// The context's current transform followed by its target's device transform.
     static PixelTransform of(cairo_t* context);
     Point apply(Point p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
+    Point inverse(Point pixel) const { return {(pixel.x - offset.x) / scale.x, (pixel.y - offset.y) / scale.y}; }
     /// How much lengths grow (the mean of the axes' scales).
     double lengthScale() const;
 };
