@@ -15,6 +15,10 @@ namespace {
 /// From a pixel's corner to its centre; also half the width of the anti-aliased edge.
 constexpr double kHalfPixel = 0.5;
 constexpr double kFullAlpha = 255.0;
+/// Steps per device pixel of the table of alphas by distance: where the alpha bends between
+/// two steps, the straight line between them strays from it by at most a quarter of the
+/// steepest change over a step (255 / 64), one level of alpha at worst.
+constexpr double kTableStepsPerPixel = 64.0;
 /// A pixel's squared distance before any segment reached it.
 constexpr float kFar = std::numeric_limits<float>::infinity();
 
@@ -62,6 +66,10 @@ void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const Str
         mPasses.push_back({pass.width * widthScale / 2.0, std::min(1.0, pass.opacity * colour.a)});
         mReach = std::max(mReach, mPasses.back().halfWidth + kHalfPixel);
     }
+    // One more step past the reach, for the last step's interpolation.
+    mAlphas.resize(size_t(std::ceil(mReach * kTableStepsPerPixel)) + 2);
+    for (size_t step = 0; step < mAlphas.size(); ++step)
+        mAlphas[step] = float(alphaAt(double(step) / kTableStepsPerPixel));
 }
 
 // Pixels whose centres lie within the reach of the segments' bounds, inside the clip's extents.
@@ -87,11 +95,18 @@ void LayeredStroke::ensureBuffers(const PixelBox& box) {
     mRuns.clear();
 }
 
-unsigned char LayeredStroke::alphaAt(double distance) const {
+double LayeredStroke::alphaAt(double distance) const {
     double clear = 1.0;
     for (const DevicePass& pass : mPasses)
         clear *= 1.0 - pass.opacity * std::clamp(pass.halfWidth + kHalfPixel - distance, 0.0, 1.0);
-    return static_cast<unsigned char>((1.0 - clear) * kFullAlpha + kHalfPixel);
+    return (1.0 - clear) * kFullAlpha;
+}
+
+unsigned char LayeredStroke::tableAlphaAt(double distance) const {
+    const double place = distance * kTableStepsPerPixel;
+    const size_t step = size_t(place);
+    const double alpha = mAlphas[step] + (place - double(step)) * (mAlphas[step + 1] - mAlphas[step]);
+    return static_cast<unsigned char>(alpha + kHalfPixel);
 }
 
 // Row by row over the segment's rows within reach, and in each row only over the columns
@@ -139,7 +154,7 @@ void LayeredStroke::writeAlphas(const PixelBox& box, unsigned char* mask) {
             const double squared = distances[column];
             if (squared == kFar) continue;
             distances[column] = kFar;
-            if (squared < reachSquared) alphas[column] = alphaAt(std::sqrt(squared));
+            if (squared < reachSquared) alphas[column] = tableAlphaAt(std::sqrt(squared));
         }
     }
 }

@@ -12,7 +12,8 @@
 // one pixel wide, centred on the stroke's outline. Distance to a segment makes round caps and
 // round joins. Passes of one colour drawn back to front with opacities o1, o2, ... over a pixel
 // leave the same result as one of that colour with the alpha a = 1 - (1 - o1 c1)(1 - o2 c2)...,
-// and a falls as d grows, so the smallest distance over all segments gives a pixel's alpha.
+// and a falls as d grows, so the smallest distance over all segments gives a pixel's alpha. A
+// stroke tabulates a by d in small steps and interpolates between them.
 //
 // The work is done over a box of device pixels: the path's neighbourhood within the clip's
 // extents (no more than the clip is worked out). Each segment keeps, for the pixels within
@@ -67,12 +68,17 @@ private:
     PixelBox paintedPixels(cairo_t* context) const;
     void ensureBuffers(const PixelBox& box);
     void measureDistances(const PixelSegment& segment, const PixelBox& box);
-    unsigned char alphaAt(double distance) const;
+    /// The passes' combined alpha (0 to 255) at `distance` device pixels from the path.
+    double alphaAt(double distance) const;
+    /// The same, interpolated in the table and rounded.
+    unsigned char tableAlphaAt(double distance) const;
     void writeAlphas(const PixelBox& box, unsigned char* mask);
     void clearMask(unsigned char* mask);
 
     PixelTransform mTransform;
     std::vector<DevicePass> mPasses; ///< kept for their capacity, like the segments
+    /// The alpha at each step of distance up to the reach, for the stroke being drawn.
+    std::vector<float> mAlphas;
     /// How far from the path a pixel's centre may lie and still be covered: the widest pass's
     /// half width and half a pixel.
     double mReach = 0.0;
