@@ -12,6 +12,14 @@
 namespace mirel::ui {
 
 namespace {
+/// Pixel coordinates are kept within this, far beyond any surface drawn on, so that an unbounded
+/// clip still converts to whole numbers.
+constexpr double kFarthestPixel = 1 << 24;
+
+int wholePixel(double coordinate, double (*round)(double)) {
+    return int(std::clamp(round(coordinate), -kFarthestPixel, kFarthestPixel));
+}
+
 /// The target's device scale and offset: device pixel = unit * scale + offset, per axis.
 PixelTransform targetTransform(cairo_t* context) {
     PixelTransform transform;
@@ -65,8 +73,8 @@ PixelBox clipPixels(cairo_t* context, const PixelTransform& transform) {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     cairo_clip_extents(context, &left, &top, &right, &bottom);
     const Point start = transform.apply({left, top}), end = transform.apply({right, bottom});
-    return {int(std::floor(std::min(start.x, end.x))), int(std::floor(std::min(start.y, end.y))),
-            int(std::ceil(std::max(start.x, end.x))), int(std::ceil(std::max(start.y, end.y)))};
+    return {wholePixel(std::min(start.x, end.x), std::floor), wholePixel(std::min(start.y, end.y), std::floor),
+            wholePixel(std::max(start.x, end.x), std::ceil), wholePixel(std::max(start.y, end.y), std::ceil)};
 }
 
 PixelMask::~PixelMask() {
