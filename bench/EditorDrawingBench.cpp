@@ -3,7 +3,9 @@
 //
 // One animated frame of the whole editor (backdrop, top bar, spectral canvas, controls strip),
 // drawn offscreen at 1 pixel per point: what the UI thread spends per display frame on them, against the 16.7 ms
-// a 60 Hz frame allows. Reported as the median of repeated runs.
+// a 60 Hz frame allows. And what the open editor draws per frame while it only animates: the
+// parts that changed, into a kept back buffer as the window draws them, at 1 and 2 pixels per
+// point. Reported as the median of repeated runs.
 //
 // Registers itself when the program starts, so it runs before the kernel benchmarks; it makes
 // no audio unit and no FFT plan, so the first-instance allocation figure is unaffected.
@@ -11,6 +13,7 @@
 #include "EditorContent.h"
 #include "KernelConstants.h"
 #include "ParameterDescription.h"
+#include "OffscreenWindow.h"
 #include "ParameterTreeBuilder.h"
 #include "Window.h"
 
@@ -75,10 +78,32 @@ void drawAnimatedEditorFrame(benchmark::State& state) {
     }
 }
 
+/// The window's drawing of what changed, frame after frame, at the argument's pixels per point.
+void drawAnimatedEditorChange(benchmark::State& state) {
+    EditorFrame frame;
+    ui::OffscreenWindow window(kEditorSize, double(state.range(0)));
+    window.setRootView(frame.root);
+    double seconds = 0.0;
+    frame.root->advanceFrame(seconds);
+    window.paint(); // the whole window once
+    for (auto _ : state) {
+        seconds += kFrameSeconds;
+        frame.root->advanceFrame(seconds);
+        window.paint();
+        benchmark::DoNotOptimize(window.buffer());
+    }
+}
+
 } // namespace
 
 void registerEditorDrawingBenchmarks() {
     benchmark::RegisterBenchmark("Editor/drawAnimatedFrame1x", drawAnimatedEditorFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("Editor/drawAnimatedChange", drawAnimatedEditorChange)
+        ->Arg(1)
+        ->Arg(2)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(9)
         ->DisplayAggregatesOnly(true);

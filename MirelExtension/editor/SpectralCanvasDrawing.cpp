@@ -32,8 +32,9 @@ constexpr float kBinsPerHertz = float(kFrameSize) / float(kDefaultSampleRate);
 /// How far the stroked breathing curve may stray from its samples, in points: well under what
 /// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
 constexpr double kCurveFlatnessTolerance = 0.1;
-/// Room around a shape's outline for its anti-aliased edge, in points.
-constexpr double kAntialiasAllowance = 1.0;
+/// Room around a shape's outline for its anti-aliased edge, in points: at one device pixel per
+/// point or more, as far as the curve's layered stroke paints past its widest pass.
+constexpr double kAntialiasAllowance = ui::LayeredStroke::kAntialiasReach;
 constexpr double kHandleGlowRadius = 14.0;
 constexpr double kHandleRadius = 7.0;
 constexpr double kHandleDotRadius = 2.0;
@@ -148,21 +149,14 @@ void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, c
                           [&geometry, whole](ui::Graphics& g) { drawAreaShade(g, geometry, whole); });
 }
 
-struct CurvePass {
-    double opacity;
-    double width;
-};
-/// Glow, body and core of the curve, back to front; the first is the widest.
-constexpr std::array<CurvePass, 3> kCurvePasses{{{0.12, 6.0}, {0.4, 3.0}, {1.0, 1.5}}};
-constexpr double kCurveMiterLimit = 10.0;
+/// Glow, body and core of the curve (width, opacity), back to front; the first is the widest.
+constexpr std::array<ui::StrokePass, 3> kCurvePasses{{{6.0, 0.12}, {3.0, 0.4}, {1.5, 1.0}}};
 
-ui::StrokeStyle curveStroke(const CurvePass& pass) {
-    return {pass.width, ui::LineCap::round, ui::LineJoin::miter, kCurveMiterLimit};
-}
+/// What the curve's passes paint (round caps and joins), for measuring it.
+ui::StrokeStyle curveStroke(const ui::StrokePass& pass) { return {pass.width, ui::LineCap::round, ui::LineJoin::round}; }
 
-void drawCurve(ui::Graphics& graphics, const ui::Path& curve) {
-    for (const CurvePass& pass : kCurvePasses)
-        graphics.stroke(curve, palette::accentCyan.withOpacity(pass.opacity), curveStroke(pass));
+void drawCurve(ui::Graphics& graphics, CanvasLayers& layers, const ui::Path& curve) {
+    layers.curve.stroke(graphics, curve, palette::accentCyan, kCurvePasses);
 }
 
 /// The frame's curve through the sorted positions (at least two).
@@ -308,13 +302,14 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = frameCurve(frame, positions);
-        // The area and the curve move every frame: coarser anti-aliasing halves their cost and
-        // looks the same (the area's top edge lies under the curve's glow).
+        // The area moves every frame: coarser anti-aliasing halves its cost and looks the same
+        // (its top edge lies under the curve's glow). The curve's three passes are one
+        // composite through a mask, cheaper than three strokes.
         graphics.save();
         graphics.setFastAntialias(true);
         drawArea(graphics, frame.layers, geometry, positions, curve);
-        drawCurve(graphics, curve);
         graphics.restore();
+        drawCurve(graphics, frame.layers, curve);
         drawParticles(graphics, frame, positions);
     }
     drawHandles(graphics, frame);

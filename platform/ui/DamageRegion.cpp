@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "DamageRegion.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace mirel::ui {
@@ -12,6 +14,18 @@ bool touches(Rect a, Rect b) {
 }
 double areaOf(Rect r) { return r.width * r.height; }
 } // namespace
+
+std::vector<Rect> DamageRegion::pixels(double scale, int pixelWidth, int pixelHeight) const {
+    std::vector<Rect> result;
+    for (const Rect& area : mRects) {
+        const double left = std::clamp(std::floor(area.x * scale), 0.0, double(pixelWidth));
+        const double top = std::clamp(std::floor(area.y * scale), 0.0, double(pixelHeight));
+        const double right = std::clamp(std::ceil((area.x + area.width) * scale), left, double(pixelWidth));
+        const double bottom = std::clamp(std::ceil((area.y + area.height) * scale), top, double(pixelHeight));
+        if (right > left && bottom > top) result.push_back({left, top, right - left, bottom - top});
+    }
+    return result;
+}
 
 void DamageRegion::add(Rect area) {
     if (!(area.width > 0.0) || !(area.height > 0.0)) return;

@@ -25,6 +25,9 @@ public:
     bool empty() const { return mRects.empty(); }
     /// At most kMaxRects rectangles, none overlapping or touching another.
     const std::vector<Rect>& rects() const { return mRects; }
+    /// The rectangles (in points) in whole device pixels at `scale` pixels per point, widened
+    /// outward and cut to a window of `pixelWidth` by `pixelHeight`; the empty ones left out.
+    std::vector<Rect> pixels(double scale, int pixelWidth, int pixelHeight) const;
 
 private:
     void mergeTouching();

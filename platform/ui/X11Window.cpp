@@ -125,8 +125,6 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
-    Rect inPixels(Rect points) const;
-    std::vector<Rect> damagedPixels() const;
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -204,25 +202,6 @@ void X11Window::destroyBuffers() {
     mWindowSurface = nullptr;
 }
 
-/// `points` in whole pixels of the window, cut to the window.
-Rect X11Window::inPixels(Rect points) const {
-    const double left = std::clamp(std::floor(points.x * mScale), 0.0, double(mPixelWidth));
-    const double top = std::clamp(std::floor(points.y * mScale), 0.0, double(mPixelHeight));
-    const double right = std::clamp(std::ceil((points.x + points.width) * mScale), left, double(mPixelWidth));
-    const double bottom = std::clamp(std::ceil((points.y + points.height) * mScale), top, double(mPixelHeight));
-    return {left, top, right - left, bottom - top};
-}
-
-/// The damaged rectangles in whole pixels of the window, the empty ones left out.
-std::vector<Rect> X11Window::damagedPixels() const {
-    std::vector<Rect> pixels;
-    for (const Rect& area : mDamage.rects()) {
-        const Rect each = inPixels(area);
-        if (each.width > 0.0 && each.height > 0.0) pixels.push_back(each);
-    }
-    return pixels;
-}
-
 // Only the damaged parts are drawn and sent: the back buffer keeps the rest from earlier frames
 // (a new back buffer is damaged whole, see `resized` and Expose).
 void X11Window::paintIfNeeded() {
@@ -230,8 +209,8 @@ void X11Window::paintIfNeeded() {
     mNeedsPaint = false;
     const bool fresh = !mBackBuffer;
     ensureBuffers();
-    const std::vector<Rect> pixels =
-        fresh ? std::vector<Rect>{{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)}} : damagedPixels();
+    const std::vector<Rect> pixels = fresh ? std::vector<Rect>{{0.0, 0.0, double(mPixelWidth), double(mPixelHeight)}}
+                                           : mDamage.pixels(mScale, mPixelWidth, mPixelHeight);
     mDamage.clear();
     if (pixels.empty()) return;
     cairo_t* back = cairo_create(mBackBuffer);

@@ -5,17 +5,16 @@
 // one gesture, the classification poll while on screen, the overlays with their dimmers, and
 // the dirty marker on the preset button; and that drawing only what it reports changed keeps
 // the window's pixels what a whole drawing gives.
-#include "DamageRegion.h"
 #include "FakeEditorAudioUnit.h"
 #include "ManualScheduler.h"
 #include "MirelCurveConstants.h"
 #include "MirelExtensionMainView.h"
+#include "OffscreenWindow.h"
 #include "ObservableAUParameter.h"
 #include "PointerRouter.h"
 #include "PresetBrowserView.h"
 #include "PresetSaveDialog.h"
 #include "SortedCurve.h"
-#include "ViewDrawing.h"
 #include "Window.h"
 #include "../plugin/TemporaryDirectory.h"
 
@@ -37,61 +36,6 @@ struct ModeEvent {
     AUValue value;
     Type type;
     friend bool operator==(const ModeEvent&, const ModeEvent&) = default;
-};
-
-/// A window without a display: it keeps a back buffer and, like the X11 window, draws into it
-/// only the rectangles its views reported changed.
-class BackBufferWindow final : public ui::Window {
-public:
-    explicit BackBufferWindow(ui::Size size)
-        : mSize(size),
-          mBuffer(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {}
-    ~BackBufferWindow() override {
-        if (mRoot) attachRootView(*mRoot, nullptr);
-        cairo_surface_destroy(mBuffer);
-    }
-
-    void setRootView(std::shared_ptr<ui::View> root) override {
-        mRoot = std::move(root);
-        attachRootView(*mRoot, this);
-        mRoot->setFrame({0.0, 0.0, mSize.width, mSize.height});
-        invalidate();
-    }
-    /// Draws the damaged rectangles, in whole pixels, as the X11 window does.
-    void paint() {
-        std::vector<ui::Rect> pixels;
-        for (const ui::Rect& r : mDamage.rects()) {
-            const double left = std::max(0.0, std::floor(r.x)), top = std::max(0.0, std::floor(r.y));
-            const double right = std::min(mSize.width, std::ceil(r.x + r.width));
-            const double bottom = std::min(mSize.height, std::ceil(r.y + r.height));
-            if (right > left && bottom > top) pixels.push_back({left, top, right - left, bottom - top});
-        }
-        mDamage.clear();
-        if (pixels.empty()) return;
-        cairo_t* context = cairo_create(mBuffer);
-        ui::drawViewTree(*mRoot, context, 1.0, pixels);
-        cairo_destroy(context);
-        cairo_surface_flush(mBuffer);
-    }
-    cairo_surface_t* buffer() const { return mBuffer; }
-
-    ui::View* rootView() const override { return mRoot.get(); }
-    void show() override {}
-    void close() override {}
-    bool isOpen() const override { return true; }
-    unsigned long nativeHandle() const override { return 0; }
-    double scale() const override { return 1.0; }
-    void invalidate() override { invalidate({0.0, 0.0, mSize.width, mSize.height}); }
-    void invalidate(ui::Rect area) override { mDamage.add(area); }
-    void setCursor(ui::Cursor) override {}
-    void setClipboardText(const std::string&) override {}
-    void requestClipboardText(std::function<void(const std::string&)>) override {}
-
-private:
-    ui::Size mSize;
-    cairo_surface_t* mBuffer;
-    std::shared_ptr<ui::View> mRoot;
-    ui::DamageRegion mDamage;
 };
 
 /// Pixels that differ between two images of the same size.
@@ -349,7 +293,7 @@ TEST_F(MainViewTest, DrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing) {
     for (const auto& parameter : unit->tree->allParameters())
         if (parameter->identifier() == "lfoDepth") parameter->setValue(60.0f); // a deep bulge: a tall band
     auto view = makeView(unit);
-    BackBufferWindow window({MirelExtensionMainView::width, MirelExtensionMainView::height});
+    ui::OffscreenWindow window({MirelExtensionMainView::width, MirelExtensionMainView::height});
     window.setRootView(view);
     view->appear();
     double seconds = 10.0;

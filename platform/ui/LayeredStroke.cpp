@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "LayeredStroke.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace mirel::ui {
+
+namespace {
+/// From a pixel's corner to its centre; also half the width of the anti-aliased edge.
+constexpr double kHalfPixel = 0.5;
+constexpr double kFullAlpha = 255.0;
+/// Steps per device pixel of the table of alphas by distance: where the alpha bends between
+/// two steps, the straight line between them strays from it by at most a quarter of the
+/// steepest change over a step (255 / 64), one level of alpha at worst.
+constexpr double kTableStepsPerPixel = 64.0;
+/// A pixel's squared distance before any segment reached it.
+constexpr float kFar = std::numeric_limits<float>::infinity();
+
+double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+
+/// The squared distance from `p` to the segment from `from` along `along` (of squared length
+/// `lengthSquared`).
+double squaredDistance(Point p, Point from, Point along, double lengthSquared) {
+    const Point toP = minus(p, from);
+    const double t = lengthSquared > 0.0 ? std::clamp(dot(toP, along) / lengthSquared, 0.0, 1.0) : 0.0;
+    const Point apart{toP.x - t * along.x, toP.y - t * along.y};
+    return dot(apart, apart);
+}
+
+} // namespace
+
+void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes) {
+    cairo_t* context = graphics.native();
+    measure(context, colour, passes);
+    if (!(mReach > kHalfPixel)) return;
+    flattenToPixels(context, path, mTransform, mSegments);
+    const PixelBox box = paintedPixels(context);
+    if (box.empty()) return;
+    ensureBuffers(box);
+    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
+    unsigned char* mask = mMask.prepare(box);
+    writeAlphas(box, mask);
+    mMask.written();
+    cairo_save(context);
+    cairo_set_source_rgb(context, colour.r, colour.g, colour.b);
+    mMask.composite(context, box);
+    cairo_restore(context);
+    clearMask(mask);
+    mMask.written();
+}
+
+void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const StrokePass> passes) {
+    mTransform = PixelTransform::of(context);
+    const double widthScale = mTransform.lengthScale();
+    mPasses.clear();
+    mReach = 0.0;
+    for (const StrokePass& pass : passes) {
+        if (!(pass.width > 0.0) || !(pass.opacity * colour.a > 0.0)) continue;
+        mPasses.push_back({pass.width * widthScale / 2.0, std::min(1.0, pass.opacity * colour.a)});
+        mReach = std::max(mReach, mPasses.back().halfWidth + kHalfPixel);
+    }
+    // One more step past the reach, for the last step's interpolation.
+    mAlphas.resize(size_t(std::ceil(mReach * kTableStepsPerPixel)) + 2);
+    for (size_t step = 0; step < mAlphas.size(); ++step)
+        mAlphas[step] = float(alphaAt(double(step) / kTableStepsPerPixel));
+}
+
+// Pixels whose centres lie within the reach of the segments' bounds, inside the clip's extents.
+PixelBox LayeredStroke::paintedPixels(cairo_t* context) const {
+    if (mSegments.empty()) return {};
+    double left = mSegments[0].from.x, right = left, top = mSegments[0].from.y, bottom = top;
+    for (const PixelSegment& segment : mSegments) {
+        left = std::min({left, segment.from.x, segment.to.x});
+        right = std::max({right, segment.from.x, segment.to.x});
+        top = std::min({top, segment.from.y, segment.to.y});
+        bottom = std::max({bottom, segment.from.y, segment.to.y});
+    }
+    const auto firstCentre = [](double from) { return int(std::ceil(from - kHalfPixel)); };
+    const auto pastLastCentre = [](double to) { return int(std::floor(to - kHalfPixel)) + 1; };
+    const PixelBox reached{firstCentre(left - mReach), firstCentre(top - mReach), pastLastCentre(right + mReach),
+                           pastLastCentre(bottom + mReach)};
+    return reached.within(clipPixels(context, mTransform));
+}
+
+void LayeredStroke::ensureBuffers(const PixelBox& box) {
+    const size_t pixels = size_t(box.width()) * size_t(box.height());
+    if (mDistances.size() < pixels) mDistances.resize(pixels, kFar);
+    mRuns.clear();
+}
+
+double LayeredStroke::alphaAt(double distance) const {
+    double clear = 1.0;
+    for (const DevicePass& pass : mPasses)
+        clear *= 1.0 - pass.opacity * std::clamp(pass.halfWidth + kHalfPixel - distance, 0.0, 1.0);
+    return (1.0 - clear) * kFullAlpha;
+}
+
+unsigned char LayeredStroke::tableAlphaAt(double distance) const {
+    const double place = distance * kTableStepsPerPixel;
+    const size_t step = size_t(place);
+    const double alpha = mAlphas[step] + (place - double(step)) * (mAlphas[step + 1] - mAlphas[step]);
+    return static_cast<unsigned char>(alpha + kHalfPixel);
+}
+
+// Row by row over the segment's rows within reach, and in each row only over the columns
+// within reach of the part of the segment that lies within reach of the row.
+void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox& box) {
+    const Point along = minus(segment.to, segment.from);
+    const double lengthSquared = dot(along, along);
+    const int width = box.right - box.left;
+    const int firstRow = std::max(box.top, int(std::ceil(std::min(segment.from.y, segment.to.y) - mReach - kHalfPixel)));
+    const int lastRow = std::min(box.bottom - 1, int(std::floor(std::max(segment.from.y, segment.to.y) + mReach - kHalfPixel)));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double centreY = row + kHalfPixel;
+        double first = 0.0, last = 1.0;
+        if (along.y != 0.0) {
+            const double above = (centreY - mReach - segment.from.y) / along.y;
+            const double below = (centreY + mReach - segment.from.y) / along.y;
+            first = std::max(first, std::min(above, below));
+            last = std::min(last, std::max(above, below));
+            if (first > last) continue;
+        }
+        const double startX = segment.from.x + first * along.x, endX = segment.from.x + last * along.x;
+        const int firstColumn = std::max(box.left, int(std::ceil(std::min(startX, endX) - mReach - kHalfPixel)));
+        const int lastColumn = std::min(box.right - 1, int(std::floor(std::max(startX, endX) + mReach - kHalfPixel)));
+        if (firstColumn > lastColumn) continue;
+        mRuns.push_back({row - box.top, firstColumn - box.left, lastColumn - box.left});
+        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const float squared =
+                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, lengthSquared));
+            distances[column] = std::min(distances[column], squared);
+        }
+    }
+}
+
+// Turns the distances of the pixels the segments reached into alphas, and leaves the distances
+// far again for the next stroke (and for the runs that overlap one already done).
+void LayeredStroke::writeAlphas(const PixelBox& box, unsigned char* mask) {
+    const size_t stride = size_t(mMask.stride());
+    const size_t width = size_t(box.right - box.left);
+    const double reachSquared = mReach * mReach;
+    for (const Run& run : mRuns) {
+        float* distances = mDistances.data() + size_t(run.row) * width;
+        unsigned char* alphas = mask + size_t(run.row) * stride;
+        for (int column = run.first; column <= run.last; ++column) {
+            const double squared = distances[column];
+            if (squared == kFar) continue;
+            distances[column] = kFar;
+            if (squared < reachSquared) alphas[column] = tableAlphaAt(std::sqrt(squared));
+        }
+    }
+}
+
+void LayeredStroke::clearMask(unsigned char* mask) {
+    const size_t stride = size_t(mMask.stride());
+    for (const Run& run : mRuns)
+        std::memset(mask + size_t(run.row) * stride + size_t(run.first), 0, size_t(run.last - run.first + 1));
+}
+
+} // namespace mirel::ui
