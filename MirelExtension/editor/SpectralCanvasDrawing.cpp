@@ -29,8 +29,8 @@ constexpr double kMaxTintOpacity = 0.08;
 /// The editor assumes the kernel's frame at the default sample rate when it maps the snapshot's
 /// bins to frequencies, whatever the audio unit's sample rate.
 constexpr float kBinsPerHertz = float(kFrameSize) / float(kDefaultSampleRate);
-/// How far the stroked breathing curve may stray from its samples, in points: well under what
-/// the coarse anti-aliasing shows, while the gently bent stretches need far fewer pieces.
+/// How far the stroked breathing curve may stray from its samples, in points: a tenth of a
+/// point, unseen, while the gently bent stretches need far fewer pieces.
 constexpr double kCurveFlatnessTolerance = 0.1;
 /// Room around a shape's outline for its anti-aliased edge, in points: at one device pixel per
 /// point or more, as far as the curve's layered stroke paints past its widest pass.

@@ -117,17 +117,16 @@ constexpr Polynomial<8> kAtanOverU{{0.9999999999992447, -0.33333333276922494, 0.
                                      0.06974197686595265, -0.03765510601291402}};
 
 /// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
-template <typename Coefficients>
-inline Doubles horner(const Coefficients& series, Doubles z) noexcept {
-    constexpr int count = sizeof(series.c) / sizeof(double);
+template <int count>
+inline Doubles horner(const Polynomial<count>& polynomial, Doubles z) noexcept {
     // Even and odd coefficients as two independent chains in z^2 (shorter dependency chains).
     const Doubles z2 = z * z;
-    Doubles even = Doubles{} + series.c[(count - 1) / 2 * 2];
-    Doubles odd = Doubles{} + series.c[(count - 2) / 2 * 2 + 1];
+    Doubles even = Doubles{} + polynomial.c[(count - 1) / 2 * 2];
+    Doubles odd = Doubles{} + polynomial.c[(count - 2) / 2 * 2 + 1];
 #pragma GCC unroll 16
-    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + series.c[n];
+    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + polynomial.c[n];
 #pragma GCC unroll 16
-    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = odd * z2 + series.c[n];
+    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = odd * z2 + polynomial.c[n];
     return even + z * odd;
 }
 
