@@ -186,12 +186,10 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
 }
 
 void MirelExtensionDSPKernel::analyse(ChannelState& ch, float* mag, float* phase) noexcept {
-    // Unroll the ring oldest first, window, transform, polar form.
+    // The ring oldest first and windowed, transform, polar form.
     float* work = mFFTWorkBuf.get();
-    const float* window = mWindow.get();
     RealFFT::Complex* spectrum = mFFTSpectrum.get();
-    ch.rings.unrollInput(work);
-    for (int k = 0; k < kFrameSize; ++k) work[k] *= window[k];
+    ch.rings.windowedInput(mWindow.get(), work, *mSpectrumRoutines);
     mFFTSetup->forward(work, spectrum);
 
     mSpectrumRoutines->toPolar(spectrum, mag, phase);
@@ -207,11 +205,12 @@ void MirelExtensionDSPKernel::analyse(ChannelState& ch, float* mag, float* phase
 void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     ChannelState& ch = *mChannels[channel];
     float* work = mFFTWorkBuf.get();
-    const float* window = mWindow.get();
     RealFFT::Complex* spectrum = mFFTSpectrum.get();
     float* mag = mScratchMag.get();
     float* phase = mScratchPhase.get();
-    float* outMag = mScratchOutMag.get();
+    // The mode's magnitudes go straight into the channel's feedback memory: the delay stage reads
+    // the last frame's from there before anything of this frame is written to it.
+    float* outMag = ch.feedbackMag.data();
     float* outPhase = mScratchOutPhase.get();
 
     const auto mode = static_cast<SpectralMode>(mMode.load());
@@ -242,10 +241,7 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     spectrum[0] = {outMag[0] * std::cos(outPhase[0]), 0.0f};
     spectrum[kBinCount - 1] = {outMag[kBinCount - 1] * std::cos(outPhase[kBinCount - 1]), 0.0f};
     mFFTSetup->inverse(spectrum, work);
-    for (int k = 0; k < kFrameSize; ++k) work[k] = (work[k] * kInverseScale) * window[k];
-    ch.rings.overlapAdd(work, kOverlapAddGain);
-
-    std::memcpy(ch.feedbackMag.data(), outMag, kBinCount * sizeof(float));
+    ch.rings.overlapAdd(work, mWindow.get(), kInverseScale, kOverlapAddGain, *mSpectrumRoutines);
 
     if (classifying && channel == 0) {
         mClassificationSnapshot.back() = ch.binClassification;

@@ -4,6 +4,7 @@
 
 #include "KernelConstants.h"
 #include "RingPieces.h"
+#include "SpectrumRoutines.h"
 
 #include <algorithm>
 #include <array>
@@ -56,22 +57,21 @@ public:
         return y;
     }
 
-    /// The last 2048 input samples into `frame`, oldest first (the newest at 2047).
-    void unrollInput(float* frame) const noexcept {
+    /// The last 2048 input samples, oldest first (the newest at 2047), each times the value of
+    /// `window` at its place in the frame, into `frame`.
+    void windowedInput(const float* window, float* frame, const SpectrumRoutines& routines) const noexcept {
         const int untilWrap = kFrameSize - inputWritePos;
-        std::memcpy(frame, inputRing.data() + inputWritePos, untilWrap * sizeof(float));
-        std::memcpy(frame + untilWrap, inputRing.data(), inputWritePos * sizeof(float));
+        routines.applyWindow(inputRing.data() + inputWritePos, window, frame, untilWrap);
+        routines.applyWindow(inputRing.data(), window + untilWrap, frame + untilWrap, inputWritePos);
     }
 
-    /// Adds `frame` (2048 samples) times `gain` into the output ring from the read position on,
-    /// in the two runs the ring wraps into.
-    void overlapAdd(const float* frame, float gain) noexcept {
+    /// Adds `frame` (2048 samples) times `scale`, `window` and `gain` into the output ring from the
+    /// read position on, in the two runs the ring wraps into.
+    void overlapAdd(const float* frame, const float* window, float scale, float gain,
+                    const SpectrumRoutines& routines) noexcept {
         const int untilWrap = kFrameSize - outputReadPos;
-        float* fromReadPos = outputRing.data() + outputReadPos;
-        for (int k = 0; k < untilWrap; ++k) fromReadPos[k] = fromReadPos[k] + frame[k] * gain;
-        float* ringStart = outputRing.data();
-        const float* afterWrap = frame + untilWrap;
-        for (int k = 0; k < outputReadPos; ++k) ringStart[k] = ringStart[k] + afterWrap[k] * gain;
+        routines.addWindowed(outputRing.data() + outputReadPos, frame, window, scale, gain, untilWrap);
+        routines.addWindowed(outputRing.data(), frame + untilWrap, window + untilWrap, scale, gain, outputReadPos);
     }
 
     /// Takes `samples` into the input ring as `pushRun` would, without counting them towards a hop

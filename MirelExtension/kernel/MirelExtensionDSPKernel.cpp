@@ -33,8 +33,7 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
         mFFTWorkBuf = allocateAligned<float>(kFrameSize);
         mFFTSpectrum = allocateAligned<RealFFT::Complex>(kBinCount);
         mBinDelayHops = allocateAligned<float>(kBinCount);
-        for (auto* scratch : {&mScratchMag, &mScratchPhase, &mScratchOutMag, &mScratchOutPhase,
-                              &mScratchDelayMag, &mScratchDelayPhase}) {
+        for (auto* scratch : {&mScratchMag, &mScratchPhase, &mScratchOutPhase, &mScratchDelayMag}) {
             *scratch = allocateAligned<float>(kBinCount);
         }
     }
@@ -136,8 +135,8 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
 void MirelExtensionDSPKernel::deallocate() {
     mFFTSetup = nullptr;
     for (auto& channel : mChannels) channel.reset();
-    for (auto* array : {&mWindow, &mFFTWorkBuf, &mBinDelayHops, &mScratchMag, &mScratchPhase,
-                        &mScratchOutMag, &mScratchOutPhase, &mScratchDelayMag, &mScratchDelayPhase}) {
+    for (auto* array : {&mWindow, &mFFTWorkBuf, &mBinDelayHops, &mScratchMag, &mScratchPhase, &mScratchOutPhase,
+                        &mScratchDelayMag}) {
         array->reset();
     }
     mFFTSpectrum.reset();

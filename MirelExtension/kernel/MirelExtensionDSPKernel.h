@@ -104,8 +104,8 @@ private:
     AlignedArray<RealFFT::Complex> mFFTSpectrum; // kBinCount, the transform's half spectrum
     AlignedArray<float> mBinDelayHops;       // kBinCount
     AlignedArray<float> mScratchMag, mScratchPhase;           // analysis result
-    AlignedArray<float> mScratchOutMag, mScratchOutPhase;     // mode result
-    AlignedArray<float> mScratchDelayMag, mScratchDelayPhase; // scatter's delay stage
+    AlignedArray<float> mScratchOutPhase;                     // mode result (its magnitudes: the channel's feedback)
+    AlignedArray<float> mScratchDelayMag;                     // scatter's delay stage
     std::array<std::unique_ptr<ChannelState>, kMaxChannels> mChannels;
 
     // ---- Hand-offs ----------------------------------------------------------------------

@@ -64,9 +64,9 @@ void MirelExtensionDSPKernel::shuffleScatterMap(int32_t* map, int n, int count, 
 
 void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
                   const float* phase, float* outMag, float* outPhase) noexcept {
+    // Phases stay with their own bin: the delay stage's are the output's.
     float* dMag = kernel.mScratchDelayMag.get();
-    float* dPhase = kernel.mScratchDelayPhase.get();
-    applyDelay(kernel, channel, mag, phase, dMag, dPhase);
+    applyDelay(kernel, channel, mag, phase, dMag, outPhase);
 
     const float s = kernel.mScatterSpeed;
     const int32_t old = channel.scatterHopCounter;
@@ -97,7 +97,6 @@ void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const 
         const float a = shares[k];
         outMag[k] = dMag[k] * (1.0f - a) + kTilt[k] * (a * borrowed[k]);
     }
-    std::copy_n(dPhase, kBinCount, outPhase); // phases stay with their own bin
 }
 
 } // namespace mirel

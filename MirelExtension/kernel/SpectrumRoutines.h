@@ -41,6 +41,13 @@ struct SpectrumRoutines {
     void (*readDelayLines)(const float* magnitudes, const float* phases, int32_t writeSlot,
                            const float* binDelayHops, const float* delayScale, float lfoHops,
                            float* outMag, float* outPhase) noexcept;
+    /// out[n] = samples[n] x window[n] for n < count: the analysis window, over one piece of the
+    /// input ring.
+    void (*applyWindow)(const float* samples, const float* window, float* out, int32_t count) noexcept;
+    /// accumulator[n] <- accumulator[n] + ((samples[n] x scale) x window[n]) x gain for n < count:
+    /// the synthesis window and the overlap-add, over one piece of the output ring.
+    void (*addWindowed)(float* accumulator, const float* samples, const float* window, float scale, float gain,
+                        int32_t count) noexcept;
 };
 
 /// The widest path this processor runs.

@@ -549,7 +549,19 @@ void readDelayLines(const float* magnitudes, const float* phases, int32_t writeS
     }
 }
 
-constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines};
+// ---- Windows ---------------------------------------------------------------------------------
+
+void applyWindow(const float* samples, const float* window, float* out, int32_t count) noexcept {
+    for (int32_t n = 0; n < count; ++n) out[n] = samples[n] * window[n];
+}
+
+void addWindowed(float* accumulator, const float* samples, const float* window, float scale, float gain,
+                 int32_t count) noexcept {
+    for (int32_t n = 0; n < count; ++n) accumulator[n] = accumulator[n] + ((samples[n] * scale) * window[n]) * gain;
+}
+
+constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines,
+                                             applyWindow, addWindowed};
 
 } // namespace
 } // namespace mirel
