@@ -99,11 +99,11 @@ inline Longs signBits(Doubles v) noexcept { return reinterpret_cast<Longs>(v) & 
 // ---- atan2 -----------------------------------------------------------------------------------
 
 // The polynomials here and below are near-minimax fits in the square z of their argument
-// (Chebyshev fits, made with mpmath's chebyfit at 50 digits): eight or six coefficients reach
-// what a Taylor series needs thirteen or seven for. Their largest errors, with the coefficients
-// rounded to doubles, lie a thousand times and more below single precision's rounding step, so
-// the float results are the correctly rounded ones but for values within about 1e-12 of a
-// rounding boundary.
+// (Chebyshev fits, made with mpmath's chebyfit at 50 digits), as short as single precision
+// allows: their largest relative errors, with the coefficients rounded to doubles (6.3e-10,
+// 4.8e-12 and 6.7e-11), lie at least 90 times below single precision's finest rounding step
+// (6e-8). So every float result is within one unit in the last place, and it is the correctly
+// rounded one but for values within about 1e-9 (relative) of a rounding boundary.
 
 /// The coefficients of a polynomial in z, constant term first.
 template <int count>
@@ -111,10 +111,9 @@ struct Polynomial {
     double c[count];
 };
 
-/// atan(u) / u for z = u^2 in [0, tan(pi/8)^2]: relative error below 7.6e-13.
-constexpr Polynomial<8> kAtanOverU{{0.9999999999992447, -0.33333333276922494, 0.19999993053555815,
-                                     -0.14285386553752139, 0.11103456908947464, -0.08992552906150912,
-                                     0.06974197686595265, -0.03765510601291402}};
+/// atan(u) / u for z = u^2 in [0, tan(pi/8)^2]: relative error below 6.3e-10.
+constexpr Polynomial<6> kAtanOverU{{0.9999999993712282, -0.33333306893048514, 0.19998183041083206,
+                                     -0.14239532669648974, 0.10569828806414448, -0.06026305227658459}};
 
 /// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
 template <int count>
@@ -164,12 +163,12 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 // Adding this rounds a double below 2^51 to an integer and leaves the integer in the low bits.
 constexpr double kRoundingShift = 0x1.8p52;
 
-/// sin(r) / r for z = r^2 in [0, (pi/4)^2]: relative error below 4.8e-15.
-constexpr Polynomial<6> kSinOverR{{0.9999999999999957, -0.16666666666616686, 0.00833333332387815,
-                                    -0.0001984126329839051, 2.7555271893389817e-06, -2.475655877198039e-08}};
-/// cos(r) for z = r^2 in [0, (pi/4)^2]: error below 7.9e-14.
-constexpr Polynomial<6> kCosine{{0.9999999999999444, -0.49999999999351113, 0.04166666654391119,
-                                    -0.0013888880393776424, 2.4798928755323667e-05, -2.717342984102282e-07}};
+/// sin(r) / r for z = r^2 in [0, (pi/4)^2]: relative error below 4.8e-12.
+constexpr Polynomial<5> kSinOverR{{0.9999999999956731, -0.16666666631591165, 0.00833332878245888,
+                                    -0.000198392022122311, 2.7173456841089953e-06}};
+/// cos(r) for z = r^2 in [0, (pi/4)^2]: relative error below 6.7e-11.
+constexpr Polynomial<5> kCosine{{0.9999999999524894, -0.4999999961485761, 0.041666616692532826,
+                                  -0.0013886617999647076, 2.4379831251175367e-05}};
 
 struct SinCos {
     Doubles sin, cos;
@@ -196,6 +195,19 @@ inline SinCos sinCosOf(Doubles x) noexcept {
 constexpr int kVectorBins = kBinCount - 1; // bins 0 ... 1023, a whole number of vectors
 static_assert(kVectorBins % kLanes == 0);
 
+/// The phases of eight bins of which one has a NaN or infinite part, by the maths library. Out
+/// of line and marked rare, so that the vector loop around it keeps its values in registers.
+[[gnu::noinline, gnu::cold]] void phasesOneByOne(const RealFFT::Complex* bins, float* phase) noexcept {
+    for (int i = 0; i < kLanes; ++i) phase[i] = std::atan2(bins[i].imag(), bins[i].real());
+}
+
+/// Eight bins' rectangular form when one phase lies beyond the quick range, by the maths
+/// library (out of line and rare, as above).
+[[gnu::noinline, gnu::cold]] void rectangularOneByOne(const float* mag, const float* phase,
+                                                      RealFFT::Complex* bins) noexcept {
+    for (int i = 0; i < kLanes; ++i) bins[i] = {mag[i] * std::cos(phase[i]), mag[i] * std::sin(phase[i])};
+}
+
 void toPolar(const RealFFT::Complex* spectrum, float* mag, float* phase) noexcept {
     const float* interleaved = reinterpret_cast<const float*>(spectrum);
     for (int k = 0; k < kVectorBins; k += kLanes) {
@@ -207,7 +219,7 @@ void toPolar(const RealFFT::Complex* spectrum, float* mag, float* phase) noexcep
 
         const Ints8 unusual = ~((re - re == 0.0f) & (im - im == 0.0f)); // NaN or infinite
         if (anyLane(unusual)) {
-            for (int i = 0; i < kLanes; ++i) phase[k + i] = std::atan2(im[i], re[i]);
+            phasesOneByOne(spectrum + k, phase + k);
             continue;
         }
         store8(phase + k, narrow(atan2Of(widen(im), widen(re))));
@@ -219,20 +231,14 @@ void toRectangular(const float* mag, const float* phase, RealFFT::Complex* spect
     for (int k = 0; k < kVectorBins; k += kLanes) {
         const Floats8 m = load8(mag + k);
         const Floats8 p = load8(phase + k);
-        Floats8 cosines, sines;
         const Ints8 inRange = (p >= -kLargestQuickPhase) & (p <= kLargestQuickPhase);
         if (anyLane(~inRange)) {
-            for (int i = 0; i < kLanes; ++i) {
-                cosines[i] = std::cos(p[i]);
-                sines[i] = std::sin(p[i]);
-            }
-        } else {
-            const SinCos wide = sinCosOf(widen(p));
-            cosines = narrow(wide.cos);
-            sines = narrow(wide.sin);
+            rectangularOneByOne(mag + k, phase + k, spectrum + k);
+            continue;
         }
-        const Floats8 re = m * cosines;
-        const Floats8 im = m * sines;
+        const SinCos wide = sinCosOf(widen(p));
+        const Floats8 re = m * narrow(wide.cos);
+        const Floats8 im = m * narrow(wide.sin);
         store8(interleaved + 2 * k, __builtin_shufflevector(re, im, 0, 8, 1, 9, 2, 10, 3, 11));
         store8(interleaved + 2 * k + kLanes, __builtin_shufflevector(re, im, 4, 12, 5, 13, 6, 14, 7, 15));
     }

@@ -63,6 +63,9 @@ TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameO
         const auto spectrum = testSpectrum(seed);
         std::vector<float> mag[kPathCount], phase[kPathCount];
         std::vector<RealFFT::Complex> back[kPathCount];
+        // With unit magnitudes the rectangular form is the cosines and sines themselves.
+        const std::vector<float> ones(kBinCount, 1.0f);
+        std::vector<RealFFT::Complex> unit(kBinCount);
         for (int p = 0; p < kPathCount; ++p) {
             mag[p].resize(kBinCount);
             phase[p].resize(kBinCount);
@@ -71,6 +74,7 @@ TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameO
             routines.toPolar(spectrum.data(), mag[p].data(), phase[p].data());
             routines.toRectangular(mag[p].data(), phase[p].data(), back[p].data());
         }
+        spectrumRoutines(kPaths[0]).toRectangular(ones.data(), phase[0].data(), unit.data());
         for (int k = 0; k < kBinCount - 1; ++k) {
             const float re = spectrum[k].real();
             const float im = spectrum[k].imag();
@@ -81,14 +85,51 @@ TEST(SpectrumRoutines, PolarAndRectangularFormsAreExactOrWithinOneUlpAndTheSameO
                 ASSERT_EQ(std::signbit(phase[0][k]), std::signbit(im)) << "bin " << k;
             }
             const double p = phase[0][k];
-            ASSERT_LE(ulpsApart(back[0][k].real(), mag[0][k] * static_cast<float>(std::cos(p))), 1) << "bin " << k;
-            ASSERT_LE(ulpsApart(back[0][k].imag(), mag[0][k] * static_cast<float>(std::sin(p))), 1) << "bin " << k;
+            ASSERT_LE(ulpsApart(unit[k].real(), static_cast<float>(std::cos(p))), 1) << "bin " << k;
+            ASSERT_LE(ulpsApart(unit[k].imag(), static_cast<float>(std::sin(p))), 1) << "bin " << k;
+            ASSERT_EQ(back[0][k], (RealFFT::Complex{mag[0][k] * unit[k].real(), mag[0][k] * unit[k].imag()}))
+                << "bin " << k;
 
             for (int p = 1; p < kPathCount; ++p) {
                 ASSERT_EQ(std::memcmp(&mag[0][k], &mag[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
                 ASSERT_EQ(std::memcmp(&phase[0][k], &phase[p][k], sizeof(float)), 0) << "path " << p << " bin " << k;
                 ASSERT_EQ(std::memcmp(&back[0][k], &back[p][k], sizeof(RealFFT::Complex)), 0)
                     << "path " << p << " bin " << k;
+            }
+        }
+    }
+}
+
+TEST(SpectrumRoutines, SinesAndCosinesAreWithinOneUlpOverThePhasesTheKernelMakes) {
+    // A spread over [-pi, pi] and beyond, and every float near the multiples of pi/4 up to pi,
+    // where the reduction to a quarter turn changes quadrant or polynomial.
+    std::vector<float> phases;
+    for (uint32_t bits = 0; bits <= 0x40A00000u; bits += 4093) { // up to 5
+        phases.push_back(fromBits(bits));
+        phases.push_back(-fromBits(bits));
+    }
+    for (int eighth = 1; eighth <= 4; ++eighth) {
+        for (float sign : {1.0f, -1.0f}) {
+            float below = sign * static_cast<float>(eighth * M_PI / 4.0), above = below;
+            for (int i = 0; i < 300; ++i) {
+                phases.push_back(below);
+                phases.push_back(above);
+                below = std::nextafter(below, 0.0f);
+                above = std::nextafter(above, sign * INFINITY);
+            }
+        }
+    }
+    phases.resize((phases.size() + kBinCount - 1) / kBinCount * kBinCount, 0.0f);
+    const std::vector<float> ones(kBinCount, 1.0f);
+    std::vector<RealFFT::Complex> unit(kBinCount);
+    for (VectorPath path : kPaths) {
+        for (size_t start = 0; start < phases.size(); start += kBinCount) {
+            const float* phase = phases.data() + start;
+            spectrumRoutines(path).toRectangular(ones.data(), phase, unit.data());
+            for (int k = 0; k < kBinCount - 1; ++k) {
+                const double p = phase[k];
+                ASSERT_LE(ulpsApart(unit[k].real(), static_cast<float>(std::cos(p))), 1) << "phase " << p;
+                ASSERT_LE(ulpsApart(unit[k].imag(), static_cast<float>(std::sin(p))), 1) << "phase " << p;
             }
         }
     }
