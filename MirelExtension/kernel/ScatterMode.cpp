@@ -82,21 +82,13 @@ void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const 
     const float amount = s * kLargestBorrowedShare;
     const float sensitivity = kernel.mSourceSensitivity;
     const bool classified = MirelExtensionDSPKernel::classifies(sensitivity);
-    // The borrowed magnitudes first (a pass of indexed loads), then the arithmetic in loops
-    // without branches, which the compiler vectorises.
-    std::array<float, kBinCount> borrowed;
-    for (int k = 0; k < kBinCount; ++k) borrowed[k] = dMag[channel.scatterMap[k]];
     std::array<float, kBinCount> shares;
     if (classified) {
         const float* rating = channel.binClassification.data();
         for (int k = 0; k < kBinCount; ++k) shares[k] = amount * (1.0f - sensitivity * (1.0f - rating[k]));
-    } else {
-        shares.fill(amount);
     }
-    for (int k = 0; k < kBinCount; ++k) {
-        const float a = shares[k];
-        outMag[k] = dMag[k] * (1.0f - a) + kTilt[k] * (a * borrowed[k]);
-    }
+    kernel.mSpectrumRoutines->borrowMagnitudes(dMag, channel.scatterMap.data(), kTilt.data(),
+                                               classified ? shares.data() : nullptr, amount, outMag);
 }
 
 } // namespace mirel

@@ -41,6 +41,10 @@ struct SpectrumRoutines {
     void (*readDelayLines)(const float* magnitudes, const float* phases, int32_t writeSlot,
                            const float* binDelayHops, const float* delayScale, float lfoHops,
                            float* outMag, float* outPhase) noexcept;
+    /// All 1025 bins of scatter's borrowing: out[k] = delayed[k] (1 - a) + tilt[k] (a delayed[map[k]]),
+    /// with a = shares[k], or `share` for every bin when `shares` is null.
+    void (*borrowMagnitudes)(const float* delayed, const int32_t* map, const float* tilt, const float* shares,
+                             float share, float* out) noexcept;
     /// out[n] = samples[n] x window[n] for n < count: the analysis window, over one piece of the
     /// input ring.
     void (*applyWindow)(const float* samples, const float* window, float* out, int32_t count) noexcept;

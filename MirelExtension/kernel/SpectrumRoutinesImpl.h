@@ -555,6 +555,27 @@ void readDelayLines(const float* magnitudes, const float* phases, int32_t writeS
     }
 }
 
+// ---- Scatter's borrowing -------------------------------------------------------------------
+
+inline float borrowedBin(const float* delayed, const int32_t* map, const float* tilt, float share, int k) noexcept {
+    return delayed[k] * (1.0f - share) + tilt[k] * (share * delayed[map[k]]);
+}
+
+void borrowMagnitudes(const float* delayed, const int32_t* map, const float* tilt, const float* shares, float share,
+                      float* out) noexcept {
+    constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
+    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+        // Lane by lane: measured faster here than a gather instruction.
+        Floats8 borrowed;
+        for (int lane = 0; lane < kLanes; ++lane) borrowed[lane] = delayed[map[k + lane]];
+        const Floats8 a = shares != nullptr ? load8(shares + k) : broadcast(share);
+        store8(out + k, load8(delayed + k) * (1.0f - a) + load8(tilt + k) * (a * borrowed));
+    }
+    for (int k = kWholeVectorBins; k < kBinCount; ++k) {
+        out[k] = borrowedBin(delayed, map, tilt, shares != nullptr ? shares[k] : share, k);
+    }
+}
+
 // ---- Windows ---------------------------------------------------------------------------------
 
 void applyWindow(const float* samples, const float* window, float* out, int32_t count) noexcept {
@@ -566,8 +587,8 @@ void addWindowed(float* accumulator, const float* samples, const float* window, 
     for (int32_t n = 0; n < count; ++n) accumulator[n] = accumulator[n] + ((samples[n] * scale) * window[n]) * gain;
 }
 
-constexpr SpectrumRoutines kSpectrumRoutines{toPolar, toRectangular, advanceWrappedPhases, readDelayLines,
-                                             applyWindow, addWindowed};
+constexpr SpectrumRoutines kSpectrumRoutines{toPolar,      toRectangular, advanceWrappedPhases, readDelayLines,
+                                             borrowMagnitudes, applyWindow,  addWindowed};
 
 } // namespace
 } // namespace mirel

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace mirel {
 namespace {
@@ -48,6 +49,64 @@ TEST(Classifier, AnOnsetIsMoreThanThreeTimesTheAverageShareOfTheRise) {
         for (int k = 0; k < c.risingBins; ++k) mag[k] = 1.0f;
         f.frame(mag);
         EXPECT_NEAR(f.channel().binClassification[0], c.onset ? 0.85f : 1.0f, 1e-6f) << c.risingBins;
+    }
+}
+
+/// The ratings after one frame of `mag` from all-1 ratings and silence before, by the definition:
+/// the rises' total summed in bin order.
+std::array<float, kBinCount> ratingsByDefinition(const std::array<float, kBinCount>& mag) {
+    float total = 0.0f;
+    for (float m : mag) total += m > 0.0f ? m : 0.0f;
+    const float inverse = total > 1e-8f ? 1.0f / total : 0.0f;
+    std::array<float, kBinCount> ratings;
+    for (int k = 0; k < kBinCount; ++k) {
+        const float share = inverse * (mag[k] > 0.0f ? mag[k] : 0.0f);
+        ratings[k] = 0.85f + (share > 3.0f / kBinCount ? 0.0f : 0.15f);
+    }
+    return ratings;
+}
+
+std::array<float, kBinCount> randomMagnitudes(uint32_t seed, float scale) {
+    std::array<float, kBinCount> mag;
+    for (float& m : mag) {
+        seed = seed * 1664525u + 1013904223u;
+        const float unit = float(seed >> 8) / float(1u << 24);
+        m = scale * unit * unit * unit; // mostly small, a few large: some onsets
+    }
+    return mag;
+}
+
+TEST(Classifier, DecisionsAreThoseOfTheBinOrderTotalEvenAtTheThreshold) {
+    std::vector<std::array<float, kBinCount>> frames;
+    for (uint32_t seed = 1; seed <= 8; ++seed) frames.push_back(randomMagnitudes(seed, 1.0f + 100.0f * float(seed)));
+    // A bin moved to where its decision flips, and the floats either side of that.
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        auto mag = randomMagnitudes(seed, 10.0f);
+        const int bin = 100 * int(seed);
+        float low = 0.0f, high = 10.0f; // not an onset at low, an onset at high
+        for (int step = 0; step < 60; ++step) {
+            mag[bin] = low + (high - low) / 2.0f;
+            (ratingsByDefinition(mag)[bin] < 0.9f ? high : low) = mag[bin];
+        }
+        for (float m : {low, high, std::nextafter(high, INFINITY), std::nextafter(low, 0.0f)}) {
+            mag[bin] = m;
+            frames.push_back(mag);
+        }
+    }
+    // Totals at the quiet one, and beyond the floats' range.
+    std::array<float, kBinCount> quiet{};
+    quiet[7] = 1e-8f;
+    frames.push_back(quiet);
+    quiet[8] = 1e-14f;
+    frames.push_back(quiet);
+    std::array<float, kBinCount> huge;
+    huge.fill(1e36f);
+    frames.push_back(huge);
+
+    for (size_t n = 0; n < frames.size(); ++n) {
+        ClassifierFixture f;
+        f.frame(frames[n]);
+        EXPECT_EQ(f.channel().binClassification, ratingsByDefinition(frames[n])) << "frame " << n;
     }
 }
 
