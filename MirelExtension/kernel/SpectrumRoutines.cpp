@@ -10,7 +10,7 @@ bool processorHas(VectorPath path) noexcept {
     __builtin_cpu_init(); // a static initialiser may ask before libgcc's own initialiser has run
     switch (path) {
     case VectorPath::baseline: return true;
-    case VectorPath::avx2: return __builtin_cpu_supports("avx2");
+    case VectorPath::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case VectorPath::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                __builtin_cpu_supports("avx512vl");

@@ -10,15 +10,17 @@ namespace mirel {
 /// processor; the wider path is picked at run time where the processor has it.
 enum class VectorPath { baseline, avx2, avx512 };
 
-/// The frame engine's per-bin arithmetic, in one build per instruction set. Both builds run the
-/// same operations in the same order on every bin, so they give bit-identical results; only the
-/// speed differs.
+/// The frame engine's per-bin arithmetic, in one build per instruction set. The builds run the
+/// same operations in the same order on every bin. The AVX2 and AVX-512 builds give bit-identical
+/// results; the baseline's differ from theirs only where a phase, sine or cosine lies within a
+/// double's rounding step of a float rounding boundary (a few values in a billion), by one unit
+/// in the last place: the wider builds fuse the multiply-adds of those polynomials.
 ///
 /// Precision: phases and their sines and cosines are evaluated in double precision and rounded
 /// once to single precision, so they are correctly rounded or off by at most one unit in the last
-/// place, like the maths library's. Magnitudes are the same single-precision operations as a
-/// plain loop (square root exact), so everything that compares magnitudes (the classifier)
-/// sees the very same numbers.
+/// place, like the maths library's. Magnitudes and everything else in single precision are the
+/// same operations as a plain loop on every build (square root exact), so everything that
+/// compares magnitudes (the classifier) sees the very same numbers.
 struct SpectrumRoutines {
     /// Bins 0 ... 1023 of `spectrum` into magnitudes sqrt(re^2 + im^2) and phases
     /// atan2(im, re). Bin 1024 is the caller's (it is real, as is bin 0, whose result the

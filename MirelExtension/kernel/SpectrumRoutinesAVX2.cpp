@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// The per-bin routines for processors with AVX2: this file alone is compiled with -mavx2 (see
-// CMakeLists.txt) and is called only after the processor has been asked.
+// The per-bin routines for processors with AVX2 and FMA: this file alone is compiled with -mavx2
+// and -mfma (see CMakeLists.txt) and is called only after the processor has been asked.
 #include "SpectrumRoutinesImpl.h"
 
 namespace mirel {

@@ -3,13 +3,15 @@
 #pragma once
 
 // The per-bin routines of `SpectrumRoutines`, written once on the compiler's generic vectors of
-// eight floats (four doubles). Each instruction-set build includes this file into its own
+// eight floats (eight doubles). Each instruction-set build includes this file into its own
 // translation unit, compiled with that set's flags; the compiler lowers the same operations to
-// that set's registers (eight floats: two SSE registers or one AVX register), so every build gives
-// the same bits. Everything here has internal linkage: the builds never share a function.
+// that set's registers (eight floats: two SSE registers or one AVX register). Everything here
+// has internal linkage: the builds never share a function.
 //
-// No fused multiply-adds: every product is rounded before it is added (the project compiles with
-// -ffp-contract=off), on every path.
+// Single-precision arithmetic is never fused: every product is rounded before it is added (the
+// project compiles with -ffp-contract=off), so magnitudes, interpolations and windows are the same
+// bits on every path. Only the double-precision polynomials of the phases and their sines and
+// cosines use fused multiply-adds where the processor has them (`multiplyAdd`).
 
 #include "KernelConstants.h"
 #include "SpectrumRoutines.h"
@@ -115,6 +117,31 @@ struct Polynomial {
 constexpr Polynomial<6> kAtanOverU{{0.9999999993712282, -0.33333306893048514, 0.19998183041083206,
                                      -0.14239532669648974, 0.10569828806414448, -0.06026305227658459}};
 
+/// a b + c in double precision: one fused operation, rounded once, where the instruction set has
+/// it (AVX2 with FMA, AVX-512); a rounded product and a sum on the baseline. The two differ by
+/// about a double's rounding step, which changes the float a phase or sine rounds to only where
+/// the double result lies that close to a float rounding boundary: a few values in a billion,
+/// and then by one unit in the last place (within the one ulp every path keeps).
+inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) noexcept {
+#if defined(__AVX512F__)
+    return reinterpret_cast<Doubles>(_mm512_fmadd_pd(reinterpret_cast<__m512d>(a), reinterpret_cast<__m512d>(b),
+                                                     reinterpret_cast<__m512d>(c)));
+#elif defined(__FMA__)
+    using Doubles4 = double __attribute__((vector_size(32)));
+    const auto fusedHalf = [](Doubles4 x, Doubles4 y, Doubles4 z) {
+        return reinterpret_cast<Doubles4>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(x), reinterpret_cast<__m256d>(y),
+                                                          reinterpret_cast<__m256d>(z)));
+    };
+    const Doubles4 low = fusedHalf(__builtin_shufflevector(a, a, 0, 1, 2, 3), __builtin_shufflevector(b, b, 0, 1, 2, 3),
+                                   __builtin_shufflevector(c, c, 0, 1, 2, 3));
+    const Doubles4 high = fusedHalf(__builtin_shufflevector(a, a, 4, 5, 6, 7), __builtin_shufflevector(b, b, 4, 5, 6, 7),
+                                    __builtin_shufflevector(c, c, 4, 5, 6, 7));
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    return a * b + c;
+#endif
+}
+
 /// c[0] + z (c[1] + z (c[2] + ...)), from the highest coefficient down.
 template <int count>
 inline Doubles horner(const Polynomial<count>& polynomial, Doubles z) noexcept {
@@ -123,13 +150,14 @@ inline Doubles horner(const Polynomial<count>& polynomial, Doubles z) noexcept {
     Doubles even = Doubles{} + polynomial.c[(count - 1) / 2 * 2];
     Doubles odd = Doubles{} + polynomial.c[(count - 2) / 2 * 2 + 1];
 #pragma GCC unroll 16
-    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = even * z2 + polynomial.c[n];
+    for (int n = (count - 1) / 2 * 2 - 2; n >= 0; n -= 2) even = multiplyAdd(even, z2, Doubles{} + polynomial.c[n]);
 #pragma GCC unroll 16
-    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = odd * z2 + polynomial.c[n];
-    return even + z * odd;
+    for (int n = (count - 2) / 2 * 2 - 1; n >= 1; n -= 2) odd = multiplyAdd(odd, z2, Doubles{} + polynomial.c[n]);
+    return multiplyAdd(z, odd, even);
 }
 
-inline Doubles atanSmall(Doubles u) noexcept { return u * horner(kAtanOverU, u * u); }
+/// offset + atan(u).
+inline Doubles offsetPlusAtan(Doubles offset, Doubles u) noexcept { return multiplyAdd(u, horner(kAtanOverU, u * u), offset); }
 
 constexpr double kTanEighthPi = 0.41421356237309504880; // tan(pi/8) = sqrt(2) - 1
 
@@ -146,7 +174,7 @@ inline Doubles atan2Of(Doubles y, Doubles x) noexcept {
     const Doubles offset = shallow ? Doubles{} : steep ? Doubles{} + M_PI_2 : Doubles{} + M_PI_4;
     // Both zero: the angle of the axis, 0, then pi for a negative zero x, as the library gives.
     const Doubles u = denominator == 0.0 ? Doubles{} : numerator / denominator;
-    const Doubles folded = offset + atanSmall(u);
+    const Doubles folded = offsetPlusAtan(offset, u);
     const Doubles unfoldedX = signBits(x) != 0 ? M_PI - folded : folded;
     return reinterpret_cast<Doubles>(reinterpret_cast<Longs>(unfoldedX) | signBits(y));
 }

@@ -129,18 +129,18 @@ TEST_P(GoldenRender, IsBitIdenticalAcrossInstancesAndHostCallSizes) {
     EXPECT_TRUE(bitIdentical(first, recut)) << "the render depends on the host's call sizes";
 }
 
-TEST_P(GoldenRender, IsBitIdenticalOnEveryVectorPath) {
-    // The per-bin arithmetic is built once per instruction set and picked by the processor; the
-    // builds must give the same samples (a path the processor lacks runs the baseline, and its
-    // comparison shows nothing).
+TEST_P(GoldenRender, AgreesOnEveryVectorPath) {
+    // The per-bin arithmetic is built once per instruction set and picked by the processor (a
+    // path the processor lacks runs the baseline, and its comparison shows nothing). The wider
+    // builds fuse the multiply-adds of the phase polynomials: they give the same samples as each
+    // other, and the baseline's within rounding noise (in practice mostly the very same).
     const GoldenCase golden = goldenCase(GetParam());
     const Stereo baseline = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::baseline);
-    for (const VectorPath path : {VectorPath::avx2, VectorPath::avx512}) {
-        const Stereo wider = renderGolden(golden, input(), kReferenceBlockSize, path);
-        EXPECT_TRUE(bitIdentical(wider, baseline))
-            << "path " << int(path) << " renders other samples than the baseline: "
-            << measureDeviation(wider, baseline);
-    }
+    const Stereo avx2 = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::avx2);
+    const Stereo avx512 = renderGolden(golden, input(), kReferenceBlockSize, VectorPath::avx512);
+    EXPECT_TRUE(bitIdentical(avx2, avx512)) << "the AVX2 and AVX-512 renders differ: " << measureDeviation(avx2, avx512);
+    const Deviation deviation = measureDeviation(avx2, baseline);
+    EXPECT_TRUE(isRoundingNoise(deviation)) << "the AVX2 render differs from the baseline's: " << deviation;
 }
 
 TEST_P(GoldenRender, ToleranceAbsorbsLastBitChangesOfTheInput) {
