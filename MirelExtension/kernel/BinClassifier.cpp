@@ -76,9 +76,11 @@ constexpr float kOrderMargin = 2.5e-4f;
 constexpr float kBelowMargin = 1.0f - kOrderMargin;
 constexpr float kAboveMargin = 1.0f + kOrderMargin;
 
-/// True when `value` is too near `threshold` to tell its side with a total summed in another order.
-inline bool nearThreshold(float value, float threshold) noexcept {
-    return value > threshold * kBelowMargin && value <= threshold * kAboveMargin;
+/// True (non-zero) when `value` is too near `threshold` to tell its side with a total summed in
+/// another order; for one bin or four.
+template <typename Value>
+inline auto nearThreshold(Value value, float threshold) noexcept {
+    return (value > threshold * kBelowMargin) & (value <= threshold * kAboveMargin);
 }
 
 /// True when some bin's share, with the reciprocal `inverse` of the total, lies near the onset
@@ -87,10 +89,10 @@ bool anyShareNearOnset(const Rises& rises, float inverse) noexcept {
     Ints4 near{};
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         const Floats4 share = inverse * load4(rises.data() + k);
-        near |= (share > kOnsetShare * kBelowMargin) & (share <= kOnsetShare * kAboveMargin);
+        near |= nearThreshold(share, kOnsetShare);
     }
     bool any = (near[0] | near[1] | near[2] | near[3]) != 0;
-    for (int k = kWholeVectorBins; k < kBinCount; ++k) any |= nearThreshold(inverse * rises[k], kOnsetShare);
+    for (int k = kWholeVectorBins; k < kBinCount; ++k) any |= nearThreshold(inverse * rises[k], kOnsetShare) != 0;
     return any;
 }
 
@@ -100,14 +102,15 @@ bool anyShareNearOnset(const Rises& rises, float inverse) noexcept {
 float totalForDecisions(const Rises& rises) noexcept {
     const float quick = interleavedTotal(rises);
     // A total beyond the floats' range may overflow in one order and not in the other.
-    if (!std::isfinite(quick) || nearThreshold(quick, kQuietestTotal)) return binOrderTotal(rises);
+    if (!std::isfinite(quick) || nearThreshold(quick, kQuietestTotal) != 0) return binOrderTotal(rises);
     if (quick <= kQuietestTotal) return quick; // every share is 0
     return anyShareNearOnset(rises, 1.0f / quick) ? binOrderTotal(rises) : quick;
 }
 
-/// rating <- rating x 0.85 + (0 for an onset, 0.15 otherwise).
-inline float nextRating(float rating, float share) noexcept {
-    return rating * kDecay + (share > kOnsetShare ? 0.0f : kSteadyTarget);
+/// rating <- rating x 0.85 + (0 for an onset, 0.15 otherwise); for one bin or four.
+template <typename Value>
+inline Value nextRating(Value rating, Value share) noexcept {
+    return rating * kDecay + (share > kOnsetShare ? Value{} : Value{} + kSteadyTarget);
 }
 } // namespace
 
@@ -120,9 +123,7 @@ void MirelExtensionDSPKernel::classifyBins(int channel, const float* mag) noexce
 
     float* ratings = ch.binClassification.data();
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
-        const Floats4 share = inverse * load4(rises.data() + k);
-        const Floats4 target = share > kOnsetShare ? Floats4{} : Floats4{} + kSteadyTarget;
-        store4(ratings + k, load4(ratings + k) * kDecay + target);
+        store4(ratings + k, nextRating(load4(ratings + k), inverse * load4(rises.data() + k)));
     }
     for (int k = kWholeVectorBins; k < kBinCount; ++k) ratings[k] = nextRating(ratings[k], inverse * rises[k]);
     std::copy_n(mag, kBinCount, ch.prevMagnitude.begin());

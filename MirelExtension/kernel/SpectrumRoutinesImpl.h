@@ -220,7 +220,9 @@ inline SinCos sinCosOf(Doubles x) noexcept {
 
 // ---- The routines ----------------------------------------------------------------------------
 
-constexpr int kVectorBins = kBinCount - 1; // bins 0 ... 1023, a whole number of vectors
+// Bins 0 ... 1023, a whole number of vectors; the last bin, 1024, is taken on its own (or by the
+// caller).
+constexpr int kVectorBins = kBinCount - 1;
 static_assert(kVectorBins % kLanes == 0);
 
 /// The phases of eight bins of which one has a NaN or infinite part, by the maths library. Out
@@ -549,12 +551,11 @@ inline BinReads readBins(const float* magnitudes, const float* phases, int32_t w
 
 void readDelayLines(const float* magnitudes, const float* phases, int32_t writeSlot, const float* binDelayHops,
                     const float* delayScale, float lfoHops, float* outMag, float* outPhase) noexcept {
-    constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
     // First every bin's whole delay and fraction, then the reads: the rows are known ahead and
     // fetched early.
-    alignas(32) int32_t wholeDelays[kWholeVectorBins];
-    alignas(32) float fractions[kWholeVectorBins];
-    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+    alignas(32) int32_t wholeDelays[kVectorBins];
+    alignas(32) float fractions[kVectorBins];
+    for (int k = 0; k < kVectorBins; k += kLanes) {
         const Floats8 hops = delayScale != nullptr ? load8(binDelayHops + k) * load8(delayScale + k)
                                                    : load8(binDelayHops + k);
         const Floats8 d = limitedDelay(hops + lfoHops);
@@ -563,8 +564,8 @@ void readDelayLines(const float* magnitudes, const float* phases, int32_t writeS
         std::memcpy(wholeDelays + k, &i, sizeof i);
     }
 
-    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
-        if (k + kPrefetchBins < kWholeVectorBins) {
+    for (int k = 0; k < kVectorBins; k += kLanes) {
+        if (k + kPrefetchBins < kVectorBins) {
             const int ahead = k + kPrefetchBins;
             const size_t row = size_t((writeSlot - wholeDelays[ahead]) & kDelaySlotMask);
             __builtin_prefetch(magnitudes + row * kBinCount + ahead);
@@ -578,7 +579,7 @@ void readDelayLines(const float* magnitudes, const float* phases, int32_t writeS
         store8(outMag + k, reads.current * (1.0f - f) + reads.older * f);
         store8(outPhase + k, reads.phase);
     }
-    for (int k = kWholeVectorBins; k < kBinCount; ++k) {
+    for (int k = kVectorBins; k < kBinCount; ++k) {
         readDelayedBin(magnitudes, phases, writeSlot, binDelayHops, delayScale, lfoHops, outMag, outPhase, k);
     }
 }
@@ -591,15 +592,14 @@ inline float borrowedBin(const float* delayed, const int32_t* map, const float* 
 
 void borrowMagnitudes(const float* delayed, const int32_t* map, const float* tilt, const float* shares, float share,
                       float* out) noexcept {
-    constexpr int kWholeVectorBins = kBinCount / kLanes * kLanes;
-    for (int k = 0; k < kWholeVectorBins; k += kLanes) {
+    for (int k = 0; k < kVectorBins; k += kLanes) {
         // Lane by lane: measured faster here than a gather instruction.
         Floats8 borrowed;
         for (int lane = 0; lane < kLanes; ++lane) borrowed[lane] = delayed[map[k + lane]];
         const Floats8 a = shares != nullptr ? load8(shares + k) : broadcast(share);
         store8(out + k, load8(delayed + k) * (1.0f - a) + load8(tilt + k) * (a * borrowed));
     }
-    for (int k = kWholeVectorBins; k < kBinCount; ++k) {
+    for (int k = kVectorBins; k < kBinCount; ++k) {
         out[k] = borrowedBin(delayed, map, tilt, shares != nullptr ? shares[k] : share, k);
     }
 }
