@@ -54,6 +54,8 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
       mPresetManager(services.presetManager ? std::move(services.presetManager) : std::make_unique<PresetManager>()),
       mBackdropTime(secondsSinceReferenceDate()),
       mCanvasBackdropTime(mBackdropTime) {
+    // The selector starts at the mode the effect runs, its pill in place without a slide.
+    if (const auto mode = spectralModeOfParameterValue(parameter("scatter", "mode")->value())) mCurrentMode = *mode;
     mTopBar = std::make_shared<TopBarView>(
         mCurrentMode,
         TopBarView::Callbacks{[this](SpectralMode mode) { changeMode(mode); },
@@ -74,6 +76,7 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     addChild(mCanvas);
     addChild(mStrip);
     observeCanvasParameters();
+    followModeParameter();
     mPresetObservation = mPresetManager->addObserver([this](PresetManager::Field field) {
         if (field == PresetManager::Field::currentPresetName || field == PresetManager::Field::isDirty)
             presetStateChanged();
@@ -104,6 +107,23 @@ void MirelExtensionMainView::observeCanvasParameters() {
         mParameterObservations.emplace_back(std::move(mirror), token);
     }
     updateCanvasParameters();
+    auto mode = parameter("scatter", "mode");
+    const uint64_t token = mode->observeValue([this] { followModeParameter(); });
+    mParameterObservations.emplace_back(std::move(mode), token);
+}
+
+// A change of the host's (automation, a restored state, its own controls) moves the pill like a
+// click would, and sends nothing back: the value is the host's already. A value that selects no
+// mode leaves the selector as it is.
+void MirelExtensionMainView::followModeParameter() {
+    if (const auto mode = spectralModeOfParameterValue(parameter("scatter", "mode")->value())) showMode(*mode);
+}
+
+void MirelExtensionMainView::showMode(SpectralMode mode) {
+    if (mCurrentMode.get() != mode) mCurrentMode = mode;
+    if (mCanvas->inputs.mode == mode) return;
+    mCanvas->inputs.mode = mode;
+    mCanvas->setNeedsDisplay();
 }
 
 void MirelExtensionMainView::updateCanvasParameters() {
@@ -118,21 +138,40 @@ void MirelExtensionMainView::presetStateChanged() {
     mTopBar->setPresetState(mPresetManager->currentPresetName(), mPresetManager->isDirty());
 }
 
-void MirelExtensionMainView::takeCurveFromAudioUnit() {
-    if (!mAudioUnit) return;
+bool MirelExtensionMainView::takeCurveFromAudioUnit() {
+    if (!mAudioUnit) return false;
     const std::vector<CurvePoint> published = mAudioUnit->getSpectralCurve();
-    if (published.empty()) return;
+    if (published.empty()) return false;
     std::vector<CurveControlPoint> taken;
     taken.reserve(published.size());
     for (const CurvePoint& point : published) taken.push_back(CurveControlPoint::fromKernel(point));
     mCurvePoints = std::move(taken);
-    curvePointsChanged();
+    mPresetManager->takeOutsideCurve(mCurvePoints);
+    mCanvas->setNeedsDisplay();
+    return true;
+}
+
+void MirelExtensionMainView::effectCurveArrived() {
+    if (takeCurveFromAudioUnit()) setAwaitingCurve(false);
+}
+
+// Waiting, the editor holds no curve at all: nothing to draw, drag or send that the effect did
+// not give.
+void MirelExtensionMainView::setAwaitingCurve(bool awaiting) {
+    mAwaitingCurve = awaiting;
+    mCanvas->inputs.awaitingCurve = awaiting;
+    if (awaiting) mCurvePoints.clear();
+    mCanvas->setNeedsDisplay();
 }
 
 void MirelExtensionMainView::appear() {
     if (isOnScreen()) return;
-    takeCurveFromAudioUnit();
-    sendCurveToAudioUnit();
+    if (mAudioUnit && !mAudioUnit->hasDeliveredCurve()) {
+        setAwaitingCurve(true);
+    } else {
+        takeCurveFromAudioUnit();
+        sendCurveToAudioUnit();
+    }
     mClassificationTimer = mScheduler.addTimer(classificationPollSeconds, [this] {
         // The poll itself runs as a task of its own on the UI thread.
         mScheduler.post([this, alive = mAlive] {
@@ -155,17 +194,21 @@ void MirelExtensionMainView::sendCurveToAudioUnit() {
 
 void MirelExtensionMainView::changeMode(SpectralMode mode) {
     parameter("scatter", "mode")->setValueInOneGesture(float(rawValue(mode)));
-    mCanvas->inputs.mode = mode;
-    mCanvas->setNeedsDisplay();
+    showMode(mode);
 }
 
+// A preset the user picks is the user's curve: it ends a wait for the effect's.
 void MirelExtensionMainView::loadPresetIntoEditor(const PresetManager::Preset& preset) {
+    if (mAwaitingCurve) setAwaitingCurve(false);
     mPresetManager->loadPreset(preset, mCurvePoints);
     curvePointsChanged();
     sendCurveToAudioUnit();
 }
 
-void MirelExtensionMainView::saveCurrentCurve(const std::string& name) { mPresetManager->savePreset(name, mCurvePoints); }
+// While the effect's curve is awaited there is no curve to save.
+void MirelExtensionMainView::saveCurrentCurve(const std::string& name) {
+    if (!mAwaitingCurve) mPresetManager->savePreset(name, mCurvePoints);
+}
 
 void MirelExtensionMainView::curvePointsChanged() {
     mPresetManager->updateDirtyState(mCurvePoints);

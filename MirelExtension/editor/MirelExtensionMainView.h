@@ -68,14 +68,18 @@ public:
     ~MirelExtensionMainView() override;
 
     /// Coming on screen: takes the effect's curve (when it has one), sends the curve back and
-    /// starts the classification poll and the animation. Leaving the screen stops both.
+    /// starts the classification poll and the animation. Leaving the screen stops both. An
+    /// effect whose curve has not reached the editor yet is waited for instead: the canvas shows
+    /// no curve and takes no edits, and nothing is sent, until `effectCurveArrived`.
     void appear();
     void disappear();
     bool isOnScreen() const { return mClassificationTimer.has_value(); }
+    bool isAwaitingCurve() const { return mAwaitingCurve; }
 
-    /// Takes the effect's curve, when it has one, in place of the editor's (coming on screen, and
-    /// when the effect tells that its curve changed from outside the editor).
-    void takeCurveFromAudioUnit();
+    /// The effect told its curve: the answer the editor waited for, or a change made outside
+    /// the editor (a restored state, a host's preset). The editor takes it, names the preset
+    /// holding that curve, and sends nothing back.
+    void effectCurveArrived();
     /// The curve, sorted by frequency (the editor's own list keeps its order), to the effect.
     void sendCurveToAudioUnit();
     /// The top bar's mode choice, as one gesture on the `mode` parameter.
@@ -107,6 +111,12 @@ public:
     void layout() override;
 
 private:
+    /// The effect's curve, when it has one, in place of the editor's; false when it has none.
+    bool takeCurveFromAudioUnit();
+    void setAwaitingCurve(bool awaiting);
+    /// The top bar and the canvas show the mode the `mode` parameter selects.
+    void followModeParameter();
+    void showMode(SpectralMode mode);
     void curvePointsChanged();
     void canvasEdited();
     void pollClassification();
@@ -126,6 +136,7 @@ private:
     std::function<double()> mClock;
     std::vector<CurveControlPoint> mCurvePoints;
     ui::Observable<SpectralMode> mCurrentMode{SpectralMode::delay};
+    bool mAwaitingCurve = false;
     std::unique_ptr<PresetManager> mPresetManager;
     PresetManager::ObserverToken mPresetObservation = 0;
     std::optional<std::vector<float>> mClassificationData;

@@ -46,6 +46,8 @@ constexpr double kTooltipPaddingY = 4.0;
 /// The least room kept between the tooltip and the canvas's edges.
 constexpr double kTooltipMargin = 4.0;
 constexpr double kDelayLabelX = 18.0;
+constexpr const char* kAwaitingCurveText = "Waiting for the effect's curve…";
+constexpr double kAwaitingCurveTextSize = 11.0;
 constexpr double kFrequencyLabelInset = 8.0; // from the bottom edge of the canvas
 
 struct FrequencyMark {
@@ -245,6 +247,13 @@ void paintLabels(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry
     graphics.restore();
 }
 
+/// Centred in the plot, as faint as the labels: the curve is on its way, nothing to do meanwhile.
+void drawAwaitingCurve(ui::Graphics& graphics, const G& geometry) {
+    const ui::Font font{kAwaitingCurveTextSize, ui::FontWeight::medium};
+    const ui::Point centre{G::kPlotLeft + geometry.plotWidth() / 2.0, G::kPlotTop + geometry.plotHeight() / 2.0};
+    graphics.drawText(kAwaitingCurveText, centre, font, palette::textTertiary, ui::TextAlign::centre);
+}
+
 void drawTooltip(ui::Graphics& graphics, const CanvasCurveEditor& editor, const G& geometry) {
     if (!editor.tooltipText()) return;
     const std::string& text = *editor.tooltipText();
@@ -313,6 +322,7 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
         drawParticles(graphics, frame, positions);
     }
     drawHandles(graphics, frame);
+    if (frame.inputs.awaitingCurve) drawAwaitingCurve(graphics, geometry);
     paintLabels(graphics, frame.layers, geometry);
     drawTooltip(graphics, frame.editor, geometry);
 }

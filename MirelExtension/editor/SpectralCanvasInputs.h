@@ -16,6 +16,8 @@ namespace mirel {
 /// whenever the parameters or the classification snapshot change.
 struct SpectralCanvasInputs {
     SpectralMode mode = SpectralMode::delay;
+    /// The effect's curve has not arrived yet: the canvas says so quietly and takes no edits.
+    bool awaitingCurve = false;
     float lfoRate = 0.0f;      ///< hertz
     float lfoDepth = 0.0f;     ///< 0 to 1 (the parameter's percent / 100)
     float scatterSpeed = 0.0f; ///< 0 to 1 (the parameter's percent / 100)

@@ -47,7 +47,7 @@ uint64_t SpectralCanvasView::animationState() const {
 CanvasFrame SpectralCanvasView::canvasFrame() { return {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers}; }
 
 bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
-    if (event.button != kPrimaryButton) return false;
+    if (event.button != kPrimaryButton || inputs.awaitingCurve) return false;
     mDragging = event.clickCount == 1;
     if (mDragging)
         mEditor.dragChanged(event.location, event.modifiers.alt, geometry());

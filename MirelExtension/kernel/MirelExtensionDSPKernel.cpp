@@ -5,6 +5,7 @@
 // `performPendingRequests`, which only the render thread (or a caller that knows no render call
 // is in progress) runs.
 #include "MirelExtensionDSPKernel.h"
+#include "ModeValue.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,12 +16,6 @@ namespace mirel {
 
 namespace {
 float decibelsToLinear(float dB) { return std::pow(10.0f, dB / 20.0f); }
-
-/// `value + 0.5` truncated toward zero; out-of-range values saturate.
-int32_t roundedMode(float value) {
-    const double rounded = std::trunc(static_cast<double>(value + 0.5f));
-    return static_cast<int32_t>(std::clamp(rounded, double(INT32_MIN), double(INT32_MAX)));
-}
 } // namespace
 
 void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
@@ -175,7 +170,7 @@ void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {
     case ParameterAddress::scatterSpeed: mScatterSpeed = value / 100.0f; break;
     case ParameterAddress::mode: {
         if (!std::isfinite(value)) break; // no mode to round to: keep the current one
-        const int32_t next = roundedMode(value);
+        const int32_t next = roundedModeValue(value);
         const int32_t old = mMode.exchange(next);
         if (old != next) exitMode(old);
         break;

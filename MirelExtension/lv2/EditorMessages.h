@@ -6,7 +6,8 @@
 // and read back, by both sides. None of this allocates: the plug-in uses it inside `run`.
 //
 //   editor -> plug-in   patch:Set  { patch:property mirel:spectralCurve ; patch:value "<curve JSON>" }
-//                       patch:Get  { patch:property mirel:spectralCurve }
+//                       patch:Get  { patch:property mirel:spectralCurve }, or without a property
+//                                  (every property: what hosts send after restoring a preset)
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
 //   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
@@ -28,6 +29,9 @@ inline constexpr uint32_t kCurveMessageCapacity = 2048;
 inline constexpr uint32_t kSnapshotMessageCapacity = 4096 + 256;
 /// The notify port's minimum size, declared to hosts: a snapshot, a curve and the sequence.
 inline constexpr uint32_t kNotifyBufferSize = 8192;
+/// The control input's minimum size, declared to hosts: some size their queue of the editor's
+/// messages by it, and that queue fills while they do not run the plug-in (a few asks, curves).
+inline constexpr uint32_t kControlBufferSize = 8192;
 
 struct EditorMessage {
     enum class Kind { other, curveSet, curveGet, editorOn, editorOff, snapshot } kind = Kind::other;

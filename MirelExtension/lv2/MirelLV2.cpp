@@ -167,11 +167,13 @@ void renderCall(MirelLV2Plugin& plugin, uint32_t offset, uint32_t frames, const 
 void run(LV2_Handle instance, uint32_t sampleCount) {
     MirelLV2Plugin& plugin = pluginOf(instance);
     if (plugin.latencyOutput != nullptr) *plugin.latencyOutput = float(kLatencySamples);
+    // The input is read before the output is touched: a host may hand both atom ports one
+    // buffer. The editor's messages are taken also in a run without audio.
+    readTempo(plugin.controlInput, plugin.uris, plugin.tempo);
+    plugin.editor.readMessages(plugin.controlInput, plugin.uris, plugin.unit->kernel);
     plugin.editor.startOutput(plugin.notifyOutput, plugin.uris);
     if (!audioPortsConnected(plugin)) return;
 
-    readTempo(plugin.controlInput, plugin.uris, plugin.tempo);
-    plugin.editor.readMessages(plugin.controlInput, plugin.uris, plugin.unit->kernel);
     plugin.unit->setShouldBypassEffect(!enabled(plugin.enabledInput));
     const AURenderEvent* events = takeControlValues(plugin, sampleCount);
 

@@ -24,6 +24,11 @@ public:
     virtual void setSpectralCurve(const std::vector<CurvePoint>& points) = 0;
     /// The effect's curve; empty when it has none yet.
     virtual std::vector<CurvePoint> getSpectralCurve() const = 0;
+    /// False while the effect's curve is still on its way to the editor (an effect reached
+    /// through a host's queues, whose answers may come late or not while the host's audio
+    /// thread stands still): the editor then waits for it and never shows or sends a curve of
+    /// its own in its place. In the effect's own process the curve is there at once.
+    virtual bool hasDeliveredCurve() const { return true; }
     /// The classifier's newest ratings (1025 values), each at most once; nothing when no new
     /// snapshot arrived since the last call.
     virtual std::optional<std::vector<float>> getClassificationSnapshot() = 0;

@@ -5,6 +5,7 @@
 #include "BoundedJson.h"
 #include "FactoryCurves.h"
 #include "MirelCurveConstants.h"
+#include "SortedCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,15 @@ bool isFactoryName(const std::string& name) {
 bool differsFrom(const CurveControlPoint& a, const CurveControlPoint& b) {
     // A NaN difference compares false, so it does not count as a change.
     return std::abs(a.freq - b.freq) > 0.01f || std::abs(a.delay - b.delay) > 0.01f;
+}
+
+/// The same curve, whatever order the two lists keep their points in: equally many points, and
+/// in ascending frequency each pair within the tolerance of `differsFrom`.
+bool isSameCurve(std::span<const CurveControlPoint> a, std::span<const CurveControlPoint> b) {
+    if (a.size() != b.size()) return false;
+    const auto sortedA = sortedByFrequency({a.begin(), a.end()});
+    const auto sortedB = sortedByFrequency({b.begin(), b.end()});
+    return std::ranges::equal(sortedA, sortedB, [](const auto& x, const auto& y) { return !differsFrom(x, y); });
 }
 
 std::vector<CurveControlPoint> withFreshIdentifiers(std::span<const CurveControlPoint> points) {
@@ -202,6 +212,18 @@ void PresetManager::updateDirtyState(std::span<const CurveControlPoint> points) 
                              return !differsFrom(a, b);
                          });
     setIsDirty(changed);
+}
+
+void PresetManager::takeOutsideCurve(std::span<const CurveControlPoint> points) {
+    const auto isThisCurve = [&](const Preset& preset) { return isSameCurve(preset.points, points); };
+    const auto& factory = factoryPresets();
+    const auto inFactory = std::ranges::find_if(factory, isThisCurve);
+    const auto inUser = std::ranges::find_if(mUserPresets, isThisCurve);
+    const Preset* named = inFactory != factory.end() ? &*inFactory : inUser != mUserPresets.end() ? &*inUser : nullptr;
+    if (named == nullptr) return setIsDirty(!isSameCurve(points, mSnapshotPoints));
+    setCurrentPresetName(named->name);
+    setSnapshotPoints({points.begin(), points.end()});
+    setIsDirty(false);
 }
 
 void PresetManager::persistUserPresets() {

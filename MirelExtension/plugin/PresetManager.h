@@ -76,6 +76,12 @@ public:
     /// more than 0.01 (identifiers play no part).
     void updateDirtyState(std::span<const CurveControlPoint> points);
 
+    /// The curve came from outside the editor (the effect's own, a host's preset, a restored
+    /// state): names the factory or user preset holding that curve (in any point order), with no
+    /// unsaved changes; when none does, the name stays and the curve is dirty where it differs
+    /// from the snapshot.
+    void takeOutsideCurve(std::span<const CurveControlPoint> points);
+
     /// Stores `userPresets` as they are, replacing the stored list.
     void persistUserPresets();
 

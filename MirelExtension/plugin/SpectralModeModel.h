@@ -3,8 +3,10 @@
 #pragma once
 
 #include "KernelConstants.h"
+#include "ModeValue.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,6 +25,13 @@ constexpr std::optional<SpectralMode> spectralModeFromRawValue(int32_t raw) noex
         if (rawValue(mode) == raw) return mode;
     }
     return std::nullopt;
+}
+
+/// The mode the effect runs for a value of the `mode` parameter; none for a value that selects
+/// no mode (the effect then passes the spectrum through) or is not finite.
+inline std::optional<SpectralMode> spectralModeOfParameterValue(float value) noexcept {
+    if (!std::isfinite(value)) return std::nullopt;
+    return spectralModeFromRawValue(roundedModeValue(value));
 }
 
 /// The name shown for the mode: "Delay", "Freeze", "Scatter".

@@ -161,13 +161,86 @@ TEST_F(MainViewTest, AModeChoiceIsOneTouchAndReleaseEvenWhenAlreadySelected) {
     EXPECT_EQ(modeEvents, (std::vector<ModeEvent>{{1.0f, Type::touch}, {1.0f, Type::release}}));
 }
 
-TEST_F(MainViewTest, TheTopBarShowsDelayWhateverModeTheEffectRuns) {
-    for (const auto& parameter : unit->tree->allParameters())
-        if (parameter->identifier() == "mode") parameter->setValue(2.0f);
+TEST_F(MainViewTest, TheTopBarShowsTheModeTheEffectRunsAndFollowsTheHostWithoutSendingBack) {
+    // The host's own change is told to every observer; the editor must add nothing to it.
+    const auto hostSetsMode = [this](float value) {
+        for (const auto& parameter : unit->tree->allParameters())
+            if (parameter->identifier() == "mode") parameter->setValue(value);
+        const size_t told = modeEvents.size();
+        scheduler.drain();
+        EXPECT_EQ(modeEvents.size(), told) << "nothing the host set goes back to it";
+    };
+    hostSetsMode(1.0f);
+    auto view = makeView(unit);
+    const TopBarView& bar = *view->topBar();
+    EXPECT_EQ(view->currentMode(), SpectralMode::freeze) << "a reopened editor shows the running mode";
+    EXPECT_EQ(bar.selectionPillFrame(now), bar.modeButtonFrame(SpectralMode::freeze)) << "in place, no slide";
+
+    struct Case {
+        float hostValue;
+        SpectralMode shown;
+    };
+    for (const Case& c : {Case{2.0f, SpectralMode::scatter}, Case{0.4f, SpectralMode::delay},
+                          Case{0.5f, SpectralMode::freeze}, Case{NAN, SpectralMode::freeze}}) {
+        SCOPED_TRACE(c.hostValue);
+        hostSetsMode(c.hostValue);
+        EXPECT_EQ(view->currentMode(), c.shown);
+        EXPECT_EQ(view->canvas()->inputs.mode, c.shown);
+    }
+    now += 1.0;
+    hostSetsMode(2.0f);
+    EXPECT_TRUE(bar.isPillMoving(now)) << "a host change slides the pill like a click";
+    EXPECT_EQ(bar.selectionPillFrame(now + TopBarView::pillSlideSeconds), bar.modeButtonFrame(SpectralMode::scatter));
+}
+
+TEST_F(MainViewTest, AnEffectWhoseCurveIsOnItsWayIsWaitedForAndNeverOverwritten) {
+    unit->curveDelivered = false;
     auto view = makeView(unit);
     view->appear();
-    scheduler.drain();
-    EXPECT_EQ(view->currentMode(), SpectralMode::delay);
+    EXPECT_TRUE(view->isAwaitingCurve());
+    EXPECT_TRUE(view->curvePoints().empty()) << "no default curve shown meanwhile";
+    EXPECT_TRUE(view->canvas()->inputs.awaitingCurve);
+    click(view->canvas()->toWindow({600.0, 300.0}));
+    EXPECT_TRUE(view->curvePoints().empty()) << "no point can be added";
+    view->saveCurrentCurve("Nothing yet");
+    EXPECT_TRUE(view->presetManager().userPresets().empty());
+    EXPECT_TRUE(unit->sentCurves.empty());
+    ASSERT_EQ(scheduler.timers.size(), 1u) << "the poll runs while waiting";
+
+    // Much later the answer comes: taken, named after the preset holding it, not sent back.
+    const auto& shimmer = PresetManager::factoryPresets()[1];
+    unit->publishedCurve = kernelCurve(shimmer.points);
+    unit->curveDelivered = true;
+    view->effectCurveArrived();
+    EXPECT_FALSE(view->isAwaitingCurve());
+    EXPECT_FALSE(view->canvas()->inputs.awaitingCurve);
+    EXPECT_EQ(kernelCurve(view->curvePoints()), unit->publishedCurve);
+    EXPECT_EQ(view->topBar()->presetButtonText(), "Shimmer Wash");
+    EXPECT_TRUE(unit->sentCurves.empty());
+}
+
+TEST_F(MainViewTest, ACurveChangedOutsideTheEditorShowsWithThePresetItBelongsTo) {
+    auto view = makeView(unit);
+    view->appear();
+    const size_t sentOnScreen = unit->sentCurves.size();
+    struct Case {
+        const char* name;
+        std::vector<CurvePoint> outside;
+        const char* shownName;
+    };
+    const auto& factory = PresetManager::factoryPresets();
+    for (const Case& c : {Case{"a host's preset", kernelCurve(factory[2].points), "Granular Haze"},
+                          Case{"a state of no preset", {{50.0f, 100.0f}, {5000.0f, 900.0f}}, "Granular Haze *"},
+                          Case{"the default curve again", kernelCurve(factory[0].points), "Init"}}) {
+        SCOPED_TRACE(c.name);
+        unit->sentCurves.clear();
+        unit->publishedCurve = c.outside;
+        view->effectCurveArrived();
+        EXPECT_EQ(kernelCurve(view->curvePoints()), c.outside);
+        EXPECT_EQ(view->topBar()->presetButtonText(), c.shownName);
+        EXPECT_TRUE(unit->sentCurves.empty()) << "nothing sent back";
+    }
+    EXPECT_GE(sentOnScreen, 1u);
 }
 
 TEST_F(MainViewTest, OverlaysOpenOverTheirDimmersAndCloseOnlyFromOutside) {

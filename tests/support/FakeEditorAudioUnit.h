@@ -26,12 +26,15 @@ public:
         return next;
     }
     std::shared_ptr<AUParameterTree> parameterTree() const override { return tree; }
+    bool hasDeliveredCurve() const override { return curveDelivered; }
 
     std::shared_ptr<AUParameterTree> tree = buildParameterTree(parameterSpecs());
     /// The curve before the editor sent any.
     std::vector<CurvePoint> publishedCurve;
     std::vector<std::vector<CurvePoint>> sentCurves;
     std::deque<std::vector<float>> snapshots;
+    /// False: an effect whose curve has not reached the editor yet.
+    bool curveDelivered = true;
 };
 
 } // namespace mirel::test

@@ -8,6 +8,7 @@
 
 #include <lv2/atom/util.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -16,6 +17,13 @@ namespace mirel::lv2 {
 namespace {
 /// Room for the largest message the editor sends: a curve.
 constexpr size_t kMessageBufferWords = kCurveMessageCapacity / sizeof(uint64_t);
+/// The first ask for the plug-in's curve is repeated after this long, each later one after
+/// twice the time before, up to the longest interval: a stalled host's queue gets a few asks a
+/// minute, not a flood.
+constexpr double kFirstAskAgainSeconds = 0.5;
+constexpr double kLongestAskIntervalSeconds = 4.0;
+constexpr double kAskIntervalGrowth = 2.0;
+
 } // namespace
 
 LV2EditorConnection::LV2EditorConnection(const PluginVariant& plugin, LV2_URID_Map* map, Host host)
@@ -68,9 +76,18 @@ std::optional<std::vector<float>> LV2EditorConnection::getClassificationSnapshot
     return std::exchange(mSnapshot, std::nullopt);
 }
 
-void LV2EditorConnection::start() {
+void LV2EditorConnection::start(double now) {
     send([&](LV2_Atom_Forge& forge) { return forgeEditorSwitch(forge, mUris, true); });
     send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
+    mAskInterval = kFirstAskAgainSeconds;
+    mNextAsk = now + mAskInterval;
+}
+
+void LV2EditorConnection::askAgainWhileWaiting(double now) {
+    if (mKnowsEffectCurve || now < mNextAsk) return;
+    send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
+    mAskInterval = std::min(mAskInterval * kAskIntervalGrowth, kLongestAskIntervalSeconds);
+    mNextAsk = now + mAskInterval;
 }
 
 void LV2EditorConnection::stop() {
@@ -101,10 +118,9 @@ void LV2EditorConnection::messageArrived(const LV2_Atom& atom) {
     const auto curve = readCurveText(message.curveText);
     if (!curve) return;
     const auto used = curve->used();
-    const bool known = mKnowsEffectCurve;
     mEffectCurve.assign(used.begin(), used.end());
     mKnowsEffectCurve = true;
-    if (known && onCurveChangedOutside) onCurveChangedOutside();
+    if (onCurveArrived) onCurveArrived();
 }
 
 } // namespace mirel::lv2

@@ -42,16 +42,20 @@ public:
     // ---- What the editor needs of the effect ------------------------------------------------
     void setSpectralCurve(const std::vector<CurvePoint>& points) override;
     std::vector<CurvePoint> getSpectralCurve() const override { return mEffectCurve; }
+    bool hasDeliveredCurve() const override { return mKnowsEffectCurve; }
     std::optional<std::vector<float>> getClassificationSnapshot() override;
     std::shared_ptr<AUParameterTree> parameterTree() const override { return mTree; }
 
-    /// Asks the plug-in for its curve and for snapshots; `stop` ends the snapshots.
-    void start();
+    /// Asks the plug-in for its curve and for snapshots at `now` (monotonic seconds); `stop`
+    /// ends the snapshots.
+    void start(double now);
     void stop();
-    /// True once the plug-in has told its curve.
-    bool knowsEffectCurve() const { return mKnowsEffectCurve; }
-    /// Called when the plug-in tells a curve after the first one (a state or preset restored).
-    std::function<void()> onCurveChangedOutside;
+    /// The host's idle call: until the plug-in's curve has arrived, asks again now and then, at
+    /// longer and longer intervals (a host whose audio thread stands still queues every ask).
+    void askAgainWhileWaiting(double now);
+    /// Called whenever the plug-in tells its curve: the answer to the editor's ask, and every
+    /// change from outside the editor (a state or preset restored).
+    std::function<void()> onCurveArrived;
 
     /// The host's port event: a control value, or a message on the notify output.
     void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
@@ -72,6 +76,8 @@ private:
     std::map<uint32_t, AUParameterAddress> mAddressOfPort;
     std::vector<CurvePoint> mEffectCurve;
     bool mKnowsEffectCurve = false;
+    double mNextAsk = 0.0;
+    double mAskInterval = 0.0;
     std::optional<std::vector<float>> mSnapshot;
 };
 

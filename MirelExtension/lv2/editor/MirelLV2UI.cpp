@@ -22,10 +22,6 @@ namespace mirel::lv2 {
 
 namespace {
 
-/// How long the editor waits for the plug-in's curve before it comes on screen with its own:
-/// a host that does not pass the plug-in's messages on would otherwise keep it waiting forever.
-constexpr double kCurveAnswerTimeoutSeconds = 2.0;
-
 struct UiFeatures {
     LV2_URID_Map* map = nullptr;
     void* parent = nullptr;
@@ -57,13 +53,13 @@ struct EditorInstance {
         mainView = makeEditorContent(*connection->parameterTree(), connection,
                                      {loop, [] { return ui::EventLoop::now(); }, nullptr});
         window->setRootView(mainView);
-        connection->onCurveChangedOutside = [this] {
-            if (mainView->isOnScreen()) mainView->takeCurveFromAudioUnit();
-        };
+        // The editor comes on screen at once, waiting for the plug-in's curve, which may take
+        // long: a host runs the plug-in late, or only while its transport rolls.
+        connection->onCurveArrived = [this] { mainView->effectCurveArrived(); };
         if (features.resize) features.resize->ui_resize(features.resize->handle, int(size.width), int(size.height));
         window->show();
-        connection->start();
-        askedAt = ui::EventLoop::now();
+        connection->start(ui::EventLoop::now());
+        mainView->appear();
     }
 
     ~EditorInstance() {
@@ -74,9 +70,7 @@ struct EditorInstance {
 
     /// The host's idle call: pending events, timers and drawing, then back at once.
     int idle() {
-        if (!mainView->isOnScreen() &&
-            (connection->knowsEffectCurve() || ui::EventLoop::now() - askedAt > kCurveAnswerTimeoutSeconds))
-            mainView->appear();
+        connection->askAgainWhileWaiting(ui::EventLoop::now());
         loop.idle();
         return window->isOpen() ? 0 : 1;
     }
@@ -85,7 +79,6 @@ struct EditorInstance {
     std::shared_ptr<LV2EditorConnection> connection;
     std::unique_ptr<ui::Window> window;
     std::shared_ptr<MirelExtensionMainView> mainView;
-    double askedAt = 0.0;
 };
 
 EditorInstance& editorOf(LV2UI_Handle handle) { return *static_cast<EditorInstance*>(handle); }

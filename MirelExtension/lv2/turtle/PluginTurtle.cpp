@@ -50,6 +50,7 @@ std::string atomPorts(const PortLayout& layout) {
     out << "[\n        a lv2:InputPort , atom:AtomPort ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
         << "        atom:supports time:Position , midi:MidiEvent , patch:Message ;\n"
+        << "        rsz:minimumSize " << kControlBufferSize << " ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        lv2:index " << layout.controlInput() << " ;\n"
