@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "EditorUiHost.h"
 
+#include "EditorMessages.h"
 #include "EditorUris.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ std::string editorBinary(LV2World& world, const LilvPlugin* plugin, std::string&
 } // namespace
 
 EditorUiHost::EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading)
-    : mWorld(world), mPlugin(plugin), mThreading(threading), mLastControls(plugin.controls()) {
+    : mWorld(world), mPlugin(plugin), mThreading(threading), mUris(lv2::mapUris(&world.urids.mapFeature)),
+      mLastControls(plugin.controls()) {
     const std::string binary = editorBinary(world, plugin.plugin(), mBundlePath);
     if (binary.empty()) throw std::runtime_error("the bundle declares no editor");
     mLibrary = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -103,6 +105,12 @@ void EditorUiHost::openEditor() {
         mDescriptor->port_event(mHandle, port, sizeof(float), 0, &mLastControls[port]);
 }
 
+void EditorUiHost::closeEditor() {
+    if (mThreading != Threading::hostThread || !mHandle) return;
+    mDescriptor->cleanup(mHandle);
+    mHandle = nullptr;
+}
+
 void EditorUiHost::editorThread() {
     openEditor();
     {
@@ -132,6 +140,10 @@ void EditorUiHost::write(LV2UI_Controller controller, uint32_t port, uint32_t si
         std::memcpy(&value, buffer, sizeof value);
         host.mWrites.push_back({port, "value", value});
     }
+    if (format == host.mUris.atomEventTransfer && size >= sizeof(LV2_Atom) &&
+        lv2::readEditorMessage(*static_cast<const LV2_Atom*>(buffer), host.mUris).kind ==
+            lv2::EditorMessage::Kind::curveSet)
+        ++host.mCurves;
     host.mToPlugin.push_back({port, format, std::vector<uint8_t>(bytes, bytes + size)});
 }
 
@@ -160,7 +172,14 @@ void EditorUiHost::deliverToEditor() {
         mDescriptor->port_event(mHandle, event.port, uint32_t(event.bytes.size()), event.format, event.bytes.data());
 }
 
+void EditorUiHost::idleEditor() {
+    if (mThreading != Threading::hostThread) return;
+    deliverToEditor();
+    if (mHandle && mIdle) mIdle->idle(mHandle);
+}
+
 void EditorUiHost::cycle() {
+    if (!mPluginRunning) return idleEditor();
     const LV2_URID eventTransfer = mWorld.urids.map(LV2_ATOM__eventTransfer);
     std::vector<Event> fromEditor;
     {
@@ -201,10 +220,7 @@ void EditorUiHost::cycle() {
         std::lock_guard lock(mLock);
         for (auto& event : toEditor) mToEditor.push_back(std::move(event));
     }
-    if (mThreading == Threading::hostThread) {
-        deliverToEditor();
-        if (mHandle && mIdle) mIdle->idle(mHandle);
-    }
+    idleEditor();
 }
 
 void EditorUiHost::cycleFor(double seconds) {
@@ -223,6 +239,11 @@ std::vector<EditorUiHost::ControlWrite> EditorUiHost::controlWrites() const {
 int EditorUiHost::atomMessagesFromEditor() const {
     std::lock_guard lock(mLock);
     return mAtomMessages;
+}
+
+int EditorUiHost::curvesFromEditor() const {
+    std::lock_guard lock(mLock);
+    return mCurves;
 }
 
 } // namespace mirel::test

@@ -8,6 +8,7 @@
 // called regularly. The editor runs on the test's thread or on a thread of its own, as hosts
 // differ; between the two sides only copies travel.
 
+#include "LV2Uris.h"
 #include "PluginHost.h"
 
 #include <lv2/ui/ui.h>
@@ -41,7 +42,12 @@ public:
 
     /// One host cycle: the editor's writes to the plug-in, a run of 512 frames, the plug-in's
     /// messages and changed controls to the editor, and (on the host thread) an idle call.
+    /// While the plug-in is not running (a stalled audio thread, a host that runs plug-ins only
+    /// while its transport rolls) only the editor is idled and its writes wait in the queue.
     void cycle();
+    void setPluginRunning(bool running) { mPluginRunning = running; }
+    /// Closes the editor (on the host's thread) while the host and its queue go on.
+    void closeEditor();
     /// Cycles for about `seconds`.
     void cycleFor(double seconds);
 
@@ -50,6 +56,8 @@ public:
     /// Every control write and touch the editor made so far, in order.
     std::vector<ControlWrite> controlWrites() const;
     int atomMessagesFromEditor() const;
+    /// How many curves the editor sent to the plug-in (delivered or still queued).
+    int curvesFromEditor() const;
     bool editorAlive() const { return mHandle != nullptr; }
 
 private:
@@ -63,11 +71,15 @@ private:
     static int resize(LV2UI_Feature_Handle handle, int width, int height);
     void openEditor();
     void deliverToEditor();
+    /// The editor's idle call with what the plug-in told it, when the editor runs on this thread.
+    void idleEditor();
     void editorThread();
 
     LV2World& mWorld;
     PluginHost& mPlugin;
     Threading mThreading;
+    bool mPluginRunning = true;
+    lv2::LV2Uris mUris;
     void* mLibrary = nullptr;
     const LV2UI_Descriptor* mDescriptor = nullptr;
     const LV2UI_Idle_Interface* mIdle = nullptr;
@@ -84,6 +96,7 @@ private:
     std::vector<ControlWrite> mWrites;
     std::vector<float> mLastControls;
     int mAtomMessages = 0;
+    int mCurves = 0;
     bool mStop = false;
     bool mOpened = false;
     std::condition_variable mOpenedSignal;

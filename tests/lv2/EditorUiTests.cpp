@@ -8,10 +8,12 @@
 #include "EditorLayout.h"
 #include "EditorMessages.h"
 #include "EditorUiHost.h"
+#include "FactoryCurves.h"
 #include "PluginUris.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
+#include <lv2/patch/patch.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -106,6 +108,85 @@ TEST_P(EditorUi, ShowsTheEffectsCurveAndItsDragsAndKnobsReachThePlugin) {
     editor->cycleFor(0.8);
     EXPECT_EQ(plugin.savedCurve(), dragged);
 }
+
+/// A host that does not run the plug-in for a while (its audio thread stalled, or its transport
+/// stopped in a host that runs plug-ins only while it rolls) and queues the editor's messages
+/// meanwhile, as Qtractor does: the plug-in instantiated, its state restored and activated, the
+/// editor opened and told every control, idle calls without runs, then runs that take the
+/// queued messages first; a host preset restored from the host's thread between runs, followed
+/// by a get of every property.
+class EditorUiInAStalledHost : public EditorUi {
+protected:
+    static constexpr double kStallSeconds = 5.0;
+    static constexpr float kHostScatter = 2.0f;
+
+    void hostAsksForEveryProperty() {
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init(&forge, &world.urids.mapFeature);
+        std::array<uint64_t, 8> buffer{};
+        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_object(&forge, &frame, 0, world.urids.map(LV2_PATCH__Get));
+        lv2_atom_forge_pop(&forge, &frame);
+        plugin.sendAtom(*reinterpret_cast<const LV2_Atom*>(buffer.data()));
+    }
+};
+
+TEST_P(EditorUiInAStalledHost, WaitsForTheEffectsCurveSendsNothingMeanwhileAndFollowsWhatTheHostRestores) {
+    plugin.set("mode", kHostScatter);
+    editor = std::make_unique<EditorUiHost>(world, plugin, GetParam());
+    editor->setPluginRunning(false);
+    editor->cycleFor(kStallSeconds);
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    EXPECT_EQ(runProgram({"import", "-window", editor->windowId(), (artefacts / "lv2-editor-waiting.png").string()}), 0);
+    // A drag on the waiting canvas adds and moves nothing.
+    ASSERT_TRUE(drag(editorPosition(1000.0f, 800.0f), editorPosition(2000.0f, 1200.0f)));
+    EXPECT_EQ(editor->curvesFromEditor(), 0) << "no curve of the editor's own while the effect's is awaited";
+
+    editor->setPluginRunning(true);
+    editor->cycleFor(0.5);
+    EXPECT_EQ(plugin.savedCurve(), restoredCurve);
+    EXPECT_EQ(editor->curvesFromEditor(), 0) << "the effect's curve is not sent back";
+    EXPECT_TRUE(editor->controlWrites().empty()) << "the host's mode is shown, not written back";
+    EXPECT_EQ(runProgram({"import", "-window", editor->windowId(), (artefacts / "lv2-editor-after-stall.png").string()}), 0);
+
+    // A host preset restored while the editor is open: the editor holds its curve at once, so
+    // a drag of one of its points moves only that point in the effect.
+    const State shimmer = world.factoryPreset(plugin.plugin(), "Shimmer Wash");
+    ASSERT_NE(shimmer, nullptr);
+    plugin.restoreState(shimmer.get());
+    hostAsksForEveryProperty();
+    editor->cycleFor(0.1);
+    const std::vector<CurvePoint>& preset = factoryCurves()[1];
+    ASSERT_EQ(plugin.savedCurve(), preset);
+    const ui::Point from = editorPosition(preset[2].freq, preset[2].delay);
+    ASSERT_TRUE(drag(from, {from.x, editorPosition(preset[2].freq, 500.0f).y}));
+    editor->cycleFor(0.3);
+    const std::vector<CurvePoint> dragged = plugin.savedCurve();
+    ASSERT_EQ(dragged.size(), preset.size());
+    for (size_t i = 0; i < preset.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i != 2) {
+            EXPECT_EQ(dragged[i], preset[i]);
+        }
+    }
+    EXPECT_NEAR(dragged[2].delay, 500.0f, 15.0f);
+
+    // An editor closed before the effect answered leaves the effect's curve alone, whenever
+    // the host delivers what it queued.
+    editor->closeEditor();
+    editor.reset();
+    editor = std::make_unique<EditorUiHost>(world, plugin, GetParam());
+    editor->setPluginRunning(false);
+    editor->cycleFor(1.0);
+    editor->closeEditor();
+    editor->setPluginRunning(true);
+    editor->cycleFor(0.2);
+    EXPECT_EQ(plugin.savedCurve(), dragged);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostThread, EditorUiInAStalledHost, ::testing::Values(EditorUiHost::Threading::hostThread));
 
 INSTANTIATE_TEST_SUITE_P(Threads, EditorUi,
                          ::testing::Values(EditorUiHost::Threading::hostThread, EditorUiHost::Threading::ownThread),

@@ -3,6 +3,7 @@
 #include "LV2World.h"
 
 #include <gtest/gtest.h>
+#include <lv2/presets/presets.h>
 
 namespace mirel::test {
 
@@ -26,6 +27,19 @@ Node LV2World::uri(std::string_view text) const { return Node(lilv_new_uri(mWorl
 
 Node LV2World::string(std::string_view text) const {
     return Node(lilv_new_string(mWorld, std::string(text).c_str()));
+}
+
+State LV2World::factoryPreset(const LilvPlugin* plugin, std::string_view name) {
+    LilvNodes* presets = lilv_plugin_get_related(plugin, uri(LV2_PRESETS__Preset).get());
+    State found;
+    LILV_FOREACH(nodes, it, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, it);
+        lilv_world_load_resource(mWorld, preset);
+        State state(lilv_state_new_from_world(mWorld, &urids.mapFeature, preset));
+        if (state && lilv_state_get_label(state.get()) == name) found = std::move(state);
+    }
+    lilv_nodes_free(presets);
+    return found;
 }
 
 } // namespace mirel::test

@@ -10,12 +10,18 @@
 
 #include <lilv/lilv.h>
 
+#include <memory>
 #include <string_view>
 
 namespace mirel::test {
 
 using lv2host::Node;
 using lv2host::UridMap;
+
+struct StateDeleter {
+    void operator()(LilvState* state) const { lilv_state_free(state); }
+};
+using State = std::unique_ptr<LilvState, StateDeleter>;
 
 class LV2World {
 public:
@@ -29,6 +35,8 @@ public:
     const LilvPlugin* plugin(std::string_view uri) const;
     Node uri(std::string_view text) const;
     Node string(std::string_view text) const;
+    /// The factory preset of `plugin` labelled `name`; null when there is none.
+    State factoryPreset(const LilvPlugin* plugin, std::string_view name);
 
     UridMap urids;
 

@@ -10,7 +10,6 @@
 #include "PluginUris.h"
 
 #include <gtest/gtest.h>
-#include <lv2/presets/presets.h>
 
 #include <memory>
 #include <ostream>
@@ -18,11 +17,6 @@
 
 namespace mirel::test {
 namespace {
-
-struct StateDeleter {
-    void operator()(LilvState* state) const { lilv_state_free(state); }
-};
-using State = std::unique_ptr<LilvState, StateDeleter>;
 
 /// A preset for `plugin` as a host or a user would write it, with these state properties.
 std::string presetText(const char* plugin, const std::string& properties) {
@@ -130,20 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCurve{"NestedTooDeep", curveProperty("\"" + std::string(20000, '[') + std::string(20000, ']') + "\"")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-/// The factory preset of `plugin` labelled `name`.
-State factoryPreset(LV2World& world, const LilvPlugin* plugin, std::string_view name) {
-    LilvNodes* presets = lilv_plugin_get_related(plugin, world.uri(LV2_PRESETS__Preset).get());
-    State found;
-    LILV_FOREACH(nodes, it, presets) {
-        const LilvNode* preset = lilv_nodes_get(presets, it);
-        lilv_world_load_resource(world.world(), preset);
-        State state(lilv_state_new_from_world(world.world(), &world.urids.mapFeature, preset));
-        if (state && lilv_state_get_label(state.get()) == name) found = std::move(state);
-    }
-    lilv_nodes_free(presets);
-    return found;
-}
-
 class FactoryPreset : public testing::TestWithParam<size_t> {};
 
 TEST_P(FactoryPreset, SetsItsCurveAndNoControl) {
@@ -152,7 +132,7 @@ TEST_P(FactoryPreset, SetsItsCurveAndNoControl) {
     for (const char* uri : {lv2::kStereoPluginUri, lv2::kMonoPluginUri}) {
         SCOPED_TRACE(uri);
         PluginHost host(world, uri);
-        const State preset = factoryPreset(world, host.plugin(), kFactoryPresetNames[number]);
+        const State preset = world.factoryPreset(host.plugin(), kFactoryPresetNames[number]);
         ASSERT_NE(preset, nullptr);
         host.set("feedback", 65.0f);
         host.set("dryWet", 100.0f);
