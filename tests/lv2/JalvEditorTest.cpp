@@ -5,7 +5,7 @@
 // plug-in from the build tree on a JACK server with the dummy driver, on a private X server.
 // A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
-// reaches the editor, which keeps it.
+// reaches the editor, which keeps it and shows its mode.
 #include "EditorLayout.h"
 #include "ChildProcess.h"
 #include "XvfbServer.h"
@@ -27,6 +27,9 @@ constexpr const char* kPluginUri = "http://zvel.audio/lv2/mirel#stereo";
 /// jalv's menu: "File", then its first item, "Save".
 constexpr ui::Point kFileMenu{20.0, 12.0};
 constexpr ui::Point kSaveItem{45.0, 38.0};
+/// Where the pill is sampled: a band this far inside a mode button's top edge, above its label.
+constexpr int kPillSampleInset = 3;
+constexpr int kPillSampleHeight = 3;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -133,10 +136,23 @@ protected:
         return readFile(directory / "state.ttl");
     }
 
-    void screenshot(const std::string& name) const {
+    std::filesystem::path screenshot(const std::string& name) const {
         const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
         std::filesystem::create_directories(artefacts);
-        EXPECT_EQ(runProgram({"import", "-window", window, (artefacts / (name + ".png")).string()}), 0);
+        const std::filesystem::path shot = artefacts / (name + ".png");
+        EXPECT_EQ(runProgram({"import", "-window", window, shot.string()}), 0);
+        return shot;
+    }
+
+    /// How strongly the selection pill's cyan shows in a screenshot along the top of a mode
+    /// button, above its label: the green channel's mean, 0 to 1.
+    double pillCyan(const std::filesystem::path& shot, SpectralMode mode) const {
+        const ui::Rect button = modeButtonFrame(mode);
+        const std::string crop = std::to_string(int(button.width) - 2 * kPillSampleInset) + "x" +
+                                 std::to_string(kPillSampleHeight) + "+" + std::to_string(int(button.x) + kPillSampleInset) +
+                                 "+" + std::to_string(int(button.y + editorTop) + kPillSampleInset);
+        const auto mean = firstOutputLine("convert " + shot.string() + " -crop " + crop + " -format '%[fx:mean.g]' info:");
+        return mean ? std::stod(*mean) : -1.0;
     }
 
     static inline std::unique_ptr<XvfbServer> server;
@@ -154,19 +170,26 @@ TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEdito
     ASSERT_TRUE(dragInEditor(point, editorPosition(1000.0f, 1200.0f)));
     const ui::Point knob = knobCentre("sourceSensitivity");
     ASSERT_TRUE(dragInEditor(knob, {knob.x, knob.y - 0.5 * RotaryKnobView::dragPointsForFullRange}));
+    const ui::Rect scatter = modeButtonFrame(SpectralMode::scatter);
+    ASSERT_TRUE(moveTo({scatter.x + scatter.width / 2.0, scatter.y + scatter.height / 2.0}, editorTop));
+    ASSERT_TRUE(xdotool({"click", "1"}));
     pause(500);
     const std::string saved = saveState("dragged");
     ASSERT_FALSE(saved.empty()) << "jalv saved no state";
     EXPECT_NEAR(savedControl(saved, "sourceSensitivity"), 50.0, 3.0) << saved;
+    EXPECT_EQ(savedControl(saved, "mode"), 2.0);
     const std::string curve = savedCurve(saved);
     EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << "the 1 kHz point was dragged to 1200 ms: " << curve;
     jalv.reset();
 
     startJalv(folder / "dragged");
-    screenshot("jalv-editor-restored");
+    const auto restored = screenshot("jalv-editor-restored");
+    EXPECT_GT(pillCyan(restored, SpectralMode::scatter), pillCyan(restored, SpectralMode::delay))
+        << "the restored mode, Scatter, is the one selected";
     const std::string again = saveState("reopened");
     EXPECT_EQ(savedCurve(again), curve) << "the editor showed the restored curve and kept it";
     EXPECT_NEAR(savedControl(again, "sourceSensitivity"), 50.0, 3.0);
+    EXPECT_EQ(savedControl(again, "mode"), 2.0);
 }
 
 } // namespace

@@ -40,4 +40,12 @@ inline ui::Point knobCentre(const std::string& identifier) {
     return knob->toWindow({dial.x + dial.width / 2.0, dial.y + dial.height / 2.0});
 }
 
+/// A mode button's frame in the editor, laid out as the editor lays out its top bar.
+inline ui::Rect modeButtonFrame(SpectralMode mode) {
+    ui::Observable<SpectralMode> shown{SpectralMode::delay};
+    auto bar = std::make_shared<TopBarView>(shown, TopBarView::Callbacks{}, [] { return 0.0; });
+    bar->setFrame({0.0, 0.0, kEditorWidth, TopBarView::height});
+    return bar->modeButtonFrame(mode);
+}
+
 } // namespace mirel::test
