@@ -46,6 +46,7 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
                 mPendingCurve = *curve;
                 mCurvePending = true;
             }
+            mCurveToAcknowledge = true;
             break;
         case EditorMessage::Kind::curveGet: mCurveRequested = true; break;
         case EditorMessage::Kind::editorOn:
@@ -79,6 +80,10 @@ void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, M
         });
         if (sent) mCurveRequested = false;
     }
+
+    if (mCurveToAcknowledge && hasRoom(mForge, kReceiptMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
+        forgeCurveReceived(mForge, uris))
+        mCurveToAcknowledge = false;
 
     mSamplesSinceSnapshot += sampleCount;
     if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval) {

@@ -4,8 +4,9 @@
 
 // The plug-in's side of the conversation with its editor, run inside `run`: it takes the
 // editor's curve and requests from the atom input, and writes the curve (when asked, or after
-// it changed from outside: a restored state) and, while an editor listens, the classification
-// snapshot at most ten times a second to the notify output. Neither direction allocates, locks
+// it changed from outside: a restored state), a receipt for each run's curves from the editor
+// and, while an editor listens, the classification snapshot at most ten times a second to the
+// notify output. Neither direction allocates, locks
 // or waits.
 
 #include "EditorMessages.h"
@@ -55,6 +56,8 @@ private:
     uint32_t mOutputCapacity = 0;
     bool mEditorListening = false;
     bool mCurveRequested = false;
+    /// The editor's curve arrived in this run: the receipt lets it send its next one.
+    bool mCurveToAcknowledge = false;
     std::atomic<bool> mCurveOutdated{false};
     double mSnapshotInterval = 4410.0;
     double mSamplesSinceSnapshot = 0.0;

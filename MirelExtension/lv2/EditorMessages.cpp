@@ -71,11 +71,22 @@ bool forgeCurveGet(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept {
     return written;
 }
 
-bool forgeEditorSwitch(LV2_Atom_Forge& forge, const LV2Uris& uris, bool on) noexcept {
+namespace {
+/// An object of `type` without properties.
+bool forgeBareObject(LV2_Atom_Forge& forge, LV2_URID type) noexcept {
     LV2_Atom_Forge_Frame frame;
-    if (!lv2_atom_forge_object(&forge, &frame, 0, on ? uris.editorOn : uris.editorOff)) return false;
+    if (!lv2_atom_forge_object(&forge, &frame, 0, type)) return false;
     lv2_atom_forge_pop(&forge, &frame);
     return true;
+}
+} // namespace
+
+bool forgeEditorSwitch(LV2_Atom_Forge& forge, const LV2Uris& uris, bool on) noexcept {
+    return forgeBareObject(forge, on ? uris.editorOn : uris.editorOff);
+}
+
+bool forgeCurveReceived(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept {
+    return forgeBareObject(forge, uris.curveReceived);
 }
 
 bool forgeSnapshot(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const float> ratings) noexcept {
@@ -95,6 +106,7 @@ EditorMessage readEditorMessage(const LV2_Atom& atom, const LV2Uris& uris) noexc
     if (type == uris.patchSet || type == uris.patchGet) return readPatch(object, uris);
     if (type == uris.editorOn) return {EditorMessage::Kind::editorOn, {}, {}};
     if (type == uris.editorOff) return {EditorMessage::Kind::editorOff, {}, {}};
+    if (type == uris.curveReceived) return {EditorMessage::Kind::curveReceived, {}, {}};
     if (type == uris.classificationSnapshot) return readSnapshot(object, uris);
     return {};
 }

@@ -10,6 +10,7 @@
 //                                  (every property: what hosts send after restoring a preset)
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
 //   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
+//                       mirel:CurveReceived (the editor's curve arrived: it may send the next)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
 
 #include "CurveData.h"
@@ -25,6 +26,8 @@ namespace mirel::lv2 {
 
 /// Room the longest curve message takes: 32 points of long numbers, with the object around it.
 inline constexpr uint32_t kCurveMessageCapacity = 2048;
+/// A receipt for the editor's curve: an object without properties.
+inline constexpr uint32_t kReceiptMessageCapacity = 64;
 /// A snapshot message: 1025 floats and the object around them.
 inline constexpr uint32_t kSnapshotMessageCapacity = 4096 + 256;
 /// The notify port's minimum size, declared to hosts: a snapshot, a curve and the sequence.
@@ -34,7 +37,7 @@ inline constexpr uint32_t kNotifyBufferSize = 8192;
 inline constexpr uint32_t kControlBufferSize = 8192;
 
 struct EditorMessage {
-    enum class Kind { other, curveSet, curveGet, editorOn, editorOff, snapshot } kind = Kind::other;
+    enum class Kind { other, curveSet, curveGet, editorOn, editorOff, curveReceived, snapshot } kind = Kind::other;
     std::string_view curveText;
     std::span<const float> ratings;
 };
@@ -43,6 +46,7 @@ struct EditorMessage {
 bool forgeCurveSet(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const CurvePoint> curve) noexcept;
 bool forgeCurveGet(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept;
 bool forgeEditorSwitch(LV2_Atom_Forge& forge, const LV2Uris& uris, bool on) noexcept;
+bool forgeCurveReceived(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept;
 bool forgeSnapshot(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const float> ratings) noexcept;
 
 /// What `atom` says, if it is one of the messages above.

@@ -14,6 +14,7 @@ inline constexpr const char* kEditorUiUri = MIREL_LV2_URI "#editor";
 /// Editor to plug-in: start and stop sending classification snapshots.
 inline constexpr const char* kEditorOnUri = MIREL_LV2_URI "#EditorOn";
 inline constexpr const char* kEditorOffUri = MIREL_LV2_URI "#EditorOff";
+inline constexpr const char* kCurveReceivedUri = MIREL_LV2_URI "#CurveReceived";
 /// Plug-in to editor: the classifier's ratings, an atom:Vector of 1025 floats under `ratings`.
 inline constexpr const char* kClassificationSnapshotUri = MIREL_LV2_URI "#ClassificationSnapshot";
 inline constexpr const char* kRatingsUri = MIREL_LV2_URI "#ratings";

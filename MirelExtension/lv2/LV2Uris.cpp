@@ -37,6 +37,7 @@ LV2Uris mapUris(LV2_URID_Map* map) {
     uris.patchValue = id(LV2_PATCH__value);
     uris.editorOn = id(kEditorOnUri);
     uris.editorOff = id(kEditorOffUri);
+    uris.curveReceived = id(kCurveReceivedUri);
     uris.classificationSnapshot = id(kClassificationSnapshotUri);
     uris.ratings = id(kRatingsUri);
     return uris;

@@ -2,9 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The plug-in's side of the editor's messages, loaded from the bundle through lilv: the curve
-// both ways, the answer to a request and after a restored state, and the classification
-// snapshots only while an editor listens, at most ten a second. Also the curve's text as the
-// messages carry it, against the state's own reading of it.
+// both ways, the answer to a request (also a host's get of every property) and after a restored
+// state, a receipt for the editor's curves, an atom buffer a host shares between both ports, and
+// the classification snapshots only while an editor listens, at most ten a second. Also the
+// curve's text as the messages carry it, against the state's own reading of it.
 #include "CurveJson.h"
 #include "CurveMessageText.h"
 #include "EditorMessages.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <lv2/atom/util.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -93,6 +95,49 @@ TEST_F(EditorMessages, AnEditorGetsTheCurveWhenItAsksAndAfterARestoredStateOnly)
 
     send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveGet(f, uris); });
     EXPECT_EQ(curveOf(run()), drawn);
+}
+
+TEST_F(EditorMessages, EachRunsCurvesFromTheEditorGetOneReceipt) {
+    const auto receiptsIn = [](const std::vector<EditorMessage>& messages) {
+        return std::ranges::count(messages, EditorMessage::Kind::curveReceived, &EditorMessage::kind);
+    };
+    EXPECT_EQ(receiptsIn(run()), 0);
+    const std::vector<CurvePoint> first{{30.0f, 10.0f}, {700.0f, 1234.5f}};
+    const std::vector<CurvePoint> second{{40.0f, 20.0f}, {800.0f, 100.0f}};
+    send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, first); });
+    send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, second); });
+    EXPECT_EQ(receiptsIn(run()), 1);
+    EXPECT_EQ(host.savedCurve(), second);
+    EXPECT_EQ(receiptsIn(run()), 0);
+}
+
+// Hosts differ: Qtractor asks with a get of every property after it restored a preset.
+TEST_F(EditorMessages, AGetOfEveryPropertyIsAnsweredWithTheCurve) {
+    send([&](LV2_Atom_Forge& f) {
+        LV2_Atom_Forge_Frame frame;
+        if (!lv2_atom_forge_object(&f, &frame, 0, uris.patchGet)) return false;
+        lv2_atom_forge_pop(&f, &frame);
+        return true;
+    });
+    EXPECT_EQ(curveOf(run()), host.savedCurve());
+}
+
+// Some hosts hand the atom input and the notify output one buffer.
+TEST(EditorMessagesInOtherHosts, AnAtomBufferSharedWithTheNotifyOutputLosesNoMessage) {
+    LV2World world;
+    const lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
+    HostSettings sharing;
+    sharing.sharedAtomBuffer = true;
+    PluginHost host(world, lv2::kStereoPluginUri, sharing);
+    std::array<uint64_t, 512> buffer{};
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &world.urids.mapFeature);
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+    const std::vector<CurvePoint> drawn{{30.0f, 10.0f}, {700.0f, 1234.5f}};
+    ASSERT_TRUE(lv2::forgeCurveSet(forge, uris, drawn));
+    host.sendAtom(*reinterpret_cast<const LV2_Atom*>(buffer.data()));
+    host.run(512);
+    EXPECT_EQ(host.savedCurve(), drawn) << "the editor's curve was read before the output was written";
 }
 
 TEST_F(EditorMessages, SnapshotsFlowOnlyWhileAnEditorListensAtMostTenASecond) {

@@ -119,6 +119,9 @@ class EditorUiInAStalledHost : public EditorUi {
 protected:
     static constexpr double kStallSeconds = 5.0;
     static constexpr float kHostScatter = 2.0f;
+    /// The drags here move the pointer in 6 steps; a held curve goes out with the receipt or
+    /// after a second without one.
+    static constexpr int kMostCurvesQueuedByADrag = 2;
 
     void hostAsksForEveryProperty() {
         LV2_Atom_Forge forge;
@@ -173,6 +176,19 @@ TEST_P(EditorUiInAStalledHost, WaitsForTheEffectsCurveSendsNothingMeanwhileAndFo
     }
     EXPECT_NEAR(dragged[2].delay, 500.0f, 15.0f);
 
+    // A drag while the host does not run the plug-in: the host's queue gets a curve or two, not
+    // one per step, and the drag's end reaches the effect once the host runs it again.
+    editor->setPluginRunning(false);
+    const int curvesBefore = editor->curvesFromEditor();
+    const ui::Point moved = editorPosition(preset[2].freq, 500.0f);
+    ASSERT_TRUE(drag(moved, {moved.x, editorPosition(preset[2].freq, 1500.0f).y}));
+    EXPECT_LE(editor->curvesFromEditor() - curvesBefore, kMostCurvesQueuedByADrag);
+    editor->setPluginRunning(true);
+    editor->cycleFor(0.3);
+    const std::vector<CurvePoint> draggedWhileStopped = plugin.savedCurve();
+    ASSERT_EQ(draggedWhileStopped.size(), preset.size());
+    EXPECT_NEAR(draggedWhileStopped[2].delay, 1500.0f, 15.0f);
+
     // An editor closed before the effect answered leaves the effect's curve alone, whenever
     // the host delivers what it queued.
     editor->closeEditor();
@@ -183,7 +199,7 @@ TEST_P(EditorUiInAStalledHost, WaitsForTheEffectsCurveSendsNothingMeanwhileAndFo
     editor->closeEditor();
     editor->setPluginRunning(true);
     editor->cycleFor(0.2);
-    EXPECT_EQ(plugin.savedCurve(), dragged);
+    EXPECT_EQ(plugin.savedCurve(), draggedWhileStopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostThread, EditorUiInAStalledHost, ::testing::Values(EditorUiHost::Threading::hostThread));

@@ -34,7 +34,8 @@ PluginHost::PluginHost(LV2World& world, std::string_view uri, HostSettings setti
     : mWorld(world), mPlugin(world.plugin(uri)),
       mChannels(mPlugin ? lilv_plugin_get_num_ports_of_class(mPlugin, world.uri(LILV_URI_AUDIO_PORT).get(),
                                                             world.uri(LILV_URI_INPUT_PORT).get(), nullptr)
-                        : 0) {
+                        : 0),
+      mSharedAtomBuffer(settings.sharedAtomBuffer) {
     if (mPlugin == nullptr) throw std::runtime_error("plug-in not found");
     UridMap& urids = world.urids;
     mAtomFloat = urids.map(LV2_ATOM__Float);
@@ -88,7 +89,7 @@ void PluginHost::connectPorts() {
         if (lilv_port_is_a(mPlugin, port, audio.get())) {
             buffer = isInput ? mAudioIn[audioIn++].data() : mAudioOut[audioOut++].data();
         } else if (lilv_port_is_a(mPlugin, port, atom.get())) {
-            buffer = isInput ? mControlInput.data() : mNotify.data();
+            buffer = isInput || mSharedAtomBuffer ? mControlInput.data() : mNotify.data();
         }
         lilv_instance_connect_port(mInstance, index, buffer);
     }

@@ -30,6 +30,8 @@ struct HostSettings {
     double sampleRate = 44100.0;
     std::optional<int32_t> maxBlockLength;
     std::optional<int32_t> nominalBlockLength;
+    /// One buffer for the atom input and the notify output, as some hosts hand it over.
+    bool sharedAtomBuffer = false;
 };
 
 /// `frames` frames of reproducible noise in each of `channels` channels.
@@ -68,7 +70,9 @@ public:
     Signal process(const Signal& input, uint32_t blockFrames);
 
     /// The atom output as the plug-in left it.
-    const LV2_Atom_Sequence& notifyOutput() const { return *reinterpret_cast<const LV2_Atom_Sequence*>(mNotify.data()); }
+    const LV2_Atom_Sequence& notifyOutput() const {
+        return *reinterpret_cast<const LV2_Atom_Sequence*>(mSharedAtomBuffer ? mControlInput.data() : mNotify.data());
+    }
 
     /// The curve in the state the plug-in saves, read as JSON.
     std::vector<CurvePoint> savedCurve();
@@ -91,6 +95,7 @@ private:
     LilvInstance* mInstance = nullptr;
     std::vector<LV2_Options_Option> mOptions;
     int32_t mBlockLengths[2]{};
+    bool mSharedAtomBuffer;
 
     std::vector<float> mControls;                    // one value per port (audio ports unused)
     std::vector<std::vector<float>> mAudioIn, mAudioOut;

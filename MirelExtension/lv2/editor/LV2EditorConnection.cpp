@@ -23,6 +23,10 @@ constexpr size_t kMessageBufferWords = kCurveMessageCapacity / sizeof(uint64_t);
 constexpr double kFirstAskAgainSeconds = 0.5;
 constexpr double kLongestAskIntervalSeconds = 4.0;
 constexpr double kAskIntervalGrowth = 2.0;
+/// A curve the plug-in has not answered after this long is taken as lost (a host that drops the
+/// plug-in's messages): the next one goes out anyway, so a held edit waits at most this long,
+/// and a host that does not run the plug-in queues at most one curve this often.
+constexpr double kCurveAnswerOverdueSeconds = 1.0;
 
 } // namespace
 
@@ -68,8 +72,24 @@ void LV2EditorConnection::send(const std::function<bool(LV2_Atom_Forge&)>& build
 
 void LV2EditorConnection::setSpectralCurve(const std::vector<CurvePoint>& points) {
     const std::span<const CurvePoint> kept(points.data(), std::min(points.size(), size_t(kMaxCurvePoints)));
-    send([&](LV2_Atom_Forge& forge) { return forgeCurveSet(forge, mUris, kept); });
     mEffectCurve.assign(kept.begin(), kept.end());
+    if (mUnansweredCurveSentAt) {
+        mHeldCurve = mEffectCurve;
+        return;
+    }
+    sendCurve(kept);
+}
+
+void LV2EditorConnection::sendCurve(std::span<const CurvePoint> points) {
+    send([&](LV2_Atom_Forge& forge) { return forgeCurveSet(forge, mUris, points); });
+    mUnansweredCurveSentAt = mNow;
+}
+
+void LV2EditorConnection::sendHeldCurve() {
+    if (!mHeldCurve) return;
+    const std::vector<CurvePoint> held = std::move(*mHeldCurve);
+    mHeldCurve.reset();
+    sendCurve(held);
 }
 
 std::optional<std::vector<float>> LV2EditorConnection::getClassificationSnapshot() {
@@ -79,18 +99,33 @@ std::optional<std::vector<float>> LV2EditorConnection::getClassificationSnapshot
 void LV2EditorConnection::start(double now) {
     send([&](LV2_Atom_Forge& forge) { return forgeEditorSwitch(forge, mUris, true); });
     send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
+    mNow = now;
     mAskInterval = kFirstAskAgainSeconds;
     mNextAsk = now + mAskInterval;
 }
 
-void LV2EditorConnection::askAgainWhileWaiting(double now) {
-    if (mKnowsEffectCurve || now < mNextAsk) return;
-    send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
-    mAskInterval = std::min(mAskInterval * kAskIntervalGrowth, kLongestAskIntervalSeconds);
-    mNextAsk = now + mAskInterval;
+void LV2EditorConnection::idle(double now) {
+    mNow = now;
+    sendCurveHeldTooLong();
+    askAgainWhileWaiting();
 }
 
+void LV2EditorConnection::sendCurveHeldTooLong() {
+    if (!mUnansweredCurveSentAt || mNow - *mUnansweredCurveSentAt < kCurveAnswerOverdueSeconds) return;
+    mUnansweredCurveSentAt.reset();
+    sendHeldCurve();
+}
+
+void LV2EditorConnection::askAgainWhileWaiting() {
+    if (mKnowsEffectCurve || mNow < mNextAsk) return;
+    send([&](LV2_Atom_Forge& forge) { return forgeCurveGet(forge, mUris); });
+    mAskInterval = std::min(mAskInterval * kAskIntervalGrowth, kLongestAskIntervalSeconds);
+    mNextAsk = mNow + mAskInterval;
+}
+
+// The last edit is never left behind, answered or not.
 void LV2EditorConnection::stop() {
+    sendHeldCurve();
     send([&](LV2_Atom_Forge& forge) { return forgeEditorSwitch(forge, mUris, false); });
 }
 
@@ -114,10 +149,17 @@ void LV2EditorConnection::messageArrived(const LV2_Atom& atom) {
         mSnapshot.emplace(message.ratings.begin(), message.ratings.end());
         return;
     }
+    if (message.kind == EditorMessage::Kind::curveReceived) {
+        mUnansweredCurveSentAt.reset();
+        sendHeldCurve();
+        return;
+    }
     if (message.kind != EditorMessage::Kind::curveSet) return;
     const auto curve = readCurveText(message.curveText);
     if (!curve) return;
+    // The plug-in's curve replaces an edit still held back: the two then agree on it.
     const auto used = curve->used();
+    mHeldCurve.reset();
     mEffectCurve.assign(used.begin(), used.end());
     mKnowsEffectCurve = true;
     if (onCurveArrived) onCurveArrived();

@@ -50,9 +50,11 @@ public:
     /// ends the snapshots.
     void start(double now);
     void stop();
-    /// The host's idle call: until the plug-in's curve has arrived, asks again now and then, at
-    /// longer and longer intervals (a host whose audio thread stands still queues every ask).
-    void askAgainWhileWaiting(double now);
+    /// The host's idle call at `now`: until the plug-in's curve has arrived, asks again now and
+    /// then, at longer and longer intervals (a host whose audio thread stands still queues every
+    /// ask); a curve held back while an earlier one is unanswered goes out once that one is
+    /// overdue.
+    void idle(double now);
     /// Called whenever the plug-in tells its curve: the answer to the editor's ask, and every
     /// change from outside the editor (a state or preset restored).
     std::function<void()> onCurveArrived;
@@ -63,6 +65,11 @@ public:
 private:
     /// Forges one message with `build` and writes it to the plug-in's atom input.
     void send(const std::function<bool(LV2_Atom_Forge&)>& build);
+    /// The curve to the plug-in now; it is unanswered until the plug-in's receipt.
+    void sendCurve(std::span<const CurvePoint> points);
+    void sendHeldCurve();
+    void sendCurveHeldTooLong();
+    void askAgainWhileWaiting();
     void parameterEdited(AUParameterAddress address, AUValue value, AUParameterAutomationEventType type);
     void messageArrived(const LV2_Atom& atom);
 
@@ -78,6 +85,12 @@ private:
     bool mKnowsEffectCurve = false;
     double mNextAsk = 0.0;
     double mAskInterval = 0.0;
+    double mNow = 0.0; ///< the time of the latest idle call
+    // One curve at a time is on its way to the plug-in: while it is unanswered (the host may not
+    // be running the plug-in, and its queue would fill with every step of a drag) the newest
+    // edit waits here, to go out with the receipt.
+    std::optional<double> mUnansweredCurveSentAt;
+    std::optional<std::vector<CurvePoint>> mHeldCurve;
     std::optional<std::vector<float>> mSnapshot;
 };
 

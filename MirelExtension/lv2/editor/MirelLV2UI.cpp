@@ -70,7 +70,7 @@ struct EditorInstance {
 
     /// The host's idle call: pending events, timers and drawing, then back at once.
     int idle() {
-        connection->askAgainWhileWaiting(ui::EventLoop::now());
+        connection->idle(ui::EventLoop::now());
         loop.idle();
         return window->isOpen() ? 0 : 1;
     }
