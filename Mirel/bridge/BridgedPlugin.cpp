@@ -37,10 +37,25 @@ void requestRealtimeScheduling() {
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
 }
 
-/// Waits for the semaphore, through interruptions by signals.
-void waitFor(sem_t& semaphore) {
-    while (sem_wait(&semaphore) != 0 && errno == EINTR) {
+/// While the application hands over no blocks (its playback stopped), the plug-in is run without
+/// frames this often, so that what its editor asks is answered meanwhile.
+constexpr long kIdleRunNanoseconds = 50'000'000;
+constexpr long kNanosecondsPerSecond = 1'000'000'000;
+
+/// Waits for the semaphore, through interruptions by signals, until the idle run is due; false
+/// when it came first.
+bool waitForUntilIdleRun(sem_t& semaphore) {
+    timespec deadline{};
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_nsec += kIdleRunNanoseconds;
+    if (deadline.tv_nsec >= kNanosecondsPerSecond) {
+        deadline.tv_nsec -= kNanosecondsPerSecond;
+        ++deadline.tv_sec;
     }
+    while (sem_timedwait(&semaphore, &deadline) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -99,8 +114,12 @@ void BridgedPlugin::setControl(uint32_t port, float value) {
 void BridgedPlugin::audioThread() {
     requestRealtimeScheduling();
     while (true) {
-        waitFor(mShared.requestReady);
+        const bool requested = waitForUntilIdleRun(mShared.requestReady);
         if (mShared.quit.load()) return;
+        if (!requested) {
+            runWithoutFrames();
+            continue;
+        }
         const uint64_t sequence = mShared.requestSequence.load(std::memory_order_acquire);
         answer(std::min(mShared.frames.load(std::memory_order_relaxed), kBridgeMaxFrames));
         mShared.responseSequence.store(sequence, std::memory_order_release);
@@ -112,17 +131,27 @@ void BridgedPlugin::answer(uint32_t frames) {
     for (const uint32_t port : mPorts.controlInputs) mInstance->control(port) = mControls[port].load(std::memory_order_relaxed);
     for (uint32_t channel = 0; channel < mInstance->inputChannels(); ++channel)
         std::copy_n(mShared.input[channel], frames, mInstance->inputBuffer(channel));
-    mInstance->prepareRun();
-    if (mEventInputPort) {
-        const uint32_t capacity = mInstance->atomBufferBytes(*mEventInputPort) - uint32_t(sizeof(LV2_Atom));
-        addEvents(*mInstance->atomSequence(*mEventInputPort), capacity);
-    }
+    prepareRun();
     mInstance->runPrepared(frames);
     for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel) {
         const uint32_t source = std::min(channel, mInstance->outputChannels() - 1);
         std::copy_n(mInstance->outputBuffer(source), frames, mShared.output[channel]);
     }
     forwardNotifications();
+}
+
+// The editor's messages in, the plug-in's out; no audio moves and the shared block is untouched.
+void BridgedPlugin::runWithoutFrames() {
+    prepareRun();
+    mInstance->runPrepared(0);
+    forwardNotifications();
+}
+
+void BridgedPlugin::prepareRun() {
+    mInstance->prepareRun();
+    if (!mEventInputPort) return;
+    const uint32_t capacity = mInstance->atomBufferBytes(*mEventInputPort) - uint32_t(sizeof(LV2_Atom));
+    addEvents(*mInstance->atomSequence(*mEventInputPort), capacity);
 }
 
 void BridgedPlugin::appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body,

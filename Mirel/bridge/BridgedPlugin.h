@@ -3,7 +3,8 @@
 #pragma once
 
 // The plug-in inside the bridge process: one lilv instance, run on an audio thread of the
-// bridge whenever the host application hands over a block through the shared memory. Control
+// bridge whenever the host application hands over a block through the shared memory, and
+// without frames a few times a second while it hands over none. Control
 // values, the editor's messages and MIDI reach the run through lock-free hand-offs; what the
 // plug-in tells its editor leaves the same way.
 
@@ -71,6 +72,9 @@ public:
 private:
     void audioThread();
     void answer(uint32_t frames);
+    void runWithoutFrames();
+    /// The run's atom input: MIDI and the editor's messages.
+    void prepareRun();
     void addEvents(LV2_Atom_Sequence& sequence, uint32_t capacity);
     void appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body, uint32_t size);
     void forwardNotifications();
