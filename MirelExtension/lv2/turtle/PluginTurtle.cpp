@@ -191,7 +191,8 @@ std::string project() {
 }
 
 /// The editor: an X11 user interface, embedded in the host's window, driven by the host's idle
-/// calls, with the notify port's messages forwarded to it.
+/// calls, with the notify port's messages forwarded to it. They are atom:Object (what the forge
+/// writes): hosts that forward only the declared type must be told that one.
 std::string editor() {
     std::ostringstream out;
     out << iri(kEditorUiUri) << "\n"
@@ -204,7 +205,7 @@ std::string editor() {
         const PortLayout layout{kPluginVariants[i].channels, 0};
         out << (i == 0 ? "" : " , ") << "[\n        ui:plugin " << iri(kPluginVariants[i].uri) << " ;\n"
             << "        ui:portIndex " << layout.notifyOutput() << " ;\n"
-            << "        ui:notifyType atom:Blank\n    ]";
+            << "        ui:notifyType atom:Object\n    ]";
     }
     out << " .\n\n";
     return out.str();
