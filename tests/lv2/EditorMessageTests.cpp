@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The plug-in's side of the editor's messages, loaded from the bundle through lilv: the curve
-// both ways, the answer to a request and after a restored state, and the classification
-// snapshots only while an editor listens, at most ten a second. Also the curve's text as the
-// messages carry it, against the state's own reading of it.
+// both ways, the answer to a request (the editor's or a host's) and after a restored state, and
+// the classification snapshots only while an editor listens, at most ten a second. Also the
+// curve's text as the messages carry it, against the state's own reading of it.
 #include "CurveJson.h"
 #include "CurveMessageText.h"
 #include "EditorMessages.h"
@@ -71,7 +71,7 @@ protected:
     lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
 };
 
-TEST_F(EditorMessages, AnEditorGetsTheCurveWhenItAsksAndAfterARestoredStateOnly) {
+TEST_F(EditorMessages, TheCurveGoesOutWhenAnEditorOrHostAsksAndAfterARestoredStateOnly) {
     EXPECT_FALSE(curveOf(run())) << "nothing unasked";
     send([&](LV2_Atom_Forge& f) { return lv2::forgeEditorSwitch(f, uris, true); });
     const auto answered = curveOf(run());
@@ -93,6 +93,13 @@ TEST_F(EditorMessages, AnEditorGetsTheCurveWhenItAsksAndAfterARestoredStateOnly)
 
     send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveGet(f, uris); });
     EXPECT_EQ(curveOf(run()), drawn);
+    send([&](LV2_Atom_Forge& f) { // a host's get of every property, as jalv, Ardour and Qtractor send
+        LV2_Atom_Forge_Frame frame;
+        const bool forged = lv2_atom_forge_object(&f, &frame, 0, uris.patchGet) != 0;
+        lv2_atom_forge_pop(&f, &frame);
+        return forged;
+    });
+    EXPECT_EQ(curveOf(run()), drawn) << "a get of every property";
 }
 
 TEST_F(EditorMessages, SnapshotsFlowOnlyWhileAnEditorListensAtMostTenASecond) {
