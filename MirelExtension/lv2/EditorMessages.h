@@ -7,8 +7,8 @@
 //
 //   editor -> plug-in   patch:Set  { patch:property mirel:spectralCurve ; patch:value "<curve JSON>" }
 //                       patch:Get  { patch:property mirel:spectralCurve }
-//   host -> plug-in     patch:Get  {} (every property: the curve)
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
+//   host -> plug-in     patch:Get  {} (every property: the curve)
 //   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
 

@@ -196,9 +196,9 @@ std::string project() {
 }
 
 /// The editor: an X11 user interface, embedded in the host's window, driven by the host's idle
-/// calls, with the notify port's messages forwarded to it. It has one size: ui:noUserResize is
-/// what hosts look for (jalv, Ardour and Qtractor among its optional features) to keep the
-/// widget around it at that size and out of the user's resizing.
+/// calls, with the notify port's messages forwarded to it. It has one size: jalv, Ardour and
+/// Qtractor look for ui:noUserResize among its optional features to keep the widget around it
+/// at that size, out of the user's resizing.
 std::string editor() {
     std::ostringstream out;
     out << iri(kEditorUiUri) << "\n"
