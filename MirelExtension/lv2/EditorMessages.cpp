@@ -21,8 +21,9 @@ EditorMessage readPatch(const LV2_Atom_Object& object, const LV2Uris& uris) noex
     const LV2_Atom* property = nullptr;
     const LV2_Atom* value = nullptr;
     lv2_atom_object_get(&object, uris.patchProperty, &property, uris.patchValue, &value, 0);
-    // A get without a property asks for every property: hosts ask so after they restored a
-    // state or a preset, to show it in the editor.
+    // A get without a property asks for every property: hosts send one after they restored a
+    // state or a preset, and to learn the values of those the plug-in lists as readable. The
+    // curve is the only one.
     if (object.body.otype == uris.patchGet && property == nullptr) return {EditorMessage::Kind::curveGet, {}, {}};
     if (property == nullptr || property->type != uris.atomUrid ||
         reinterpret_cast<const LV2_Atom_URID*>(property)->body != uris.spectralCurve)

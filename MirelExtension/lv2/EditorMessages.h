@@ -6,9 +6,10 @@
 // and read back, by both sides. None of this allocates: the plug-in uses it inside `run`.
 //
 //   editor -> plug-in   patch:Set  { patch:property mirel:spectralCurve ; patch:value "<curve JSON>" }
-//                       patch:Get  { patch:property mirel:spectralCurve }, or without a property
-//                                  (every property: what hosts send after restoring a preset)
+//                       patch:Get  { patch:property mirel:spectralCurve }
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
+//   host -> plug-in     patch:Get  {} (every property, the curve: hosts send it after restoring a
+//                                  state or a preset, and to learn the readable properties)
 //   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
 //                       mirel:CurveReceived (the editor's curve arrived: it may send the next)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }

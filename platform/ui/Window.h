@@ -4,6 +4,10 @@
 
 // A window on the X display, drawn double-buffered with Cairo, showing one root view; and the
 // event loop that drives windows, timers and per-frame animation on the UI thread.
+//
+// A window has one size, the one it is made with: it tells window managers and embedding hosts
+// so (its X size hints), and when given another size anyway its root view keeps its frame,
+// shown clipped in a smaller window, never laid out for the smaller size.
 
 #include "Geometry.h"
 #include "Scheduler.h"
@@ -23,7 +27,7 @@ class EventLoop;
 class Window {
 public:
     struct Options {
-        Size size{900.0, 600.0};  ///< in points
+        Size size{900.0, 600.0};  ///< in points; the window's one size
         std::string title = "Mirel";
         unsigned long parent = 0; ///< X window to embed into (LV2 editors, our host); 0 = top-level
         double scale = 1.0;       ///< pixels per point

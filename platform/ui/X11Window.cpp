@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 // A Window on Xlib: top-level or embedded in a host's X window, drawn double-buffered (the view
-// tree is drawn into an offscreen image, then copied to the window in one step).
+// tree is drawn into an offscreen image, then copied to the window in one step). Its size is
+// fixed: the size hints say so to window managers and to hosts that embed it, and a window
+// given another size anyway shows the same panel, clipped or with a margin, never laid out anew.
 #include "DamageRegion.h"
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
@@ -118,9 +120,9 @@ private:
     void createNativeWindow(const Options& options);
     void createInputContext();
     void becomeClosableByWindowManager(const Options& options);
+    void declareFixedSize();
     void ensureBuffers();
     void destroyBuffers();
-    void resized(int width, int height);
     void closeRequested();
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
@@ -129,8 +131,8 @@ private:
     EventLoop::Impl& mLoop;
     Display* mDisplay;
     double mScale;
-    int mPixelWidth;
-    int mPixelHeight;
+    const int mPixelWidth;
+    const int mPixelHeight;
     ::Window mWindow = 0;
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
@@ -157,6 +159,7 @@ void X11Window::createNativeWindow(const Options& options) {
                             static_cast<unsigned>(mPixelHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWEventMask | CWBackPixel, &attributes);
     if (mWindow == 0) throw std::runtime_error("cannot create an X window");
+    declareFixedSize();
     if (options.parent == 0) becomeClosableByWindowManager(options);
 }
 
@@ -178,10 +181,17 @@ void X11Window::becomeClosableByWindowManager(const Options& options) {
     XStoreName(mDisplay, mWindow, options.title.c_str());
     mDeleteWindowAtom = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(mDisplay, mWindow, &mDeleteWindowAtom, 1);
+}
+
+/// One size only, in pixels, as smallest, largest and preferred: a window manager keeps a
+/// top-level window at it, and hosts read it from an embedded window before they size the widget
+/// around it (suil's wrappers for Qt and GTK do).
+void X11Window::declareFixedSize() {
     XSizeHints* hints = XAllocSizeHints();
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = mPixelWidth;
-    hints->min_height = hints->max_height = mPixelHeight;
+    if (hints == nullptr) return;
+    hints->flags = PMinSize | PMaxSize | PBaseSize;
+    hints->min_width = hints->max_width = hints->base_width = mPixelWidth;
+    hints->min_height = hints->max_height = hints->base_height = mPixelHeight;
     XSetWMNormalHints(mDisplay, mWindow, hints);
     XFree(hints);
 }
@@ -203,7 +213,7 @@ void X11Window::destroyBuffers() {
 }
 
 // Only the damaged parts are drawn and sent: the back buffer keeps the rest from earlier frames
-// (a new back buffer is damaged whole, see `resized` and Expose).
+// (a new back buffer is damaged whole, see Expose).
 void X11Window::paintIfNeeded() {
     if (!mOpen || !mNeedsPaint) return;
     mNeedsPaint = false;
@@ -228,15 +238,6 @@ void X11Window::paintIfNeeded() {
     }
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
-}
-
-void X11Window::resized(int width, int height) {
-    if (width == mPixelWidth && height == mPixelHeight) return;
-    mPixelWidth = width;
-    mPixelHeight = height;
-    destroyBuffers();
-    if (mRoot) mRoot->setFrame({0.0, 0.0, width / mScale, height / mScale});
-    invalidate();
 }
 
 void X11Window::closeRequested() {
@@ -264,7 +265,7 @@ void X11Window::handleEvent(XEvent& event) {
     case Expose:
         if (event.xexpose.count == 0) invalidate();
         break;
-    case ConfigureNotify: resized(event.xconfigure.width, event.xconfigure.height); break;
+    case ConfigureNotify: return; // another size changes nothing inside (see the top)
     case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == mDeleteWindowAtom && mDeleteWindowAtom != None)
             closeRequested();

@@ -2,8 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // What hosts read from the bundle before running anything: the two plug-ins, their ports as
-// the parameter description has them, the host-facing ports, the component codes and the
-// factory presets.
+// the parameter description has them, the host-facing ports, the component codes, the factory
+// presets, the editor's one size and the curve property of the editor's messages.
+#include "EditorUris.h"
 #include "FactoryCurves.h"
 #include "LV2World.h"
 #include "ParameterDescription.h"
@@ -12,9 +13,12 @@
 #include "PortLayout.h"
 
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
 
 #include <ostream>
@@ -155,6 +159,37 @@ TEST_P(BundleDescription, ListsTheFactoryPresetsByName) {
     }
     lilv_nodes_free(presets);
     EXPECT_EQ(names, std::multiset<std::string>(kFactoryPresetNames.begin(), kFactoryPresetNames.end()));
+}
+
+// The question jalv, Ardour and Qtractor ask before they size the editor's widget and let the
+// user resize it or not.
+TEST_P(BundleDescription, OffersTheEditorAsOneOfFixedSize) {
+    ASSERT_NE(plugin, nullptr);
+    LilvUIs* uis = lilv_plugin_get_uis(plugin);
+    const LilvUI* editor = lilv_uis_get_by_uri(uis, world.uri(lv2::kEditorUiUri).get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(lilv_world_ask(world.world(), lilv_ui_get_uri(editor), world.uri(LV2_CORE__optionalFeature).get(),
+                               world.uri(LV2_UI__noUserResize).get()));
+    lilv_uis_free(uis);
+}
+
+// Hosts accept a patch:Set from the plug-in for a property it lists, of a type they know (Ardour
+// 7 and 8 read the writable list only, and warn at every other); Ardour leaves a property
+// labelled "hidden" out of its generic controls.
+TEST_P(BundleDescription, ListsTheCurvePropertyAsAStringKeptOutOfGenericControls) {
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_GT(lilv_plugin_get_num_ports(plugin), 0u); // as a host has by then: the plug-in's data loaded
+    const Node curve = world.uri(lv2::kSpectralCurveUri);
+    for (const char* list : {LV2_PATCH__writable, LV2_PATCH__readable}) {
+        EXPECT_TRUE(lilv_world_ask(world.world(), lilv_plugin_get_uri(plugin), world.uri(list).get(), curve.get()))
+            << list;
+    }
+    const auto valueOf = [&](const char* predicate) {
+        return textOf(Node(lilv_world_get(world.world(), curve.get(), world.uri(predicate).get(), nullptr)).get());
+    };
+    EXPECT_EQ(valueOf(LILV_NS_RDF "type"), LV2_CORE_PREFIX "Parameter");
+    EXPECT_EQ(valueOf(LILV_NS_RDFS "range"), LV2_ATOM__String);
+    EXPECT_EQ(valueOf(LILV_NS_RDFS "label"), "hidden");
 }
 
 INSTANTIATE_TEST_SUITE_P(LV2, BundleDescription, testing::ValuesIn(lv2::kPluginVariants),

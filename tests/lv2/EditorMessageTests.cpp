@@ -73,7 +73,7 @@ protected:
     lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
 };
 
-TEST_F(EditorMessages, AnEditorGetsTheCurveWhenItAsksAndAfterARestoredStateOnly) {
+TEST_F(EditorMessages, TheCurveGoesOutWhenAnEditorOrHostAsksAndAfterARestoredStateOnly) {
     EXPECT_FALSE(curveOf(run())) << "nothing unasked";
     send([&](LV2_Atom_Forge& f) { return lv2::forgeEditorSwitch(f, uris, true); });
     const auto answered = curveOf(run());
@@ -95,6 +95,13 @@ TEST_F(EditorMessages, AnEditorGetsTheCurveWhenItAsksAndAfterARestoredStateOnly)
 
     send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveGet(f, uris); });
     EXPECT_EQ(curveOf(run()), drawn);
+    send([&](LV2_Atom_Forge& f) { // a host's get of every property, as jalv, Ardour and Qtractor send
+        LV2_Atom_Forge_Frame frame;
+        const bool forged = lv2_atom_forge_object(&f, &frame, 0, uris.patchGet) != 0;
+        lv2_atom_forge_pop(&f, &frame);
+        return forged;
+    });
+    EXPECT_EQ(curveOf(run()), drawn) << "a get of every property";
 }
 
 TEST_F(EditorMessages, EachRunsCurvesFromTheEditorGetOneReceipt) {
@@ -109,17 +116,6 @@ TEST_F(EditorMessages, EachRunsCurvesFromTheEditorGetOneReceipt) {
     EXPECT_EQ(receiptsIn(run()), 1);
     EXPECT_EQ(host.savedCurve(), second);
     EXPECT_EQ(receiptsIn(run()), 0);
-}
-
-// Hosts differ: Qtractor asks with a get of every property after it restored a preset.
-TEST_F(EditorMessages, AGetOfEveryPropertyIsAnsweredWithTheCurve) {
-    send([&](LV2_Atom_Forge& f) {
-        LV2_Atom_Forge_Frame frame;
-        if (!lv2_atom_forge_object(&f, &frame, 0, uris.patchGet)) return false;
-        lv2_atom_forge_pop(&f, &frame);
-        return true;
-    });
-    EXPECT_EQ(curveOf(run()), host.savedCurve());
 }
 
 // Some hosts hand the atom input and the notify output one buffer.

@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The editor inside a real host: jalv's GTK build, which embeds X11 editors, running the
-// plug-in from the build tree on a JACK server with the dummy driver, on a private X server.
+// plug-in from the build tree on a JACK server with the dummy driver, on a private X server;
+// and jalv's Qt build, which shows the editor at its one size.
 // A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
 // reaches the editor, which keeps it and shows its mode.
@@ -85,9 +86,10 @@ protected:
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     }
 
-    /// Starts jalv.gtk3 (loading `state` when given) and waits for its window and the editor.
-    void startJalv(const std::optional<std::filesystem::path>& state = {}) {
-        std::vector<std::string> command{"jalv.gtk3"};
+    /// Starts jalv (its GTK build unless told; loading `state` when given) and waits for its
+    /// window and the editor.
+    void startJalv(const std::optional<std::filesystem::path>& state = {}, const std::string& program = "jalv.gtk3") {
+        std::vector<std::string> command{program};
         if (state) command.insert(command.end(), {"-l", state->string()});
         command.push_back(kPluginUri);
         jalv = std::make_unique<ChildProcess>(command);
@@ -134,6 +136,13 @@ protected:
             pause(1500);
         }
         return readFile(directory / "state.ttl");
+    }
+
+    /// The size of the editor's own window in jalv's, "900x600": the one there without a name.
+    std::string editorWindowSize() const {
+        return firstOutputLine("xwininfo -tree -id " + window +
+                               " | sed -n 's/.*(has no name): ()  *\\([0-9]*x[0-9]*\\)+.*/\\1/p' | tail -n 1")
+            .value_or("");
     }
 
     std::filesystem::path screenshot(const std::string& name) const {
@@ -190,6 +199,14 @@ TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEdito
     EXPECT_EQ(savedCurve(again), curve) << "the editor showed the restored curve and kept it";
     EXPECT_NEAR(savedControl(again, "sourceSensitivity"), 50.0, 3.0);
     EXPECT_EQ(savedControl(again, "mode"), 2.0);
+}
+
+// jalv's Qt build sizes its window before the editor asks for a size, at no more than two
+// thirds of the screen: the editor's size hints and its fixed size keep it whole.
+TEST_F(JalvEditor, TheQtBuildShowsTheEditorAtItsOneSize) {
+    startJalv({}, "jalv.qt5");
+    screenshot("jalv-qt5-editor");
+    EXPECT_EQ(editorWindowSize(), std::to_string(int(kEditorWidth)) + "x" + std::to_string(int(kEditorHeight)));
 }
 
 } // namespace

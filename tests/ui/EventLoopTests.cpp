@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 // The event loop and windows on a private X server: timers, posted work, the frame clock,
-// coalesced redraws, and real pointer input from xdotool.
+// coalesced redraws, a window's one size, and real pointer input from xdotool.
 #include "UiTestSupport.h"
 #include "Window.h"
 #include "XvfbServer.h"
@@ -220,6 +220,65 @@ TEST_F(XServerTest, AMovedViewIsDrawnWhereItGoesAndLeavesNothingWhereItWas) {
     loop.idle();
     EXPECT_EQ(windowPixel(*window, 20, 20), 0x000000u) << "where it was";
     EXPECT_EQ(windowPixel(*window, 90, 20), colour) << "where it went";
+}
+
+namespace {
+/// The size hints of `window` as a window manager or an embedding host reads them.
+XSizeHints sizeHintsOf(const ui::Window& window) {
+    Display* display = XOpenDisplay(nullptr);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, window.nativeHandle(), &hints, &supplied)) hints.flags = 0;
+    XCloseDisplay(display);
+    return hints;
+}
+
+/// Gives `window` another size from outside, as a host does, with an Expose queued after it.
+void resizeFromOutside(const ui::Window& window, int width, int height) {
+    Display* display = XOpenDisplay(nullptr);
+    XResizeWindow(display, window.nativeHandle(), unsigned(width), unsigned(height));
+    XClearArea(display, window.nativeHandle(), 0, 0, 0, 0, True);
+    XCloseDisplay(display);
+}
+} // namespace
+
+// An embedded window (an LV2 editor's) says it has one size, in pixels, and a host that gives
+// it another anyway sees the same panel: clipped by a smaller window, a margin in a larger one.
+TEST_F(XServerTest, AWindowDeclaresItsOneSizeAndKeepsItsPanelWhenGivenAnother) {
+    constexpr ui::Size kPanel{120, 80};
+    constexpr double kPixelsPerPoint = 2.0;
+    constexpr int kPanelWidth = 240; // pixels
+    constexpr int kPanelHeight = 160;
+    struct GivenSize {
+        const char* name;
+        int width, height; // pixels
+    };
+    for (const GivenSize& given : {GivenSize{"smaller", 100, 60}, GivenSize{"larger", 400, 300}}) {
+        SCOPED_TRACE(given.name);
+        ui::EventLoop loop;
+        auto host = ui::Window::create(loop, {{600, 400}, "host", 0, 1.0});
+        host->show();
+        auto window = ui::Window::create(loop, {kPanel, "", host->nativeHandle(), kPixelsPerPoint});
+        auto view = std::make_shared<ClickTarget>();
+        window->setRootView(view);
+        window->show();
+        ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+        const unsigned long colour = windowPixel(*window, 20, 20);
+
+        const XSizeHints hints = sizeHintsOf(*window);
+        EXPECT_EQ(hints.flags & (PMinSize | PMaxSize | PBaseSize), PMinSize | PMaxSize | PBaseSize);
+        EXPECT_EQ(std::vector({hints.min_width, hints.max_width, hints.base_width}), std::vector(3, kPanelWidth));
+        EXPECT_EQ(std::vector({hints.min_height, hints.max_height, hints.base_height}), std::vector(3, kPanelHeight));
+
+        const int drawsBefore = view->draws;
+        resizeFromOutside(*window, given.width, given.height);
+        ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > drawsBefore; })) << "the Expose after the resize";
+        EXPECT_EQ(view->frame(), (ui::Rect{0, 0, kPanel.width, kPanel.height})) << "laid out as before";
+        EXPECT_EQ(windowPixel(*window, 20, 20), colour);
+        if (given.width > kPanelWidth) {
+            EXPECT_EQ(windowPixel(*window, kPanelWidth + 20, kPanelHeight + 20), 0x000000u) << "beyond the panel";
+        }
+    }
 }
 
 TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick) {

@@ -17,6 +17,10 @@ namespace mirel::lv2::turtle {
 namespace {
 using Unit = AudioUnitParameterUnit;
 
+/// The label Ardour reads as "no generic control for this": its generic editor skips a property
+/// (or a port) of this name.
+constexpr const char* kHiddenFromGenericControls = "hidden";
+
 std::string groupUri(const std::string& groupIdentifier) { return std::string(MIREL_LV2_URI "#group-") + groupIdentifier; }
 
 /// The units-extension unit of a parameter unit, empty when it has none.
@@ -160,6 +164,8 @@ std::string plugin(const PluginVariant& variant, const ParameterTreeSpec& parame
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui " << iri(kEditorUiUri) << " ;\n"
+        << "    patch:writable " << iri(kSpectralCurveUri) << " ;\n"
+        << "    patch:readable " << iri(kSpectralCurveUri) << " ;\n"
         << "    lv2:port ";
     for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(true, layout.audioInput(c), c, variant.channels) << " , ";
     for (uint32_t c = 0; c < variant.channels; ++c) out << audioPort(false, layout.audioOutput(c), c, variant.channels) << " , ";
@@ -192,11 +198,14 @@ std::string project() {
 
 /// The editor: an X11 user interface, embedded in the host's window, driven by the host's idle
 /// calls, with the notify port's messages forwarded to it. They are atom:Object (what the forge
-/// writes): hosts that forward only the declared type must be told that one.
+/// writes): hosts that forward only the declared type must be told that one. It has one size:
+/// jalv, Ardour and Qtractor look for ui:noUserResize among its optional features to keep the
+/// widget around it at that size, out of the user's resizing.
 std::string editor() {
     std::ostringstream out;
     out << iri(kEditorUiUri) << "\n"
         << "    a ui:X11UI ;\n"
+        << "    lv2:optionalFeature ui:noUserResize ;\n"
         << "    lv2:requiredFeature urid:map , ui:idleInterface ;\n"
         << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
@@ -211,11 +220,16 @@ std::string editor() {
     return out.str();
 }
 
-std::string stateProperty() {
+/// The curve: the key of the plug-in's state and the property of the patch messages that carry it
+/// between the plug-in and its editor over the atom ports. The plug-in lists it as writable (the
+/// one list Ardour 7 and 8 read: a patch:Set of a property not in it is warned about) and as
+/// readable (a patch:Get answers it). Its label keeps it out of Ardour's generic controls: the
+/// editor is the place to change the curve, not a text field.
+std::string curveParameter() {
     return iri(kSpectralCurveUri) +
-           "\n    a rdf:Property , owl:DatatypeProperty ;\n"
-           "    rdfs:label \"spectral curve\" ;\n"
-           "    rdfs:range xsd:string ;\n"
+           "\n    a lv2:Parameter ;\n"
+           "    rdfs:label " + quoted(kHiddenFromGenericControls) + " ;\n"
+           "    rdfs:range atom:String ;\n"
            "    rdfs:comment \"The delay curve in the plug-in state: JSON text holding a list of objects "
            "{\\\"freq\\\": hertz, \\\"delay\\\": milliseconds}, one per curve point in curve order, "
            "numbers that read back as the same 32-bit floats.\" .\n";
@@ -229,7 +243,7 @@ std::string pluginDescriptions(const ParameterTreeSpec& parameters) {
     out << project();
     appendGroups(parameters.children, out);
     out << editor();
-    out << stateProperty();
+    out << curveParameter();
     return out.str();
 }
 
