@@ -8,6 +8,7 @@
 #include "ViewDrawing.h"
 #include "X11Clipboard.h"
 #include "X11Input.h"
+#include "X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -26,8 +27,8 @@ namespace mirel::ui {
 namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask |
-                                FocusChangeMask;
+                                EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                                StructureNotifyMask | FocusChangeMask;
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -50,13 +51,17 @@ public:
         createNativeWindow(options);
         createInputContext();
         mClipboard.emplace(mDisplay, mWindow);
+        mKeyboardFocus.emplace(mDisplay, mWindow);
         mLoop.registerWindow(mWindow, this);
     }
 
     ~X11Window() override { close(); }
 
     void setRootView(std::shared_ptr<View> root) override {
-        if (mRoot) attachRootView(*mRoot, nullptr);
+        if (mRoot) {
+            viewWillLeave(*mRoot);
+            attachRootView(*mRoot, nullptr);
+        }
         mRoot = std::move(root);
         mRouter.setRoot(mRoot.get());
         if (!mRoot) return;
@@ -75,6 +80,7 @@ public:
 
     void close() override {
         if (!mOpen) return;
+        releaseKeyboardFocus();
         mOpen = false;
         destroyBuffers();
         for (::Cursor& cursor : mCursors)
@@ -102,6 +108,14 @@ public:
         if (native == None) native = XCreateFontCursor(mDisplay, cursorFontShape(cursor));
         XDefineCursor(mDisplay, mWindow, native);
     }
+
+    void takeKeyboardFocus() override {
+        if (mOpen) mKeyboardFocus->take(mLastInputTime);
+    }
+    void releaseKeyboardFocus() override {
+        if (mOpen) mKeyboardFocus->release(mLastInputTime);
+    }
+    void viewWillLeave(const View& view) override { mRouter.viewWillLeave(view); }
 
     void setClipboardText(const std::string& text) override {
         if (mOpen) mClipboard->setText(text, mLastInputTime);
@@ -144,6 +158,7 @@ private:
     std::array<::Cursor, 5> mCursors{None, None, None, None, None};
     XIC mInputContext = nullptr;
     std::optional<X11Clipboard> mClipboard;
+    std::optional<X11KeyboardFocus> mKeyboardFocus;
     Time mLastInputTime = CurrentTime; // of the last key or button event: selections are timed by it
 };
 
