@@ -30,6 +30,18 @@ namespace {
 
 constexpr ui::Size kWindowSize{240.0, 40.0};
 
+/// Pumps `loop` (and `alsoEach`) without blocking until `done` holds or a deadline passes.
+bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
+    const double deadline = ui::EventLoop::now() + 10.0;
+    while (!done()) {
+        if (ui::EventLoop::now() > deadline) return false;
+        loop.idle();
+        alsoEach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 /// A view filling a window of its own.
 template <class ViewType>
 struct ViewWindow {
@@ -45,16 +57,8 @@ struct ViewWindow {
         window->show();
     }
 
-    /// Pumps the loop (and `alsoEach`) without blocking until `done` holds or a deadline passes.
     bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
-        const double deadline = ui::EventLoop::now() + 10.0;
-        while (!done()) {
-            if (ui::EventLoop::now() > deadline) return false;
-            loop.idle();
-            alsoEach();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return ::pumpUntil(loop, done, alsoEach);
     }
 
     void press(char letter, bool control = true) {
@@ -258,14 +262,6 @@ private:
     ::Window mFocusWindow = 0;
 };
 
-/// How the field lets go of the keyboard.
-struct LettingGoCase {
-    const char* name;
-    std::function<void(struct EmbeddedField&)> letGo;
-};
-
-void PrintTo(const LettingGoCase& letting, std::ostream* out) { *out << letting.name; }
-
 /// A window with a text field and a view beside it, embedded in the host's top-level window.
 struct EmbeddedField {
     FocusHoldingHost host;
@@ -285,15 +281,7 @@ struct EmbeddedField {
         window->show();
     }
 
-    bool pumpUntil(const std::function<bool()>& done) {
-        const double deadline = ui::EventLoop::now() + 10.0;
-        while (!done()) {
-            if (ui::EventLoop::now() > deadline) return false;
-            loop.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    bool pumpUntil(const std::function<bool()>& done) { return ::pumpUntil(loop, done); }
     bool clickAt(ui::Rect area) {
         const std::string id = std::to_string(window->nativeHandle());
         const int x = int(area.x + area.width / 2.0), y = int(area.y + area.height / 2.0);
@@ -305,6 +293,14 @@ struct EmbeddedField {
     }
     bool type(const std::string& text) { return test::runProgram({"xdotool", "type", "--delay", "40", text}) == 0; }
 };
+
+/// How the field lets go of the keyboard.
+struct LettingGoCase {
+    const char* name;
+    std::function<void(EmbeddedField&)> letGo;
+};
+
+void PrintTo(const LettingGoCase& letting, std::ostream* out) { *out << letting.name; }
 
 class EmbeddedTypingTest : public TextInputTest, public ::testing::WithParamInterface<LettingGoCase> {};
 
