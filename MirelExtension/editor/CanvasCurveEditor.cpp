@@ -59,22 +59,17 @@ void CanvasCurveEditor::dragEnded(ui::Point location, const CanvasGeometry& geom
     mDeleteCandidate = false;
 }
 
-void CanvasCurveEditor::doubleClicked(ui::Point location, const CanvasGeometry& geometry) {
+void CanvasCurveEditor::deletePointAt(ui::Point location, const CanvasGeometry& geometry) {
     if (!canDelete()) return;
-    const CurveControlPoint* hit = firstHit(location, geometry);
-    if (hit == nullptr) return;
-    removeAll(hit->id);
-    reportChange();
+    if (const CurveControlPoint* hit = firstHit(location, geometry)) deleteHit(*hit);
 }
 
 void CanvasCurveEditor::pickOrAdd(ui::Point location, bool altHeld, const CanvasGeometry& geometry) {
     if (const CurveControlPoint* hit = firstHit(location, geometry)) {
-        if (altHeld && canDelete()) {
-            removeAll(hit->id);
-            reportChange();
-        } else {
+        if (altHeld && canDelete())
+            deleteHit(*hit);
+        else
             mActivePointID = hit->id;
-        }
         return;
     }
     if (altHeld) return;
@@ -117,6 +112,11 @@ CurveControlPoint* CanvasCurveEditor::findActive() {
 void CanvasCurveEditor::removeAll(UUID id) {
     std::erase_if(mCurve, [id](const CurveControlPoint& p) { return p.id == id; });
     sortCurve();
+}
+
+void CanvasCurveEditor::deleteHit(const CurveControlPoint& hit) {
+    removeAll(hit.id);
+    reportChange();
 }
 
 void CanvasCurveEditor::sortCurve() { sortByFrequency(mCurve); }

@@ -3,8 +3,8 @@
 #pragma once
 
 // What the pointer does to the curve on the spectral canvas: a press picks or adds a point,
-// a drag moves it between its neighbours, and a release in the bottom zone, an Alt-press or a
-// double click deletes it. The curve list belongs to the owner; every edit is reported through
+// a drag moves it between its neighbours, and a release in the bottom zone, an Alt-press, a
+// double click or a right-click deletes it. The curve list belongs to the owner; every edit is reported through
 // the change callback right after the list was written.
 
 #include "CanvasGeometry.h"
@@ -33,8 +33,10 @@ public:
     void dragChanged(ui::Point location, bool altHeld, const CanvasGeometry& geometry);
     /// The end of the drag: deletes the active point when released in the bottom zone.
     void dragEnded(ui::Point location, const CanvasGeometry& geometry);
-    /// Deletes the point under `location`, if more than two points remain.
-    void doubleClicked(ui::Point location, const CanvasGeometry& geometry);
+    /// Deletes the point under `location`, if more than two points remain: a double click, or
+    /// a right-click (as an Alt-press would; window managers that move windows with Alt-drag
+    /// keep Alt-presses for themselves). Elsewhere it does nothing.
+    void deletePointAt(ui::Point location, const CanvasGeometry& geometry);
 
     const std::optional<UUID>& activePointID() const { return mActivePointID; }
     const std::optional<std::string>& tooltipText() const { return mTooltipText; }
@@ -48,6 +50,7 @@ private:
     CurveControlPoint* findActive();
     bool canDelete() const { return mCurve.size() > 2; }
     void removeAll(UUID id);
+    void deleteHit(const CurveControlPoint& hit);
     void sortCurve();
     void reportChange() const;
 

@@ -8,7 +8,8 @@ namespace mirel {
 
 namespace {
 constexpr int kPrimaryButton = 1;
-}
+constexpr int kSecondaryButton = 3;
+} // namespace
 
 SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, uint32_t particleSeed)
     : mCurve(curve), mEditor(curve, [this] { curveChanged(); }), mAnimation(particleSeed) {}
@@ -47,12 +48,19 @@ uint64_t SpectralCanvasView::animationState() const {
 CanvasFrame SpectralCanvasView::canvasFrame() { return {geometry(), mCurve, inputs, mEditor, mAnimation, mLayers}; }
 
 bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
-    if (event.button != kPrimaryButton || inputs.awaitingCurve) return false;
+    if (inputs.awaitingCurve) return false; // nothing to edit until the effect's curve is here
+    if (event.button == kSecondaryButton) {
+        mDragging = false;
+        mEditor.deletePointAt(event.location, geometry());
+        setNeedsDisplay();
+        return true;
+    }
+    if (event.button != kPrimaryButton) return false;
     mDragging = event.clickCount == 1;
     if (mDragging)
         mEditor.dragChanged(event.location, event.modifiers.alt, geometry());
     else if (event.clickCount == 2)
-        mEditor.doubleClicked(event.location, geometry());
+        mEditor.deletePointAt(event.location, geometry());
     setNeedsDisplay();
     return true;
 }

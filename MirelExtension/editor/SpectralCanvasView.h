@@ -42,7 +42,8 @@ public:
     /// The first press of a double click is an ordinary press: it picks (or adds) a point and
     /// its release ends that drag. The second press (clickCount 2) runs only the double-click
     /// deletion and takes the rest of its gesture without dragging, so a double click on a
-    /// point deletes it, and one on empty space adds a point and removes it again.
+    /// point deletes it, and one on empty space adds a point and removes it again. A right-click
+    /// deletes the point under the pointer and does nothing elsewhere; its gesture drags nothing.
     bool pointerDown(const ui::PointerEvent& event) override;
     void pointerDragged(const ui::PointerEvent& event) override;
     void pointerUp(const ui::PointerEvent& event) override;

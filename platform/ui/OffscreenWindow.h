@@ -32,6 +32,9 @@ public:
     void invalidate() override { invalidate({0.0, 0.0, mSize.width, mSize.height}); }
     void invalidate(Rect area) override { mDamage.add(area); }
     void setCursor(Cursor) override {}
+    void takeKeyboardFocus() override {}
+    void releaseKeyboardFocus() override {}
+    void viewWillLeave(const View&) override {}
     void setClipboardText(const std::string&) override {}
     void requestClipboardText(std::function<void(const std::string&)>) override {}
 

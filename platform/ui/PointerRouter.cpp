@@ -57,6 +57,11 @@ void PointerRouter::setFocused(View* view) {
     if (view) view->focusChanged(true);
 }
 
+void PointerRouter::viewWillLeave(const View& leaving) {
+    const auto focused = mFocused.lock();
+    if (focused && isInTree(focused.get(), &leaving)) setFocused(nullptr);
+}
+
 void PointerRouter::move(Point location, Modifiers modifiers) {
     if (const auto captured = mCaptured.lock()) {
         const Point local = captured->fromWindow(location);

@@ -31,6 +31,9 @@ public:
     void leave();
     void scroll(Point location, double deltaX, double deltaY, Modifiers modifiers);
     void key(const KeyEvent& event);
+    /// `leaving` and its subtree are about to leave the tree: the view among them that holds
+    /// the keyboard loses it, and is told so while it is still in the window.
+    void viewWillLeave(const View& leaving);
 
     /// The cursor the view under the pointer (or the one dragging) asks for.
     Cursor cursor() const { return mCursor; }

@@ -52,6 +52,9 @@ void TextFieldView::draw(Graphics& graphics) {
 }
 
 bool TextFieldView::pointerDown(const PointerEvent& event) {
+    // A press on the field that has the keyboard already: the host may have taken the window's
+    // keyboard back meanwhile.
+    if (mFocused) holdWindowKeyboard(true);
     if (event.clickCount == 2)
         mBuffer.selectAll();
     else
@@ -67,7 +70,17 @@ void TextFieldView::pointerDragged(const PointerEvent& event) {
 
 void TextFieldView::focusChanged(bool focused) {
     mFocused = focused;
+    holdWindowKeyboard(focused);
     setNeedsDisplay();
+}
+
+void TextFieldView::holdWindowKeyboard(bool hold) {
+    Window* shownIn = window();
+    if (!shownIn) return;
+    if (hold)
+        shownIn->takeKeyboardFocus();
+    else
+        shownIn->releaseKeyboardFocus();
 }
 
 bool TextFieldView::editingKey(const KeyEvent& event) {

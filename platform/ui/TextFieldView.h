@@ -10,8 +10,9 @@
 
 namespace mirel::ui {
 
-/// A single-line text field without chrome: takes the keyboard when clicked, shows a caret and
-/// the selection while it has it, and a placeholder while empty. Typing, Backspace, Delete,
+/// A single-line text field without chrome: takes the keyboard when clicked (the window's too,
+/// from a host that embeds it, until the field loses the focus), shows a caret and the
+/// selection while it has it, and a placeholder while empty. Typing, Backspace, Delete,
 /// Left/Right/Home/End (with Shift to select), Ctrl+A, selection with the pointer, and copy, cut
 /// and paste through the system clipboard (Ctrl+C, Ctrl+X, Ctrl+V).
 class TextFieldView : public View {
@@ -47,6 +48,9 @@ public:
 
 private:
     double textX(size_t offset) const;
+    /// Takes the window's keyboard from its host while the field has the focus, and gives it
+    /// back when the field loses it.
+    void holdWindowKeyboard(bool hold);
     bool editingKey(const KeyEvent& event);
     bool clipboardKey(const KeyEvent& event);
     void paste(const std::string& text);

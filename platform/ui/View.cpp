@@ -26,8 +26,11 @@ void View::addChild(std::shared_ptr<View> child) {
 }
 
 void View::removeChild(const View* child) {
-    const auto found = std::find_if(mChildren.begin(), mChildren.end(),
-                                    [child](const std::shared_ptr<View>& each) { return each.get() == child; });
+    const auto isChild = [child](const std::shared_ptr<View>& each) { return each.get() == child; };
+    if (std::none_of(mChildren.begin(), mChildren.end(), isChild)) return;
+    if (Window* shownIn = window()) shownIn->viewWillLeave(*child);
+    // Looked up again: what the subtree was told may have changed the children.
+    const auto found = std::find_if(mChildren.begin(), mChildren.end(), isChild);
     if (found == mChildren.end()) return;
     (*found)->setNeedsDisplay(); // where it was, while it can still say so
     (*found)->mParent = nullptr;

@@ -95,7 +95,8 @@ public:
     virtual Cursor cursorAt(Point) const { return Cursor::arrow; }
     /// False for decorations that let the pointer through to what lies below.
     virtual bool takesPointerInput() const { return true; }
-    /// Told when the view gains (a press it took) or loses (a press elsewhere) the keyboard.
+    /// Told when the view gains (a press it took) or loses (a press elsewhere, or the view
+    /// leaving the window's tree) the keyboard.
     virtual void focusChanged(bool /*focused*/) {}
     /// True for views whose children are cut off at the view's bounds (scroll areas).
     virtual bool clipsToBounds() const { return false; }

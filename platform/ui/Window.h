@@ -51,6 +51,17 @@ public:
     virtual void invalidate(Rect area) = 0;
     virtual void setCursor(Cursor cursor) = 0;
 
+    /// Takes the keyboard for this window, for a view that edits text: a host that embeds the
+    /// window keeps the keyboard on a window of its own otherwise, and its shortcuts take the
+    /// typing. Remembers which window had the keyboard.
+    virtual void takeKeyboardFocus() = 0;
+    /// Gives the keyboard back to the window that had it before `takeKeyboardFocus`, if this
+    /// window still has it. Closing the window does so too.
+    virtual void releaseKeyboardFocus() = 0;
+    /// Called by a view before `view` and its subtree leave this window's view tree: a view of
+    /// the subtree that holds the keyboard is told it lost it while it can still reach the window.
+    virtual void viewWillLeave(const View& view) = 0;
+
     /// Puts `text` (UTF-8) on the system clipboard.
     virtual void setClipboardText(const std::string& text) = 0;
     /// Asks for the clipboard's text; `receiver` gets it later on the UI thread (the owner may

@@ -10,6 +10,7 @@
 #include "ViewDrawing.h"
 #include "X11Clipboard.h"
 #include "X11Input.h"
+#include "X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -28,8 +29,8 @@ namespace mirel::ui {
 namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask |
-                                FocusChangeMask;
+                                EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                                StructureNotifyMask | FocusChangeMask;
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -52,13 +53,17 @@ public:
         createNativeWindow(options);
         createInputContext();
         mClipboard.emplace(mDisplay, mWindow);
+        mKeyboardFocus.emplace(mDisplay, mWindow);
         mLoop.registerWindow(mWindow, this);
     }
 
     ~X11Window() override { close(); }
 
     void setRootView(std::shared_ptr<View> root) override {
-        if (mRoot) attachRootView(*mRoot, nullptr);
+        if (mRoot) {
+            viewWillLeave(*mRoot);
+            attachRootView(*mRoot, nullptr);
+        }
         mRoot = std::move(root);
         mRouter.setRoot(mRoot.get());
         if (!mRoot) return;
@@ -77,6 +82,7 @@ public:
 
     void close() override {
         if (!mOpen) return;
+        releaseKeyboardFocus();
         mOpen = false;
         destroyBuffers();
         for (::Cursor& cursor : mCursors)
@@ -104,6 +110,14 @@ public:
         if (native == None) native = XCreateFontCursor(mDisplay, cursorFontShape(cursor));
         XDefineCursor(mDisplay, mWindow, native);
     }
+
+    void takeKeyboardFocus() override {
+        if (mOpen) mKeyboardFocus->take(mLastInputTime);
+    }
+    void releaseKeyboardFocus() override {
+        if (mOpen) mKeyboardFocus->release(mLastInputTime);
+    }
+    void viewWillLeave(const View& view) override { mRouter.viewWillLeave(view); }
 
     void setClipboardText(const std::string& text) override {
         if (mOpen) mClipboard->setText(text, mLastInputTime);
@@ -146,6 +160,7 @@ private:
     std::array<::Cursor, 5> mCursors{None, None, None, None, None};
     XIC mInputContext = nullptr;
     std::optional<X11Clipboard> mClipboard;
+    std::optional<X11KeyboardFocus> mKeyboardFocus;
     Time mLastInputTime = CurrentTime; // of the last key or button event: selections are timed by it
 };
 

@@ -231,6 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionCase{"AltPress", kPointAt1k,
                      [](const test::EditorProcess& editor, ui::Point p) {
                          return editor.moveTo(p.x, p.y) && editor.altClick();
+                     }},
+        DeletionCase{"RightClick", kPointAt1k,
+                     [](const test::EditorProcess& editor, ui::Point p) {
+                         return editor.moveTo(p.x, p.y) && editor.rightClick();
                      }}),
     [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 

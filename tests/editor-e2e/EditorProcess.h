@@ -67,6 +67,7 @@ public:
     bool click() const { return xdotool({"click", "1"}); }
     bool doubleClick() const { return xdotool({"click", "--repeat", "2", "--delay", "80", "1"}); }
     bool altClick() const { return xdotool({"keydown", "alt", "mousedown", "1", "mouseup", "1", "keyup", "alt"}); }
+    bool rightClick() const { return xdotool({"click", "3"}); }
 
     /// Press at `from`, move there in `steps` even steps, release at `to`.
     bool drag(double fromX, double fromY, double toX, double toY, int steps = 8) const {

@@ -199,7 +199,7 @@ TEST_F(SpectralCanvasEditing, WithTwoPointsNothingDeletes) {
     EXPECT_FALSE(editor.deleteCandidate());
     EXPECT_NE(editor.tooltipText(), kReleaseToDeleteText);
     release({at(0).x, 430.0});
-    editor.doubleClicked(at(1), kCanvas);
+    editor.deletePointAt(at(1), kCanvas);
     EXPECT_EQ(curve.size(), 2u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(SpectralCanvasEditing, EveryDeletionRemovesDuplicatesTogether) {
         const int changesBefore = changes;
         switch (way) {
         case Way::altPress: press(at(1), true); break;
-        case Way::doubleClick: editor.doubleClicked(at(1), kCanvas); break;
+        case Way::doubleClick: editor.deletePointAt(at(1), kCanvas); break;
         case Way::dropInZone:
             press(at(1));
             release({at(1).x, 430.0});

@@ -98,8 +98,19 @@ TEST_F(SpectralCanvasViewTest, PressDragAndReleaseMoveAPointAndReportEachChange)
     EXPECT_FLOAT_EQ(curve[1].delay, 1500.0f);
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(canvas->editor().activePointID());
-    EXPECT_FALSE(canvas->pointerDown([&] { auto e = event(at(1)); e.button = 3; return e; }()))
-        << "only the primary button edits";
+    const auto withButton = [&](ui::Point location, int button) {
+        ui::PointerEvent e = event(location);
+        e.button = button;
+        return e;
+    };
+    EXPECT_FALSE(canvas->pointerDown(withButton(at(1), 2))) << "the middle button edits nothing";
+    // A right-click off the points takes its gesture and changes nothing; on a point it deletes.
+    const ui::Point empty{canvas->geometry().xOfFrequency(500.0f), 100.0};
+    EXPECT_TRUE(canvas->pointerDown(withButton(empty, 3)));
+    canvas->pointerDragged(withButton(at(1), 3));
+    canvas->pointerUp(withButton(at(1), 3));
+    EXPECT_EQ(curve.size(), 3u);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SpectralCanvasViewTest, DoubleClickDeletesWithoutStartingADrag) {

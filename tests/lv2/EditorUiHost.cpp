@@ -60,7 +60,12 @@ EditorUiHost::EditorUiHost(LV2World& world, PluginHost& plugin, Threading thread
     mDisplay = display;
     mParent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kEditorWidth, kEditorHeight, 0, 0, 0);
     XStoreName(display, mParent, "Mirel test host");
+    // The keyboard focus on a small window of the host's own, as toolkits keep it; the editor
+    // is embedded beside it.
+    mFocusWindow = XCreateSimpleWindow(display, mParent, 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display, mFocusWindow);
     XMapWindow(display, mParent);
+    XSetInputFocus(display, mFocusWindow, RevertToParent, CurrentTime);
     XSync(display, False);
 
     if (mThreading == Threading::hostThread) {
@@ -229,6 +234,13 @@ void EditorUiHost::cycleFor(double seconds) {
         cycle();
         std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMilliseconds));
     }
+}
+
+bool EditorUiHost::hostHasKeyboardFocus() const {
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(static_cast<Display*>(mDisplay), &focus, &revertTo);
+    return focus == mFocusWindow;
 }
 
 std::vector<EditorUiHost::ControlWrite> EditorUiHost::controlWrites() const {

@@ -53,6 +53,9 @@ public:
 
     /// The host's window holding the editor (an X window id, for xdotool).
     std::string windowId() const { return std::to_string(mParent); }
+    /// True while the X keyboard focus is on the host's own focus window, where toolkits keep
+    /// it and their shortcuts listen.
+    bool hostHasKeyboardFocus() const;
     /// Every control write and touch the editor made so far, in order.
     std::vector<ControlWrite> controlWrites() const;
     int atomMessagesFromEditor() const;
@@ -85,6 +88,7 @@ private:
     const LV2UI_Idle_Interface* mIdle = nullptr;
     LV2UI_Handle mHandle = nullptr;
     unsigned long mParent = 0;
+    unsigned long mFocusWindow = 0;
     void* mDisplay = nullptr;
     std::string mBundlePath;
     LV2UI_Touch mTouch{};

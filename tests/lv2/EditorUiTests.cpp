@@ -2,9 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The editor's LV2 user interface in a host of ours: loaded from the bundle through lilv,
-// embedded in the host's window on a private X server, driven with real pointer input from
-// xdotool, run on the host's thread or on a thread of its own. What it does is read back from
-// the running plug-in (its saved curve) and from the host's control values.
+// embedded in the host's window on a private X server, driven with real pointer and key input
+// from xdotool, run on the host's thread or on a thread of its own. What it does is read back
+// from the running plug-in (its saved curve), from the host's control values and from the
+// presets it stores.
 #include "EditorLayout.h"
 #include "EditorMessages.h"
 #include "EditorUiHost.h"
@@ -16,7 +17,12 @@
 #include <lv2/patch/patch.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -48,6 +54,16 @@ protected:
         const bool ok = runProgram(arguments) == 0;
         editor->cycleFor(0.05);
         return ok;
+    }
+    bool click(ui::Point p) { return moveTo(p) && xdotool({"click", "1"}); }
+    /// Cycles until `done` holds (an editor on its own thread answers in its own time).
+    bool cycleUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            editor->cycleFor(0.02);
+        }
+        return true;
     }
     bool moveTo(ui::Point p) {
         return xdotool({"mousemove", "--window", editor->windowId(), std::to_string(int(p.x)), std::to_string(int(p.y))});
@@ -107,6 +123,33 @@ TEST_P(EditorUi, ShowsTheEffectsCurveAndItsDragsAndKnobsReachThePlugin) {
     editor = std::make_unique<EditorUiHost>(world, plugin, GetParam());
     editor->cycleFor(0.8);
     EXPECT_EQ(plugin.savedCurve(), dragged);
+}
+
+// The host keeps the keyboard focus on a window of its own: typed into the dialog's field, the
+// keys would reach the host's shortcuts ("My Wash" became "MyWsh", the space started the
+// transport) unless the field takes the focus while it has it.
+TEST_P(EditorUi, TheSaveDialogTakesTheHostsKeyboardForTheWholeNameAndGivesItBackOnSave) {
+    const std::filesystem::path preferences =
+        std::filesystem::path(::testing::TempDir()) / ("mirel-lv2-editor-prefs-" + std::to_string(int(GetParam())));
+    std::filesystem::remove_all(preferences);
+    setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+    editor = std::make_unique<EditorUiHost>(world, plugin, GetParam());
+    editor->cycleFor(1.0);
+    ASSERT_TRUE(editor->hostHasKeyboardFocus());
+
+    const auto dialog = shownSaveDialog();
+    ASSERT_TRUE(click(saveButtonCentre()));
+    ASSERT_TRUE(click(centreInEditor(*dialog->textField())));
+    ASSERT_TRUE(cycleUntil([&] { return !editor->hostHasKeyboardFocus(); })) << "the field took no keyboard";
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "My Wash"}));
+    ASSERT_TRUE(click(centreInEditor(*dialog->saveButton())));
+    EXPECT_TRUE(cycleUntil([&] { return editor->hostHasKeyboardFocus(); })) << "the host's keyboard again";
+    editor.reset();
+    unsetenv("XDG_CONFIG_HOME");
+
+    std::ifstream stored(preferences / "Mirel" / "LyssUserPresets");
+    const std::string presets(std::istreambuf_iterator<char>(stored), {});
+    EXPECT_NE(presets.find("\"My Wash\""), std::string::npos) << presets;
 }
 
 /// A host that does not run the plug-in for a while (its audio thread stalled, or its transport

@@ -3,13 +3,15 @@
 #pragma once
 
 // Where things are in the 900 x 600 editor, for tests that drive it with real pointer input:
-// the canvas below the 44-point top bar, the controls strip along the bottom.
+// the canvas below the 44-point top bar, the controls strip along the bottom, the save dialog
+// in the middle.
 
 #include "CanvasGeometry.h"
 #include "ControlsStripView.h"
 #include "ObservableAUParameterGroup.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
+#include "PresetSaveDialog.h"
 #include "RotaryKnobView.h"
 #include "TopBarView.h"
 
@@ -40,12 +42,36 @@ inline ui::Point knobCentre(const std::string& identifier) {
     return knob->toWindow({dial.x + dial.width / 2.0, dial.y + dial.height / 2.0});
 }
 
-/// A mode button's frame in the editor, laid out as the editor lays out its top bar.
-inline ui::Rect modeButtonFrame(SpectralMode mode) {
-    ui::Observable<SpectralMode> shown{SpectralMode::delay};
-    auto bar = std::make_shared<TopBarView>(shown, TopBarView::Callbacks{}, [] { return 0.0; });
+/// What `measure` reads of the top bar laid out as the editor lays it out, showing "Init".
+template <typename Measure>
+auto measureTopBar(Measure measure) {
+    ui::Observable<SpectralMode> mode{SpectralMode::delay};
+    const auto bar = std::make_shared<TopBarView>(mode, TopBarView::Callbacks{}, [] { return 0.0; });
+    bar->setPresetState("Init", false);
     bar->setFrame({0.0, 0.0, kEditorWidth, TopBarView::height});
-    return bar->modeButtonFrame(mode);
+    return measure(*bar);
+}
+
+/// A mode button's frame in the editor.
+inline ui::Rect modeButtonFrame(SpectralMode mode) {
+    return measureTopBar([mode](const TopBarView& bar) { return bar.modeButtonFrame(mode); });
+}
+
+inline ui::Point centreInEditor(const ui::View& view) {
+    return view.toWindow({view.bounds().width / 2.0, view.bounds().height / 2.0});
+}
+
+/// The top bar's save button.
+inline ui::Point saveButtonCentre() {
+    return measureTopBar([](const TopBarView& bar) { return centreInEditor(*bar.saveButton()); });
+}
+
+/// The save dialog as the editor shows it, centred in the editor: its field and its buttons.
+inline std::shared_ptr<PresetSaveDialog> shownSaveDialog() {
+    auto dialog = std::make_shared<PresetSaveDialog>("", [](const std::string&) {}, [] {});
+    const ui::Size size = dialog->preferredSize();
+    dialog->setFrame({(kEditorWidth - size.width) / 2.0, (kEditorHeight - size.height) / 2.0, size.width, size.height});
+    return dialog;
 }
 
 } // namespace mirel::test

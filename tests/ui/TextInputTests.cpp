@@ -30,6 +30,18 @@ namespace {
 
 constexpr ui::Size kWindowSize{240.0, 40.0};
 
+/// Pumps `loop` (and `alsoEach`) without blocking until `done` holds or a deadline passes.
+bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
+    const double deadline = ui::EventLoop::now() + 10.0;
+    while (!done()) {
+        if (ui::EventLoop::now() > deadline) return false;
+        loop.idle();
+        alsoEach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 /// A view filling a window of its own.
 template <class ViewType>
 struct ViewWindow {
@@ -45,16 +57,8 @@ struct ViewWindow {
         window->show();
     }
 
-    /// Pumps the loop (and `alsoEach`) without blocking until `done` holds or a deadline passes.
     bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
-        const double deadline = ui::EventLoop::now() + 10.0;
-        while (!done()) {
-            if (ui::EventLoop::now() > deadline) return false;
-            loop.idle();
-            alsoEach();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return ::pumpUntil(loop, done, alsoEach);
     }
 
     void press(char letter, bool control = true) {
@@ -198,3 +202,147 @@ TEST_F(TextInputTest, ReadOnlyTextIsSelectedWithThePointerOrWhollyAndCopiedForOt
     EXPECT_EQ(view.text(), text);
     EXPECT_EQ(clipboard(), text);
 }
+
+namespace {
+
+constexpr ui::Size kHostSize{400.0, 100.0};
+constexpr ui::Rect kEmbeddedField{0.0, 0.0, 240.0, 40.0};
+constexpr ui::Rect kElsewhere{0.0, 50.0, 240.0, 40.0};
+
+/// A view that takes every press, so a press on it takes the keyboard from the field.
+struct PressTarget : ui::View {
+    bool pointerDown(const ui::PointerEvent&) override { return true; }
+};
+
+/// A host's top-level window as toolkits make one, on a connection of its own: the keyboard
+/// focus on a small child window of its own, where the host's shortcuts listen.
+class FocusHoldingHost {
+public:
+    FocusHoldingHost() : mDisplay(XOpenDisplay(nullptr)) {
+        mTopLevel = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, unsigned(kHostSize.width),
+                                        unsigned(kHostSize.height), 0, 0, 0);
+        mFocusWindow = XCreateSimpleWindow(mDisplay, mTopLevel, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(mDisplay, mFocusWindow, KeyPressMask);
+        XMapWindow(mDisplay, mFocusWindow);
+        XMapWindow(mDisplay, mTopLevel);
+        takeFocusBack();
+    }
+    ~FocusHoldingHost() {
+        XDestroyWindow(mDisplay, mTopLevel);
+        XCloseDisplay(mDisplay);
+    }
+    FocusHoldingHost(const FocusHoldingHost&) = delete;
+    FocusHoldingHost& operator=(const FocusHoldingHost&) = delete;
+
+    /// As when the user clicks into the host.
+    void takeFocusBack() {
+        XSetInputFocus(mDisplay, mFocusWindow, RevertToParent, CurrentTime);
+        XSync(mDisplay, False);
+    }
+    unsigned long topLevel() const { return mTopLevel; }
+    bool hasFocus() const { return focus() == mFocusWindow; }
+    unsigned long focus() const {
+        ::Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus(mDisplay, &focused, &revertTo);
+        return focused;
+    }
+    /// The key presses the host's focus window received since the last call.
+    int takeKeyPresses() {
+        XSync(mDisplay, False);
+        int presses = 0;
+        XEvent event;
+        while (XCheckWindowEvent(mDisplay, mFocusWindow, KeyPressMask, &event)) ++presses;
+        return presses;
+    }
+
+private:
+    Display* mDisplay;
+    ::Window mTopLevel = 0;
+    ::Window mFocusWindow = 0;
+};
+
+/// A window with a text field and a view beside it, embedded in the host's top-level window.
+struct EmbeddedField {
+    FocusHoldingHost host;
+    ui::EventLoop loop;
+    std::unique_ptr<ui::Window> window = ui::Window::create(loop, {kHostSize, "", host.topLevel(), 1.0});
+    std::shared_ptr<ui::View> root = std::make_shared<ui::View>();
+    std::shared_ptr<ui::TextFieldView> field = std::make_shared<ui::TextFieldView>(
+        "", "Name", ui::TextFieldView::Style{{}, {1, 1, 1, 1}, {1, 1, 1, 0.5}, {1, 1, 1, 1}, {0, 0.5, 1, 0.4}});
+    std::shared_ptr<PressTarget> elsewhere = std::make_shared<PressTarget>();
+
+    EmbeddedField() {
+        window->setRootView(root);
+        root->addChild(field);
+        root->addChild(elsewhere);
+        field->setFrame(kEmbeddedField);
+        elsewhere->setFrame(kElsewhere);
+        window->show();
+    }
+
+    bool pumpUntil(const std::function<bool()>& done) { return ::pumpUntil(loop, done); }
+    bool clickAt(ui::Rect area) {
+        const std::string id = std::to_string(window->nativeHandle());
+        const int x = int(area.x + area.width / 2.0), y = int(area.y + area.height / 2.0);
+        if (test::runProgram({"xdotool", "mousemove", "--window", id, std::to_string(x), std::to_string(y), "click",
+                              "1"}) != 0)
+            return false;
+        loop.idle();
+        return true;
+    }
+    bool type(const std::string& text) { return test::runProgram({"xdotool", "type", "--delay", "40", text}) == 0; }
+};
+
+/// How the field lets go of the keyboard.
+struct LettingGoCase {
+    const char* name;
+    std::function<void(EmbeddedField&)> letGo;
+};
+
+void PrintTo(const LettingGoCase& letting, std::ostream* out) { *out << letting.name; }
+
+class EmbeddedTypingTest : public TextInputTest, public ::testing::WithParamInterface<LettingGoCase> {};
+
+} // namespace
+
+// In the host's place the keys would go to its shortcuts: "My Wash" arrived as "MyWsh", the
+// space started the transport.
+TEST_P(EmbeddedTypingTest, ClickedFieldTakesTheHostsKeyboardAndGivesItBackWhenItLetsGo) {
+    EmbeddedField embedded;
+    ASSERT_TRUE(embedded.host.hasFocus());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // mapped
+    embedded.loop.idle();
+
+    ASSERT_TRUE(embedded.clickAt(kEmbeddedField));
+    ASSERT_TRUE(embedded.pumpUntil([&] { return embedded.field->isFocused(); }));
+    EXPECT_EQ(embedded.host.focus(), embedded.window->nativeHandle());
+    ASSERT_TRUE(embedded.type("My"));
+    ASSERT_TRUE(embedded.pumpUntil([&] { return embedded.field->text() == "My"; })) << embedded.field->text();
+
+    // The host took the keyboard back meanwhile (a click into it): a click on the field, which
+    // has the focus still, takes it again. Clicked further right, past the text: no double click.
+    embedded.host.takeFocusBack();
+    ASSERT_TRUE(embedded.clickAt({kEmbeddedField.width / 2.0, 0.0, kEmbeddedField.width / 2.0, kEmbeddedField.height}));
+    ASSERT_TRUE(embedded.pumpUntil([&] { return embedded.host.focus() == embedded.window->nativeHandle(); }));
+    ASSERT_TRUE(embedded.type(" Wash"));
+    EXPECT_TRUE(embedded.pumpUntil([&] { return embedded.field->text() == "My Wash"; })) << embedded.field->text();
+    EXPECT_EQ(embedded.host.takeKeyPresses(), 0) << "keys reached the host";
+
+    GetParam().letGo(embedded);
+    EXPECT_TRUE(embedded.pumpUntil([&] { return embedded.host.hasFocus(); }))
+        << "the focus is on " << embedded.host.focus() << ", not back on the host's focus window";
+    ASSERT_TRUE(embedded.type("x"));
+    EXPECT_EQ(embedded.host.takeKeyPresses(), 1) << "the host's keyboard again";
+    EXPECT_EQ(embedded.field->text(), "My Wash");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LettingGo, EmbeddedTypingTest,
+    ::testing::Values(LettingGoCase{"PressElsewhere",
+                                    [](EmbeddedField& embedded) { ASSERT_TRUE(embedded.clickAt(kElsewhere)); }},
+                      // As when the dialog holding the field closes.
+                      LettingGoCase{"FieldLeavesTheWindow",
+                                    [](EmbeddedField& embedded) { embedded.root->removeChild(embedded.field.get()); }},
+                      LettingGoCase{"WindowCloses", [](EmbeddedField& embedded) { embedded.window->close(); }}),
+    [](const ::testing::TestParamInfo<LettingGoCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "X11KeyboardFocus.h"
+
+namespace mirel::ui {
+
+namespace {
+
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+/// Sets the focus with X errors ignored: the window it goes to may be gone or unmapped by now
+/// (BadWindow, BadMatch), and Xlib's default answer to an error ends the process: the host's.
+void setFocusIgnoringErrors(Display* display, ::Window window, int revertTo, Time time) {
+    XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler(ignoreError);
+    XSetInputFocus(display, window, revertTo, time);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}
+
+::Window currentFocus(Display* display, int& revertTo) {
+    ::Window focus = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    return focus;
+}
+
+} // namespace
+
+X11KeyboardFocus::X11KeyboardFocus(Display* display, ::Window window) : mDisplay(display), mWindow(window) {}
+
+// When the window is hidden or destroyed while it has the focus, the focus reverts to its
+// parent: the host's window that embeds it.
+void X11KeyboardFocus::take(Time time) {
+    int revertTo = RevertToParent;
+    const ::Window focus = currentFocus(mDisplay, revertTo);
+    if (focus == mWindow) return;
+    mTaken = true;
+    mPrevious = focus;
+    mPreviousRevert = revertTo;
+    setFocusIgnoringErrors(mDisplay, mWindow, RevertToParent, time);
+}
+
+void X11KeyboardFocus::release(Time time) {
+    if (!mTaken) return;
+    mTaken = false;
+    int revertTo = RevertToParent;
+    if (currentFocus(mDisplay, revertTo) != mWindow) return;
+    setFocusIgnoringErrors(mDisplay, mPrevious, mPreviousRevert, time);
+}
+
+} // namespace mirel::ui
