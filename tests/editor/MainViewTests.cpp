@@ -229,8 +229,11 @@ TEST_F(MainViewTest, ACurveChangedOutsideTheEditorShowsWithThePresetItBelongsTo)
         const char* shownName;
     };
     const auto& factory = PresetManager::factoryPresets();
+    // A user's preset keeps its points in the order they were drawn; the effect holds them sorted.
+    view->presetManager().savePreset("Mine", {CurveControlPoint::make(9000.0f, 40.0f), CurveControlPoint::make(90.0f, 400.0f)});
     for (const Case& c : {Case{"a host's preset", kernelCurve(factory[2].points), "Granular Haze"},
                           Case{"a state of no preset", {{50.0f, 100.0f}, {5000.0f, 900.0f}}, "Granular Haze *"},
+                          Case{"a user's preset", {{90.0f, 400.0f}, {9000.0f, 40.0f}}, "Mine"},
                           Case{"the default curve again", kernelCurve(factory[0].points), "Init"}}) {
         SCOPED_TRACE(c.name);
         unit->sentCurves.clear();
