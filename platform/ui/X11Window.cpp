@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 // A Window on Xlib: top-level or embedded in a host's X window, drawn double-buffered (the view
-// tree is drawn into an offscreen image, then copied to the window in one step).
+// tree is drawn into an offscreen image, then copied to the window in one step). It draws only
+// while it shows: mapped, inside windows that are all mapped (a host hides an embedded editor
+// by unmapping its own window, a window manager iconifies by unmapping the top-level), and not
+// covered whole by other windows.
 #include "DamageRegion.h"
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
@@ -15,6 +18,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -27,7 +31,17 @@ namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask |
-                                FocusChangeMask;
+                                FocusChangeMask | VisibilityChangeMask;
+
+/// The window a map, unmap or reparent event is about.
+::Window subjectOf(const XEvent& event) {
+    switch (event.type) {
+    case MapNotify: return event.xmap.window;
+    case UnmapNotify: return event.xunmap.window;
+    case ReparentNotify: return event.xreparent.window;
+    default: return None;
+    }
+}
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -50,6 +64,7 @@ public:
         createNativeWindow(options);
         createInputContext();
         mClipboard.emplace(mDisplay, mWindow);
+        watchAncestors();
         mLoop.registerWindow(mWindow, this);
     }
 
@@ -72,6 +87,15 @@ public:
         XMapRaised(mDisplay, mWindow);
         XFlush(mDisplay);
     }
+
+    void hide() override {
+        if (!mOpen) return;
+        XUnmapWindow(mDisplay, mWindow);
+        XFlush(mDisplay);
+        setViewable(false); // at once: the server's word on it comes later
+    }
+
+    bool isShowing() const override { return mOpen && mViewable && !mFullyObscured; }
 
     void close() override {
         if (!mOpen) return;
@@ -111,7 +135,10 @@ public:
         if (mOpen) mClipboard->requestText(std::move(receiver), mLastInputTime);
     }
 
+    uint64_t paintedFrames() const override { return mPaintedFrames; }
+
     void handleEvent(XEvent& event) override;
+    void hierarchyChanged(const XEvent& event) override;
     void paintIfNeeded() override;
 
 private:
@@ -125,6 +152,11 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
+    void watchAncestors();
+    bool liesIn(::Window window) const;
+    void setViewable(bool viewable);
+    void setFullyObscured(bool obscured);
+    void showingMayHaveChanged(bool wasShowing);
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -135,6 +167,10 @@ private:
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
     bool mNeedsPaint = true;
+    bool mViewable = false;      // it and every window it lies in are mapped
+    bool mFullyObscured = false; // other windows cover all of it
+    uint64_t mPaintedFrames = 0;
+    std::vector<::Window> mAncestors; // the windows it lies in, parent first, the root left out
     DamageRegion mDamage; // in points: what changed since the last paint
     cairo_surface_t* mWindowSurface = nullptr;
     cairo_surface_t* mBackBuffer = nullptr;
@@ -205,7 +241,7 @@ void X11Window::destroyBuffers() {
 // Only the damaged parts are drawn and sent: the back buffer keeps the rest from earlier frames
 // (a new back buffer is damaged whole, see `resized` and Expose).
 void X11Window::paintIfNeeded() {
-    if (!mOpen || !mNeedsPaint) return;
+    if (!mNeedsPaint || !isShowing()) return;
     mNeedsPaint = false;
     const bool fresh = !mBackBuffer;
     ensureBuffers();
@@ -228,6 +264,63 @@ void X11Window::paintIfNeeded() {
     }
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
+    ++mPaintedFrames;
+}
+
+/// Hears of the mapping of every window this one lies in, up to the top-level (or a window
+/// manager's frame around it): the loop hands those events to `hierarchyChanged`. Walked again
+/// whenever one of them, or this window, gets another parent.
+void X11Window::watchAncestors() {
+    mAncestors.clear();
+    ::Window current = mWindow;
+    while (true) {
+        ::Window root = None;
+        ::Window parent = None;
+        ::Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(mDisplay, current, &root, &parent, &children, &childCount)) return;
+        if (children) XFree(children);
+        if (parent == None || parent == root) return;
+        // Keeps what this connection already selects there (the window may be one of ours).
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(mDisplay, parent, &attributes)) return;
+        XSelectInput(mDisplay, parent, attributes.your_event_mask | StructureNotifyMask);
+        mAncestors.push_back(parent);
+        current = parent;
+    }
+}
+
+bool X11Window::liesIn(::Window window) const {
+    return std::find(mAncestors.begin(), mAncestors.end(), window) != mAncestors.end();
+}
+
+// The server tells whether the window is viewable (mapped, and every ancestor mapped); asked
+// only when this window or one it lies in changed.
+void X11Window::hierarchyChanged(const XEvent& event) {
+    const ::Window subject = subjectOf(event);
+    if (!mOpen || (subject != mWindow && !liesIn(subject))) return;
+    if (event.type == ReparentNotify) watchAncestors();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(mDisplay, mWindow, &attributes)) setViewable(attributes.map_state == IsViewable);
+}
+
+void X11Window::setViewable(bool viewable) {
+    const bool wasShowing = isShowing();
+    mViewable = viewable;
+    // A window that becomes viewable hears how covered it is then.
+    if (!viewable) mFullyObscured = false;
+    showingMayHaveChanged(wasShowing);
+}
+
+void X11Window::setFullyObscured(bool obscured) {
+    const bool wasShowing = isShowing();
+    mFullyObscured = obscured;
+    showingMayHaveChanged(wasShowing);
+}
+
+/// What the window showed before it was hidden is out of date: it draws again whole.
+void X11Window::showingMayHaveChanged(bool wasShowing) {
+    if (isShowing() && !wasShowing) invalidate();
 }
 
 void X11Window::resized(int width, int height) {
@@ -265,6 +358,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (event.xexpose.count == 0) invalidate();
         break;
     case ConfigureNotify: resized(event.xconfigure.width, event.xconfigure.height); break;
+    case VisibilityNotify: setFullyObscured(event.xvisibility.state == VisibilityFullyObscured); return;
     case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == mDeleteWindowAtom && mDeleteWindowAtom != None)
             closeRequested();
