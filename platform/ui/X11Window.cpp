@@ -90,7 +90,11 @@ public:
 
     void hide() override {
         if (!mOpen) return;
-        XUnmapWindow(mDisplay, mWindow);
+        // A top-level one is withdrawn, so that a window manager forgets it too.
+        if (mTopLevel)
+            XWithdrawWindow(mDisplay, mWindow, DefaultScreen(mDisplay));
+        else
+            XUnmapWindow(mDisplay, mWindow);
         XFlush(mDisplay);
         setViewable(false); // at once: the server's word on it comes later
     }
@@ -166,6 +170,7 @@ private:
     ::Window mWindow = 0;
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
+    bool mTopLevel = false;
     bool mNeedsPaint = true;
     bool mViewable = false;      // it and every window it lies in are mapped
     bool mFullyObscured = false; // other windows cover all of it
@@ -193,7 +198,8 @@ void X11Window::createNativeWindow(const Options& options) {
                             static_cast<unsigned>(mPixelHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWEventMask | CWBackPixel, &attributes);
     if (mWindow == 0) throw std::runtime_error("cannot create an X window");
-    if (options.parent == 0) becomeClosableByWindowManager(options);
+    mTopLevel = options.parent == 0;
+    if (mTopLevel) becomeClosableByWindowManager(options);
 }
 
 /// Typing goes through the loop's input method when there is one: the input method sees every

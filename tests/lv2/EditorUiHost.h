@@ -8,6 +8,7 @@
 // called regularly. The editor runs on the test's thread or on a thread of its own, as hosts
 // differ; between the two sides only copies travel.
 
+#include "EditorFrameCount.h"
 #include "PluginHost.h"
 
 #include <lv2/ui/ui.h>
@@ -47,10 +48,23 @@ public:
 
     /// The host's window holding the editor (an X window id, for xdotool).
     std::string windowId() const { return std::to_string(mParent); }
+    /// The editor's own window, which it gave as its widget.
+    std::string editorWindowId() const { return std::to_string(mEditorWindow); }
     /// Every control write and touch the editor made so far, in order.
     std::vector<ControlWrite> controlWrites() const;
     int atomMessagesFromEditor() const;
     bool editorAlive() const { return mHandle != nullptr; }
+
+    // On the host's thread only (Threading::hostThread), like every call into the editor.
+    /// The editor's ui:showInterface; what show or hide returned.
+    int showEditor();
+    int hideEditor();
+    /// Maps or unmaps the host's window holding the editor, as hosts hide embedded editors.
+    void setHostWindowMapped(bool mapped);
+    /// What the editor's last idle call returned (0: keep it open).
+    int lastIdleResult() const { return mLastIdleResult; }
+    /// How many pictures the editor's window has drawn so far (its library's own extension).
+    uint64_t paintedFrames() const;
 
 private:
     struct Event {
@@ -71,8 +85,12 @@ private:
     void* mLibrary = nullptr;
     const LV2UI_Descriptor* mDescriptor = nullptr;
     const LV2UI_Idle_Interface* mIdle = nullptr;
+    const LV2UI_Show_Interface* mShow = nullptr;
+    const lv2::EditorFrameCount* mFrameCount = nullptr;
     LV2UI_Handle mHandle = nullptr;
     unsigned long mParent = 0;
+    unsigned long mEditorWindow = 0;
+    int mLastIdleResult = 0;
     void* mDisplay = nullptr;
     std::string mBundlePath;
     LV2UI_Touch mTouch{};
