@@ -2,15 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirel developers
 #
-# How much CPU the open editor takes while it only animates: starts mirel-editor (on its own
-# Xvfb when DISPLAY is not set), lets it settle, then reads the process's user + system time
-# from /proc/PID/stat over a measuring window and prints it as a percentage of one core, with
-# the Xvfb's figure beside it when this script started the Xvfb. A benchmark, not a test: the
-# figure depends on the machine and its load, so compare runs made back to back.
+# How much CPU the open editor takes while it only animates, shown and hidden: starts
+# mirel-editor (on its own Xvfb when DISPLAY is not set), lets it settle, then reads the
+# process's user + system time from /proc/PID/stat over a measuring window and prints it as a
+# percentage of one core; then hides its window (unmaps it, or iconifies it through the window
+# manager), lets it settle again and measures the same way. The Xvfb's figures stand beside
+# them when this script started the Xvfb. Hidden, the editor draws nothing: what it still
+# takes is its timers, above all the in-process effect that mirel-editor feeds with a test
+# sound. A benchmark, not a test: the figures depend on the machine and its load, so compare
+# runs made back to back.
 #
 # Usage: bench/editor-idle-cpu.sh [BUILD_DIR | MIREL_EDITOR_BINARY]   (default build/default)
 # Environment: SETTLE_SECONDS (default 3), MEASURE_SECONDS (default 10), RUNS (default 1; with
-# more, one line per run and then the median).
+# more, one line per run and then the medians), HIDE_BY (unmap, the default, or minimize,
+# which needs a window manager: Xvfb has none).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,12 +24,20 @@ if [[ -d "$target" ]]; then editor="$target/tools/mirel-editor/mirel-editor"; el
 settle="${SETTLE_SECONDS:-3}"
 measure="${MEASURE_SECONDS:-10}"
 runs="${RUNS:-1}"
+hide_by="${HIDE_BY:-unmap}"
 screen_geometry="1280x1024x24"
+window_title="Mirel"
+hidden_settle_seconds=1
 
 if [[ ! -x "$editor" ]]; then
     echo "mirel-editor not found at $editor: build the default preset first" >&2
     exit 1
 fi
+case "$hide_by" in
+unmap) hide_command=windowunmap ;;
+minimize) hide_command=windowminimize ;;
+*) echo "HIDE_BY must be unmap or minimize, not $hide_by" >&2; exit 1 ;;
+esac
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -63,11 +76,15 @@ percent() {
     awk -v ticks="$1" -v hz="$(getconf CLK_TCK)" -v ns="$2" 'BEGIN { printf "%.1f", 100 * ticks / hz / (ns / 1e9) }'
 }
 
-# One run: start the editor, let it settle, measure; sets editor_figure and xvfb_figure.
-measure_once() {
-    "$editor" >"$work/editor.log" 2>&1 &
-    editor_pid=$!
-    sleep "$settle"
+# The editor's window: the one with its title that was not there before it started.
+editor_window() {
+    comm -13 <(sort <<<"$1") <(xdotool search --name "^${window_title}\$" 2>/dev/null | sort) | head -n 1
+}
+
+# CPU of the editor (and of this script's Xvfb, or "-") over the measuring window, after
+# `settle` seconds; sets editor_figure and xvfb_figure.
+measure_window() {
+    sleep "$1"
     kill -0 "$editor_pid" 2>/dev/null || { echo "mirel-editor ended early:" >&2; cat "$work/editor.log" >&2; exit 1; }
     local start_ns editor_start xvfb_start=0 end_ns editor_end xvfb_end=0
     start_ns=$(date +%s%N)
@@ -77,28 +94,53 @@ measure_once() {
     end_ns=$(date +%s%N)
     editor_end=$(cpu_ticks "$editor_pid")
     [[ -n "$xvfb_pid" ]] && xvfb_end=$(cpu_ticks "$xvfb_pid")
-    kill "$editor_pid" && wait "$editor_pid" 2>/dev/null || true
-    editor_pid=""
     editor_figure=$(percent $((editor_end - editor_start)) $((end_ns - start_ns)))
     xvfb_figure="-"
     [[ -n "$xvfb_pid" ]] && xvfb_figure=$(percent $((xvfb_end - xvfb_start)) $((end_ns - start_ns)))
     return 0
 }
 
-echo "mirel-editor idle on $DISPLAY, ${measure} s after ${settle} s settling, % of one core"
+# One run: start the editor, measure it shown, hide its window, measure it hidden; sets
+# shown_editor, shown_xvfb, hidden_editor and hidden_xvfb.
+measure_once() {
+    local before window
+    before="$(xdotool search --name "^${window_title}\$" 2>/dev/null || true)"
+    "$editor" >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+    measure_window "$settle"
+    shown_editor=$editor_figure
+    shown_xvfb=$xvfb_figure
+    window="$(editor_window "$before")"
+    [[ -n "$window" ]] || { echo "the editor's window was not found" >&2; exit 1; }
+    xdotool "$hide_command" --sync "$window"
+    measure_window "$hidden_settle_seconds"
+    hidden_editor=$editor_figure
+    hidden_xvfb=$xvfb_figure
+    kill "$editor_pid" && wait "$editor_pid" 2>/dev/null || true
+    editor_pid=""
+    return 0
+}
+
+echo "mirel-editor idle on $DISPLAY, ${measure} s after ${settle} s settling, shown and then hidden" \
+    "(${hide_by}), % of one core"
 results=()
 for ((run = 1; run <= runs; ++run)); do
     measure_once
-    results+=("$editor_figure $xvfb_figure")
-    echo "run $run: mirel-editor $editor_figure %   Xvfb $xvfb_figure %"
+    results+=("$shown_editor $shown_xvfb $hidden_editor $hidden_xvfb")
+    echo "run $run: shown: mirel-editor $shown_editor %   Xvfb $shown_xvfb %" \
+        "  hidden: mirel-editor $hidden_editor %   Xvfb $hidden_xvfb %"
 done
 if ((runs > 1)); then
     printf '%s\n' "${results[@]}" | awk '
-        { editor[NR] = $1; xvfb[NR] = $2 }
-        function median(values, count,   i, j, t) {
+        { for (column = 1; column <= 4; ++column) figures[column, NR] = $column }
+        function median(column, count,   i, j, t, values) {
+            for (i = 1; i <= count; ++i) values[i] = figures[column, i]
             for (i = 1; i <= count; ++i) for (j = i + 1; j <= count; ++j)
                 if (values[j] + 0 < values[i] + 0) { t = values[i]; values[i] = values[j]; values[j] = t }
             return values[int((count + 1) / 2)]
         }
-        END { printf "median: mirel-editor %s %%   Xvfb %s %%\n", median(editor, NR), median(xvfb, NR) }'
+        END {
+            printf "median shown:  mirel-editor %s %%   Xvfb %s %%\n", median(1, NR), median(2, NR)
+            printf "median hidden: mirel-editor %s %%   Xvfb %s %%\n", median(3, NR), median(4, NR)
+        }'
 fi

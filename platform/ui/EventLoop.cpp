@@ -26,6 +26,18 @@ void drainWakeFd(int fd) {
     }
 }
 
+bool changesHierarchy(const XEvent& event) {
+    return event.type == MapNotify || event.type == UnmapNotify || event.type == ReparentNotify;
+}
+
+/// The event may be about a window another one lies in (a host's, or one of ours holding
+/// another), so every window hears of it.
+void tellHierarchyChanged(EventLoop::Impl& loop, const XEvent& event) {
+    std::vector<LoopWindow*> windows;
+    for (const auto& entry : loop.windows) windows.push_back(entry.second);
+    for (LoopWindow* window : windows) window->hierarchyChanged(event);
+}
+
 void handleXEvents(EventLoop::Impl& loop) {
     while (XPending(loop.display) > 0) {
         XEvent event;
@@ -39,6 +51,7 @@ void handleXEvents(EventLoop::Impl& loop) {
         }
         const auto found = loop.windows.find(event.xany.window);
         if (found != loop.windows.end()) found->second->handleEvent(event);
+        if (changesHierarchy(event)) tellHierarchyChanged(loop, event);
     }
 }
 
@@ -77,7 +90,18 @@ void runDueTimers(EventLoop::Impl& loop, double now) {
 /// that timeline, and the next deadline is one period later. A loop that fell behind runs one
 /// frame for the latest deadline it missed and skips the others, instead of catching up in a
 /// burst, so animations move by whole periods and never faster than real time.
+///
+/// While no window shows, frames pause; the first frame after it runs at once and starts the
+/// timeline again from there.
 void runFrameIfDue(EventLoop::Impl& loop, double now) {
+    if (!loop.framesWanted()) {
+        loop.framesPaused = true;
+        return;
+    }
+    if (loop.framesPaused) {
+        loop.framesPaused = false;
+        loop.nextFrameDue = now;
+    }
     if (loop.frameCallbacks.empty() || now < loop.nextFrameDue) return;
     const double missedPeriods = std::floor((now - loop.nextFrameDue) / frameInterval);
     const double frameTime = loop.nextFrameDue + missedPeriods * frameInterval;
@@ -112,7 +136,7 @@ void iterate(EventLoop::Impl& loop) {
 int pollTimeout(const EventLoop::Impl& loop) {
     double next = INFINITY;
     for (const auto& entry : loop.timers) next = std::min(next, entry.second.due);
-    if (!loop.frameCallbacks.empty()) next = std::min(next, loop.nextFrameDue);
+    if (!loop.frameCallbacks.empty() && loop.framesWanted()) next = std::min(next, loop.nextFrameDue);
     if (std::isinf(next)) return -1;
     const double wait = next - EventLoop::now();
     return wait <= 0.0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
@@ -144,6 +168,11 @@ void EventLoop::Impl::registerWindow(::Window id, LoopWindow* window) {
 }
 
 void EventLoop::Impl::unregisterWindow(::Window id) { windows.erase(id); }
+
+bool EventLoop::Impl::framesWanted() const {
+    return !anyWindowOpened ||
+           std::any_of(windows.begin(), windows.end(), [](const auto& entry) { return entry.second->isShowing(); });
+}
 
 EventLoop::EventLoop() : mImpl(std::make_unique<Impl>()) {
     mImpl->display = XOpenDisplay(nullptr);

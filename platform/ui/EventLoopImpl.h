@@ -16,14 +16,18 @@
 
 namespace mirel::ui {
 
-/// What the loop needs of a window: its events and its coalesced redraw.
+/// What the loop needs of a window: its events, its coalesced redraw and whether it shows.
 class LoopWindow {
 public:
     virtual ~LoopWindow() = default;
     virtual void handleEvent(XEvent& event) = 0;
-    /// Draws if something invalidated the window since the last draw.
+    /// A window was mapped, unmapped or given another parent: this one or one it may lie in,
+    /// so whether this one shows may have changed. Every window hears of every such event.
+    virtual void hierarchyChanged(const XEvent& event) = 0;
+    /// Draws if something invalidated the window since the last draw and it shows.
     virtual void paintIfNeeded() = 0;
     virtual bool isOpen() const = 0;
+    virtual bool isShowing() const = 0;
 };
 
 struct EventLoop::Impl {
@@ -41,6 +45,7 @@ struct EventLoop::Impl {
     std::map<uint64_t, Timer> timers;
     std::map<uint64_t, std::function<void(double)>> frameCallbacks;
     double nextFrameDue = 0.0;
+    bool framesPaused = false; ///< while no window shows
     uint64_t lastId = 0;
 
     std::mutex postedMutex;
@@ -52,6 +57,8 @@ struct EventLoop::Impl {
 
     void registerWindow(::Window id, LoopWindow* window);
     void unregisterWindow(::Window id);
+    /// Whether frames run: one of the loop's windows shows, or it never had one.
+    bool framesWanted() const;
 };
 
 } // namespace mirel::ui

@@ -37,6 +37,7 @@ void OffscreenWindow::paint() {
     drawViewTree(*mRoot, context, mScale, pixels);
     cairo_destroy(context);
     cairo_surface_flush(mBuffer);
+    ++mPaintedFrames;
 }
 
 } // namespace mirel::ui

@@ -25,6 +25,8 @@ public:
     void setRootView(std::shared_ptr<View> root) override;
     View* rootView() const override { return mRoot.get(); }
     void show() override {}
+    void hide() override {}
+    bool isShowing() const override { return true; }
     void close() override {}
     bool isOpen() const override { return true; }
     unsigned long nativeHandle() const override { return 0; }
@@ -35,6 +37,7 @@ public:
     void takeKeyboardFocus() override {}
     void releaseKeyboardFocus() override {}
     void viewWillLeave(const View&) override {}
+    uint64_t paintedFrames() const override { return mPaintedFrames; }
     void setClipboardText(const std::string&) override {}
     void requestClipboardText(std::function<void(const std::string&)>) override {}
 
@@ -44,6 +47,7 @@ private:
     cairo_surface_t* mBuffer;
     std::shared_ptr<View> mRoot;
     DamageRegion mDamage; // in points
+    uint64_t mPaintedFrames = 0;
 };
 
 } // namespace mirel::ui

@@ -38,7 +38,13 @@ public:
 
     virtual void setRootView(std::shared_ptr<View> root) = 0;
     virtual View* rootView() const = 0;
+    /// Maps the window; it draws again, whole, once the server shows it.
     virtual void show() = 0;
+    /// Unmaps the window; it draws nothing until shown again.
+    virtual void hide() = 0;
+    /// Whether anything of the window can be seen: it and every window it lies in are mapped
+    /// and other windows do not cover all of it. Only a window that shows draws.
+    virtual bool isShowing() const = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     /// The X window id.
@@ -50,6 +56,9 @@ public:
     /// keeps what it shows.
     virtual void invalidate(Rect area) = 0;
     virtual void setCursor(Cursor cursor) = 0;
+    /// How many times the window drew and sent a picture to the server, for tests and
+    /// benchmarks that check when it draws.
+    virtual uint64_t paintedFrames() const = 0;
 
     /// Takes the keyboard for this window, for a view that edits text: a host that embeds the
     /// window keeps the keyboard on a window of its own otherwise, and its shortcuts take the
@@ -95,7 +104,8 @@ public:
 
     uint64_t addTimer(double intervalSeconds, std::function<void()> callback) override;
     void removeTimer(uint64_t id) override;
-    /// Frame callbacks run at 60 Hz.
+    /// Frame callbacks run at 60 Hz while any of the loop's windows shows (or while it has no
+    /// window): they animate what is drawn, and nothing hidden is drawn.
     uint64_t addFrameCallback(std::function<void(double seconds)> callback) override;
     void removeFrameCallback(uint64_t id) override;
     void post(std::function<void()> work) override;

@@ -2,20 +2,16 @@
 // Copyright (C) 2026 The Mirel developers
 #include "X11KeyboardFocus.h"
 
+#include "X11ErrorTrap.h"
+
 namespace mirel::ui {
 
 namespace {
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
-
-/// Sets the focus with X errors ignored: the window it goes to may be gone or unmapped by now
-/// (BadWindow, BadMatch), and Xlib's default answer to an error ends the process: the host's.
+/// The window the focus goes to may be gone or unmapped by now.
 void setFocusIgnoringErrors(Display* display, ::Window window, int revertTo, Time time) {
-    XSync(display, False);
-    const XErrorHandler previous = XSetErrorHandler(ignoreError);
+    const X11ErrorTrap trap(display);
     XSetInputFocus(display, window, revertTo, time);
-    XSync(display, False);
-    XSetErrorHandler(previous);
 }
 
 ::Window currentFocus(Display* display, int& revertTo) {

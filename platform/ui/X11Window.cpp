@@ -4,12 +4,16 @@
 // tree is drawn into an offscreen image, then copied to the window in one step). Its size is
 // fixed: the size hints say so to window managers and to hosts that embed it, and a window
 // given another size anyway shows the same panel, clipped or with a margin, never laid out anew.
+// It draws only while it shows: mapped, inside windows that are all mapped (a host hides an
+// embedded editor by unmapping its own window, a window manager iconifies by unmapping the
+// top-level), and not covered whole by other windows.
 #include "DamageRegion.h"
 #include "EventLoopImpl.h"
 #include "PointerRouter.h"
 #include "ViewDrawing.h"
 #include "X11Clipboard.h"
 #include "X11Input.h"
+#include "X11ErrorTrap.h"
 #include "X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
@@ -18,6 +22,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -30,7 +35,17 @@ namespace {
 
 constexpr long inputEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                                StructureNotifyMask | FocusChangeMask;
+                                StructureNotifyMask | FocusChangeMask | VisibilityChangeMask;
+
+/// The window a map, unmap or reparent event is about.
+::Window subjectOf(const XEvent& event) {
+    switch (event.type) {
+    case MapNotify: return event.xmap.window;
+    case UnmapNotify: return event.xunmap.window;
+    case ReparentNotify: return event.xreparent.window;
+    default: return None;
+    }
+}
 
 unsigned int cursorFontShape(Cursor cursor) {
     switch (cursor) {
@@ -54,6 +69,7 @@ public:
         createInputContext();
         mClipboard.emplace(mDisplay, mWindow);
         mKeyboardFocus.emplace(mDisplay, mWindow);
+        watchAncestors();
         mLoop.registerWindow(mWindow, this);
     }
 
@@ -79,6 +95,19 @@ public:
         XMapRaised(mDisplay, mWindow);
         XFlush(mDisplay);
     }
+
+    void hide() override {
+        if (!mOpen) return;
+        // A top-level one is withdrawn, so that a window manager forgets it too.
+        if (mTopLevel)
+            XWithdrawWindow(mDisplay, mWindow, DefaultScreen(mDisplay));
+        else
+            XUnmapWindow(mDisplay, mWindow);
+        XFlush(mDisplay);
+        setViewable(false); // at once: the server's word on it comes later
+    }
+
+    bool isShowing() const override { return mOpen && mViewable && !mFullyObscured; }
 
     void close() override {
         if (!mOpen) return;
@@ -127,7 +156,10 @@ public:
         if (mOpen) mClipboard->requestText(std::move(receiver), mLastInputTime);
     }
 
+    uint64_t paintedFrames() const override { return mPaintedFrames; }
+
     void handleEvent(XEvent& event) override;
+    void hierarchyChanged(const XEvent& event) override;
     void paintIfNeeded() override;
 
 private:
@@ -141,6 +173,11 @@ private:
     Point pointsOf(int x, int y) const { return {x / mScale, y / mScale}; }
     void applyRouterCursor() { setCursor(mRouter.cursor()); }
     void handleButtonPress(const XButtonEvent& event);
+    void watchAncestors();
+    bool liesIn(::Window window) const;
+    void setViewable(bool viewable);
+    void setFullyObscured(bool obscured);
+    void showingMayHaveChanged(bool wasShowing);
 
     EventLoop::Impl& mLoop;
     Display* mDisplay;
@@ -150,7 +187,12 @@ private:
     ::Window mWindow = 0;
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
+    bool mTopLevel = false;
     bool mNeedsPaint = true;
+    bool mViewable = false;      // it and every window it lies in are mapped
+    bool mFullyObscured = false; // other windows cover all of it
+    uint64_t mPaintedFrames = 0;
+    std::vector<::Window> mAncestors; // the windows it lies in, parent first, the root left out
     DamageRegion mDamage; // in points: what changed since the last paint
     cairo_surface_t* mWindowSurface = nullptr;
     cairo_surface_t* mBackBuffer = nullptr;
@@ -175,7 +217,8 @@ void X11Window::createNativeWindow(const Options& options) {
                             CWEventMask | CWBackPixel, &attributes);
     if (mWindow == 0) throw std::runtime_error("cannot create an X window");
     declareFixedSize();
-    if (options.parent == 0) becomeClosableByWindowManager(options);
+    mTopLevel = options.parent == 0;
+    if (mTopLevel) becomeClosableByWindowManager(options);
 }
 
 /// Typing goes through the loop's input method when there is one: the input method sees every
@@ -230,7 +273,7 @@ void X11Window::destroyBuffers() {
 // Only the damaged parts are drawn and sent: the back buffer keeps the rest from earlier frames
 // (a new back buffer is damaged whole, see Expose).
 void X11Window::paintIfNeeded() {
-    if (!mOpen || !mNeedsPaint) return;
+    if (!mNeedsPaint || !isShowing()) return;
     mNeedsPaint = false;
     const bool fresh = !mBackBuffer;
     ensureBuffers();
@@ -253,6 +296,65 @@ void X11Window::paintIfNeeded() {
     }
     cairo_destroy(front);
     cairo_surface_flush(mWindowSurface);
+    ++mPaintedFrames;
+}
+
+/// Hears of the mapping of every window this one lies in, up to the top-level (or a window
+/// manager's frame around it): the loop hands those events to `hierarchyChanged`. Walked again
+/// whenever one of them, or this window, gets another parent.
+void X11Window::watchAncestors() {
+    const X11ErrorTrap trap(mDisplay); // the host may destroy its windows meanwhile
+    mAncestors.clear();
+    ::Window current = mWindow;
+    while (true) {
+        ::Window root = None;
+        ::Window parent = None;
+        ::Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(mDisplay, current, &root, &parent, &children, &childCount)) return;
+        if (children) XFree(children);
+        if (parent == None || parent == root) return;
+        // Keeps what this connection already selects there (the window may be one of ours).
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(mDisplay, parent, &attributes)) return;
+        XSelectInput(mDisplay, parent, attributes.your_event_mask | StructureNotifyMask);
+        mAncestors.push_back(parent);
+        current = parent;
+    }
+}
+
+bool X11Window::liesIn(::Window window) const {
+    return std::find(mAncestors.begin(), mAncestors.end(), window) != mAncestors.end();
+}
+
+// The server tells whether the window is viewable (mapped, and every ancestor mapped); asked
+// only when this window or one it lies in changed.
+void X11Window::hierarchyChanged(const XEvent& event) {
+    const ::Window subject = subjectOf(event);
+    if (!mOpen || (subject != mWindow && !liesIn(subject))) return;
+    if (event.type == ReparentNotify) watchAncestors();
+    const X11ErrorTrap trap(mDisplay); // destroyed with the host's window, the answer is "no"
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(mDisplay, mWindow, &attributes)) setViewable(attributes.map_state == IsViewable);
+}
+
+void X11Window::setViewable(bool viewable) {
+    const bool wasShowing = isShowing();
+    mViewable = viewable;
+    // A window that becomes viewable hears how covered it is then.
+    if (!viewable) mFullyObscured = false;
+    showingMayHaveChanged(wasShowing);
+}
+
+void X11Window::setFullyObscured(bool obscured) {
+    const bool wasShowing = isShowing();
+    mFullyObscured = obscured;
+    showingMayHaveChanged(wasShowing);
+}
+
+/// What the window showed before it was hidden is out of date: it draws again whole.
+void X11Window::showingMayHaveChanged(bool wasShowing) {
+    if (isShowing() && !wasShowing) invalidate();
 }
 
 void X11Window::closeRequested() {
@@ -281,6 +383,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (event.xexpose.count == 0) invalidate();
         break;
     case ConfigureNotify: return; // another size changes nothing inside (see the top)
+    case VisibilityNotify: setFullyObscured(event.xvisibility.state == VisibilityFullyObscured); return;
     case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == mDeleteWindowAtom && mDeleteWindowAtom != None)
             closeRequested();

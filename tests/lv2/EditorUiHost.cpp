@@ -54,6 +54,8 @@ EditorUiHost::EditorUiHost(LV2World& world, PluginHost& plugin, Threading thread
     mDescriptor = entry ? entry(0) : nullptr;
     if (mDescriptor == nullptr) throw std::runtime_error("no lv2ui_descriptor");
     mIdle = static_cast<const LV2UI_Idle_Interface*>(mDescriptor->extension_data(LV2_UI__idleInterface));
+    mShow = static_cast<const LV2UI_Show_Interface*>(mDescriptor->extension_data(LV2_UI__showInterface));
+    mFrameCount = static_cast<const lv2::EditorFrameCount*>(mDescriptor->extension_data(lv2::kEditorFrameCountUri));
 
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) throw std::runtime_error("no X display");
@@ -105,6 +107,7 @@ void EditorUiHost::openEditor() {
     LV2UI_Widget widget = nullptr;
     mHandle = mDescriptor->instantiate(mDescriptor, lilv_node_as_uri(lilv_plugin_get_uri(mPlugin.plugin())),
                                        mBundlePath.c_str(), write, this, &widget, features);
+    mEditorWindow = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(widget));
     // Hosts tell a new editor every control value.
     for (uint32_t port = 0; port < mLastControls.size(); ++port)
         mDescriptor->port_event(mHandle, port, sizeof(float), 0, &mLastControls[port]);
@@ -180,7 +183,7 @@ void EditorUiHost::deliverToEditor() {
 void EditorUiHost::idleEditor() {
     if (mThreading != Threading::hostThread) return;
     deliverToEditor();
-    if (mHandle && mIdle) mIdle->idle(mHandle);
+    if (mHandle && mIdle) mLastIdleResult = mIdle->idle(mHandle);
 }
 
 void EditorUiHost::cycle() {
@@ -241,6 +244,30 @@ bool EditorUiHost::hostHasKeyboardFocus() const {
     int revertTo = 0;
     XGetInputFocus(static_cast<Display*>(mDisplay), &focus, &revertTo);
     return focus == mFocusWindow;
+}
+
+int EditorUiHost::showEditor() {
+    if (!mHandle || !mShow) throw std::runtime_error("the editor has no show interface");
+    return mShow->show(mHandle);
+}
+
+int EditorUiHost::hideEditor() {
+    if (!mHandle || !mShow) throw std::runtime_error("the editor has no show interface");
+    return mShow->hide(mHandle);
+}
+
+void EditorUiHost::setHostWindowMapped(bool mapped) {
+    auto* display = static_cast<Display*>(mDisplay);
+    if (mapped)
+        XMapWindow(display, mParent);
+    else
+        XUnmapWindow(display, mParent);
+    XSync(display, False);
+}
+
+uint64_t EditorUiHost::paintedFrames() const {
+    if (!mHandle || !mFrameCount) throw std::runtime_error("the editor does not count its frames");
+    return mFrameCount->paintedFrames(mHandle);
 }
 
 std::vector<EditorUiHost::ControlWrite> EditorUiHost::controlWrites() const {

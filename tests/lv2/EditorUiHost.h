@@ -9,6 +9,7 @@
 // differ; between the two sides only copies travel.
 
 #include "LV2Uris.h"
+#include "EditorFrameCount.h"
 #include "PluginHost.h"
 
 #include <lv2/ui/ui.h>
@@ -56,12 +57,25 @@ public:
     /// True while the X keyboard focus is on the host's own focus window, where toolkits keep
     /// it and their shortcuts listen.
     bool hostHasKeyboardFocus() const;
+    /// The editor's own window, which it gave as its widget.
+    std::string editorWindowId() const { return std::to_string(mEditorWindow); }
     /// Every control write and touch the editor made so far, in order.
     std::vector<ControlWrite> controlWrites() const;
     int atomMessagesFromEditor() const;
     /// How many curves the editor sent to the plug-in (delivered or still queued).
     int curvesFromEditor() const;
     bool editorAlive() const { return mHandle != nullptr; }
+
+    // On the host's thread only (Threading::hostThread), like every call into the editor.
+    /// The editor's ui:showInterface; what show or hide returned.
+    int showEditor();
+    int hideEditor();
+    /// Maps or unmaps the host's window holding the editor, as hosts hide embedded editors.
+    void setHostWindowMapped(bool mapped);
+    /// What the editor's last idle call returned (0: keep it open).
+    int lastIdleResult() const { return mLastIdleResult; }
+    /// How many pictures the editor's window has drawn so far (its library's own extension).
+    uint64_t paintedFrames() const;
 
 private:
     struct Event {
@@ -86,9 +100,13 @@ private:
     void* mLibrary = nullptr;
     const LV2UI_Descriptor* mDescriptor = nullptr;
     const LV2UI_Idle_Interface* mIdle = nullptr;
+    const LV2UI_Show_Interface* mShow = nullptr;
+    const lv2::EditorFrameCount* mFrameCount = nullptr;
     LV2UI_Handle mHandle = nullptr;
     unsigned long mParent = 0;
     unsigned long mFocusWindow = 0;
+    unsigned long mEditorWindow = 0;
+    int mLastIdleResult = 0;
     void* mDisplay = nullptr;
     std::string mBundlePath;
     LV2UI_Touch mTouch{};

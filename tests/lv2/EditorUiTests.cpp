@@ -5,15 +5,17 @@
 // embedded in the host's window on a private X server, driven with real pointer and key input
 // from xdotool, run on the host's thread or on a thread of its own. What it does is read back
 // from the running plug-in (its saved curve), from the host's control values and from the
-// presets it stores.
+// presets it stores; when it draws, from the count of frames its window drew.
 #include "EditorLayout.h"
 #include "EditorMessages.h"
 #include "EditorUiHost.h"
+#include "EditorUris.h"
 #include "FactoryCurves.h"
 #include "PluginUris.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
+#include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 
 #include <algorithm>
@@ -25,11 +27,18 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace mirel::test {
 namespace {
 
 constexpr float kRaisedSensitivity = 50.0f;
+constexpr int kMaxCyclesToDraw = 400;
+constexpr int kCyclesToSettle = 5;
+constexpr int kHiddenCycles = 40;
+constexpr float kAutomationStep = 5.0f;
+constexpr uint64_t kFramesWhileShown = 5;
+constexpr auto kCyclePause = std::chrono::milliseconds(10); // more than half a display frame
 
 class EditorUi : public ::testing::TestWithParam<EditorUiHost::Threading> {
 protected:
@@ -246,6 +255,69 @@ TEST_P(EditorUiInAStalledHost, WaitsForTheEffectsCurveSendsNothingMeanwhileAndFo
 }
 
 INSTANTIATE_TEST_SUITE_P(HostThread, EditorUiInAStalledHost, ::testing::Values(EditorUiHost::Threading::hostThread));
+
+/// One way of hiding the editor and showing it again, by a host or by someone else.
+struct EditorHidingWay {
+    const char* name;
+    void (*hide)(EditorUiHost& host);
+    void (*show)(EditorUiHost& host);
+};
+
+bool xdotoolOnEditor(EditorUiHost& host, const char* command) {
+    return runProgram({"xdotool", command, "--sync", host.editorWindowId()}) == 0;
+}
+
+const EditorHidingWay kEditorHidingWays[] = {
+    {"the host's show interface", [](EditorUiHost& h) { EXPECT_EQ(h.hideEditor(), 0); },
+     [](EditorUiHost& h) { EXPECT_EQ(h.showEditor(), 0); }},
+    {"the host unmapping its window", [](EditorUiHost& h) { h.setHostWindowMapped(false); },
+     [](EditorUiHost& h) { h.setHostWindowMapped(true); }},
+    {"another program unmapping the editor's window", [](EditorUiHost& h) { EXPECT_TRUE(xdotoolOnEditor(h, "windowunmap")); },
+     [](EditorUiHost& h) { EXPECT_TRUE(xdotoolOnEditor(h, "windowmap")); }},
+};
+
+/// The editor on the host's thread, where a host calls show, hide and idle.
+class HiddenEditorUi : public EditorUi {
+protected:
+    void cycles(int count) {
+        for (int i = 0; i < count; ++i) {
+            editor->cycle();
+            std::this_thread::sleep_for(kCyclePause);
+        }
+    }
+    /// Cycles until the editor has drawn `frames` more frames; false when it does not.
+    bool cyclesUntilDrawn(uint64_t frames) {
+        const uint64_t until = editor->paintedFrames() + frames;
+        for (int i = 0; i < kMaxCyclesToDraw && editor->paintedFrames() < until; ++i) cycles(1);
+        return editor->paintedFrames() >= until;
+    }
+};
+
+// Every way in turn on one editor: hidden, it draws no frame over many idle calls, not even for
+// the host's automation of a knob, and stays open (idle returns 0); shown again, it draws again.
+TEST_F(HiddenEditorUi, DrawsNothingWhileHiddenAndDrawsAgainWhenShown) {
+    // Hosts that cannot embed look for the show interface in the description (as jalv does).
+    const Node ui = world.uri(lv2::kEditorUiUri);
+    lilv_world_load_resource(world.world(), ui.get());
+    EXPECT_TRUE(lilv_world_ask(world.world(), ui.get(), world.uri(LV2_CORE__extensionData).get(),
+                               world.uri(LV2_UI__showInterface).get()));
+
+    editor = std::make_unique<EditorUiHost>(world, plugin, EditorUiHost::Threading::hostThread);
+    for (const EditorHidingWay& way : kEditorHidingWays) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(cyclesUntilDrawn(kFramesWhileShown)) << "the shown editor does not animate";
+        way.hide(*editor);
+        cycles(kCyclesToSettle);
+        const uint64_t hiddenAt = editor->paintedFrames();
+        cycles(kHiddenCycles / 2);
+        plugin.set("sourceSensitivity", plugin.get("sourceSensitivity") + kAutomationStep);
+        cycles(kHiddenCycles / 2);
+        EXPECT_EQ(editor->paintedFrames(), hiddenAt) << "drew while hidden";
+        EXPECT_EQ(editor->lastIdleResult(), 0) << "a hidden editor stays open";
+        way.show(*editor);
+        EXPECT_TRUE(cyclesUntilDrawn(1)) << "did not draw once shown again";
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Threads, EditorUi,
                          ::testing::Values(EditorUiHost::Threading::hostThread, EditorUiHost::Threading::ownThread),

@@ -6,6 +6,7 @@
 // loop from the host's idle calls without ever blocking (ui:idleInterface), and reaches the
 // plug-in only through its ports (LV2EditorConnection), never through the plug-in's object.
 #include "EditorContent.h"
+#include "EditorFrameCount.h"
 #include "LV2EditorConnection.h"
 #include "PluginVariants.h"
 #include "EditorUris.h"
@@ -107,8 +108,32 @@ int idle(LV2UI_Handle handle) { return editorOf(handle).idle(); }
 
 constexpr LV2UI_Idle_Interface kIdleInterface{idle};
 
+// ui:showInterface, for hosts that show the editor as a window of its own instead of embedding
+// it. Hidden, the window draws nothing and its animation stands still; idle keeps the editor
+// alive (0) all the while. A window its user closed cannot come back: show then asks the host
+// to stop (1).
+int show(LV2UI_Handle handle) {
+    ui::Window& window = *editorOf(handle).window;
+    if (!window.isOpen()) return 1;
+    window.show();
+    return 0;
+}
+
+int hide(LV2UI_Handle handle) {
+    editorOf(handle).window->hide();
+    return 0;
+}
+
+constexpr LV2UI_Show_Interface kShowInterface{show, hide};
+
+uint64_t paintedFrames(LV2UI_Handle handle) { return editorOf(handle).window->paintedFrames(); }
+
+constexpr EditorFrameCount kFrameCount{paintedFrames};
+
 const void* extensionData(const char* uri) {
     if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdleInterface;
+    if (std::strcmp(uri, LV2_UI__showInterface) == 0) return &kShowInterface;
+    if (std::strcmp(uri, kEditorFrameCountUri) == 0) return &kFrameCount;
     return nullptr;
 }
 

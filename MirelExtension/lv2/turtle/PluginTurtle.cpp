@@ -208,7 +208,7 @@ std::string editor() {
         << "    lv2:optionalFeature ui:noUserResize ;\n"
         << "    lv2:requiredFeature urid:map , ui:idleInterface ;\n"
         << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
-        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    lv2:extensionData ui:idleInterface , ui:showInterface ;\n"
         << "    ui:portNotification ";
     for (size_t i = 0; i < kPluginVariants.size(); ++i) {
         const PortLayout layout{kPluginVariants[i].channels, 0};
