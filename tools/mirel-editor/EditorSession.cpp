@@ -36,6 +36,7 @@ EditorSession::EditorSession(ui::EventLoop& loop)
     mFeeder.emplace(*mUnit);
     const auto framesPerFeed = uint32_t(std::lround(kFeedIntervalSeconds * GeneratedSignalFeeder::kSampleRate));
     mFeedTimer = mLoop.addTimer(kFeedIntervalSeconds, [this, framesPerFeed] {
+        if (mWindow && !mWindow->isShowing()) return;
         if (!mFeeder->render(framesPerFeed)) std::cerr << "mirel-editor: a render call failed\n";
     });
 }

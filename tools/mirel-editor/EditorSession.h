@@ -15,7 +15,8 @@ namespace mirel::tools {
 
 /// The editor on an in-process audio unit, made as a host makes it: through the view
 /// controller, which creates the unit and fills its view with the editor. The unit is
-/// allocated for stereo at 44.1 kHz and fed a generated sound, as an audio device would.
+/// allocated for stereo at 44.1 kHz and fed a generated sound, as an audio device would. Nobody
+/// hears that sound, it only shows in the editor: while the window is hidden it stands still.
 class EditorSession {
 public:
     /// Throws ToolError when the audio unit cannot be made or allocated.
@@ -26,8 +27,11 @@ public:
 
     /// The view to show: the view controller's.
     const std::shared_ptr<ui::View>& rootView() { return mController.view(); }
-    /// Tell once the window is on screen.
-    void shown() { mController.viewDidAppear(); }
+    /// Tell once `window`, showing the root view, is on screen; it must outlive the session.
+    void shown(const ui::Window& window) {
+        mWindow = &window;
+        mController.viewDidAppear();
+    }
     const MirelExtensionAudioUnit& audioUnit() const { return *mUnit; }
 
 private:
@@ -36,6 +40,7 @@ private:
     std::shared_ptr<MirelExtensionAudioUnit> mUnit;
     std::optional<GeneratedSignalFeeder> mFeeder;
     uint64_t mFeedTimer = 0;
+    const ui::Window* mWindow = nullptr;
 };
 
 } // namespace mirel::tools

@@ -34,7 +34,7 @@ void runEditor(const tools::EditorOptions& options) {
     });
     if (options.seconds) loop.addTimer(*options.seconds, [&loop] { loop.quit(); });
     window->show();
-    session.shown();
+    session.shown(*window);
     loop.run();
     if (options.stateOnExit) tools::saveFullState(session.audioUnit(), *options.stateOnExit);
 }
