@@ -15,7 +15,8 @@
 # Usage: bench/editor-idle-cpu.sh [BUILD_DIR | MIREL_EDITOR_BINARY]   (default build/default)
 # Environment: SETTLE_SECONDS (default 3), MEASURE_SECONDS (default 10), RUNS (default 1; with
 # more, one line per run and then the medians), HIDE_BY (unmap, the default, or minimize,
-# which needs a window manager: Xvfb has none).
+# which needs a window manager: Xvfb has none), SCALE (device pixels per point, passed as
+# mirel-editor's --scale; default: the desktop's).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,7 +26,11 @@ settle="${SETTLE_SECONDS:-3}"
 measure="${MEASURE_SECONDS:-10}"
 runs="${RUNS:-1}"
 hide_by="${HIDE_BY:-unmap}"
-screen_geometry="1280x1024x24"
+scale="${SCALE:-}"
+smallest_screen_width=1280
+smallest_screen_height=1024
+editor_width=900 # points
+editor_height=600
 window_title="Mirel"
 hidden_settle_seconds=1
 
@@ -33,6 +38,12 @@ if [[ ! -x "$editor" ]]; then
     echo "mirel-editor not found at $editor: build the default preset first" >&2
     exit 1
 fi
+editor_arguments=()
+[[ -n "$scale" ]] && editor_arguments=(--scale "$scale")
+# Big enough for the whole window at its scale, so that all of it is drawn.
+screen_geometry="$(awk -v s="${scale:-1}" -v w="$smallest_screen_width" -v h="$smallest_screen_height" \
+    -v ew="$editor_width" -v eh="$editor_height" \
+    'BEGIN { sw = int(ew * s + 1); sh = int(eh * s + 1); printf "%dx%dx24", (sw > w ? sw : w), (sh > h ? sh : h) }')"
 case "$hide_by" in
 unmap) hide_command=windowunmap ;;
 minimize) hide_command=windowminimize ;;
@@ -105,7 +116,7 @@ measure_window() {
 measure_once() {
     local before window
     before="$(xdotool search --name "^${window_title}\$" 2>/dev/null || true)"
-    "$editor" >"$work/editor.log" 2>&1 &
+    "$editor" "${editor_arguments[@]}" >"$work/editor.log" 2>&1 &
     editor_pid=$!
     measure_window "$settle"
     shown_editor=$editor_figure
@@ -121,8 +132,8 @@ measure_once() {
     return 0
 }
 
-echo "mirel-editor idle on $DISPLAY, ${measure} s after ${settle} s settling, shown and then hidden" \
-    "(${hide_by}), % of one core"
+echo "mirel-editor idle on $DISPLAY at scale ${scale:-of the desktop}, ${measure} s after ${settle} s settling," \
+    "shown and then hidden (${hide_by}), % of one core"
 results=()
 for ((run = 1; run <= runs; ++run)); do
     measure_once

@@ -25,12 +25,16 @@ namespace mirel::test {
 
 class EditorProcess {
 public:
-    /// Starts `program --save-state-on-exit stateFile` and waits for its visible window.
-    EditorProcess(const std::string& program, const std::filesystem::path& stateFile) {
+    /// Starts `program --save-state-on-exit stateFile --scale scale` and waits for its visible
+    /// window.
+    EditorProcess(const std::string& program, const std::filesystem::path& stateFile, double scale = 1.0)
+        : mScale(scale) {
+        const std::string scaleText = std::to_string(scale);
         mPid = fork();
         if (mPid < 0) throw std::runtime_error("cannot fork");
         if (mPid == 0) {
-            execl(program.c_str(), program.c_str(), "--save-state-on-exit", stateFile.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), "--save-state-on-exit", stateFile.c_str(), "--scale",
+                  scaleText.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto window = firstOutputLine("timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$'");
@@ -58,9 +62,11 @@ public:
         return ok;
     }
 
-    /// Puts the pointer at `x`, `y` in window points (the editor draws at 1 pixel per point).
+    /// Puts the pointer at `x`, `y` in window points, on the device pixel the editor's scale
+    /// puts them at.
     bool moveTo(double x, double y) const {
-        return xdotool({"mousemove", "--window", mWindow, std::to_string(int(x)), std::to_string(int(y))});
+        const auto pixel = [this](double points) { return std::to_string(int(points * mScale)); };
+        return xdotool({"mousemove", "--window", mWindow, pixel(x), pixel(y)});
     }
     bool press() const { return xdotool({"mousedown", "1"}); }
     bool release() const { return xdotool({"mouseup", "1"}); }
@@ -99,6 +105,7 @@ public:
 
 private:
     pid_t mPid = -1;
+    double mScale;
     std::string mWindow;
 };
 

@@ -45,10 +45,11 @@ inline int runProgram(const std::vector<std::string>& arguments) {
 
 class XvfbServer {
 public:
-    /// Starts Xvfb with a 1280 x 1024 x 24 screen; throws std::runtime_error when none starts.
+    /// Starts Xvfb with a screen of `screen` (width x height x depth); throws std::runtime_error
+    /// when none starts.
     /// The server does not reset when its last client leaves: during a reset it refuses new
     /// connections, which would fail the next test's connection now and then.
-    XvfbServer() {
+    explicit XvfbServer(std::string screen = "1280x1024x24") : mScreen(std::move(screen)) {
         if (const char* previous = std::getenv("DISPLAY")) mPreviousDisplay = previous;
         // Spread the search start by process id so that test binaries running side by side
         // rarely race for the same number.
@@ -96,7 +97,7 @@ private:
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", mScreen.c_str(), "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -116,6 +117,7 @@ private:
         return false;
     }
 
+    std::string mScreen;
     pid_t mPid = -1;
     int mNumber = -1;
     std::optional<std::string> mPreviousDisplay;

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "EditorOptions.h"
 
+#include "DisplayScale.h"
 #include "NumberText.h"
 #include "ToolError.h"
 
@@ -24,6 +25,12 @@ double secondsFrom(std::string_view text) {
     }
     return *seconds;
 }
+
+double scaleFrom(std::string_view text) {
+    const std::optional<double> scale = ui::displayScaleFromText(text);
+    if (!scale) throw ToolError("--scale takes a number from 1 to 4, not '" + std::string(text) + "'");
+    return *scale;
+}
 } // namespace
 
 EditorOptions parseEditorOptions(int argc, const char* const* argv) {
@@ -34,9 +41,11 @@ EditorOptions parseEditorOptions(int argc, const char* const* argv) {
             options.stateOnExit = std::filesystem::path(valueOf(argc, argv, index));
         } else if (argument == "--seconds") {
             options.seconds = secondsFrom(valueOf(argc, argv, index));
+        } else if (argument == "--scale") {
+            options.scale = scaleFrom(valueOf(argc, argv, index));
         } else {
             throw ToolError("unknown argument '" + std::string(argument) +
-                            "' (usage: mirel-editor [--save-state-on-exit FILE] [--seconds N])");
+                            "' (usage: mirel-editor [--save-state-on-exit FILE] [--seconds N] [--scale N])");
         }
     }
     return options;

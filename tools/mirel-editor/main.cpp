@@ -4,6 +4,7 @@
 // mirel-editor: the editor in its own window on an in-process audio unit. Ends when the window
 // closes, after --seconds, or on SIGTERM / SIGINT; then writes the unit's full state to the
 // --save-state-on-exit file if one was given.
+#include "DisplayScale.h"
 #include "EditorOptions.h"
 #include "EditorSession.h"
 #include "StateOnExit.h"
@@ -25,7 +26,8 @@ constexpr double kTerminationCheckSeconds = 0.05;
 void runEditor(const tools::EditorOptions& options) {
     ui::EventLoop loop; // throws when there is no display
     tools::EditorSession session(loop);
-    auto window = ui::Window::create(loop, {AudioUnitViewController::preferredContentSize, "Mirel", 0, 1.0});
+    auto window = ui::Window::create(loop, {AudioUnitViewController::preferredContentSize, "Mirel", 0,
+                                                ui::displayScale(options.scale, loop)});
     window->setRootView(session.rootView());
     window->onClose = [&loop] { loop.quit(); };
     tools::noteTerminationSignals();
