@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The LV2 entry points of Mirel's editor: an X11 user interface in a library of its own. It
-// embeds its window in the host's (ui:parent), asks for 900 x 600 (ui:resize), runs its event
+// embeds its window in the host's (ui:parent), asks for 900 x 600 points at the host's scale
+// (ui:scaleFactor, else the desktop's) in device pixels (ui:resize), runs its event
 // loop from the host's idle calls without ever blocking (ui:idleInterface), and reaches the
 // plug-in only through its ports (LV2EditorConnection), never through the plug-in's object.
 #include "EditorContent.h"
@@ -10,14 +11,19 @@
 #include "LV2EditorConnection.h"
 #include "PluginVariants.h"
 #include "EditorUris.h"
+#include "DisplayScale.h"
 #include "Window.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace mirel::lv2 {
 
@@ -28,6 +34,7 @@ struct UiFeatures {
     void* parent = nullptr;
     const LV2UI_Resize* resize = nullptr;
     const LV2UI_Touch* touch = nullptr;
+    const LV2_Options_Option* options = nullptr;
 };
 
 UiFeatures findUiFeatures(const LV2_Feature* const* features) {
@@ -39,8 +46,21 @@ UiFeatures findUiFeatures(const LV2_Feature* const* features) {
         if (std::strcmp(uri, LV2_UI__parent) == 0) found.parent = data;
         if (std::strcmp(uri, LV2_UI__resize) == 0) found.resize = static_cast<const LV2UI_Resize*>(data);
         if (std::strcmp(uri, LV2_UI__touch) == 0) found.touch = static_cast<const LV2UI_Touch*>(data);
+        if (std::strcmp(uri, LV2_OPTIONS__options) == 0) found.options = static_cast<const LV2_Options_Option*>(data);
     }
     return found;
+}
+
+/// The host's ui:scaleFactor (a float), when its options hold one.
+std::optional<double> hostScaleFactor(const UiFeatures& features) {
+    if (features.options == nullptr || features.map == nullptr) return std::nullopt;
+    const LV2_URID scaleFactor = features.map->map(features.map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = features.map->map(features.map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* each = features.options; each->key != 0 || each->value != nullptr; ++each) {
+        if (each->key != scaleFactor || each->type != floatType || each->size != sizeof(float) || !each->value) continue;
+        return double(*static_cast<const float*>(each->value));
+    }
+    return std::nullopt;
 }
 
 /// One open editor: its own event loop (its own display connection), window, connection to the
@@ -50,14 +70,18 @@ struct EditorInstance {
         : connection(std::make_shared<LV2EditorConnection>(plugin, features.map, host)) {
         const auto parent = reinterpret_cast<uintptr_t>(features.parent);
         const ui::Size size{MirelExtensionMainView::width, MirelExtensionMainView::height};
-        window = ui::Window::create(loop, {size, "Mirel", static_cast<unsigned long>(parent), 1.0});
+        const double scale = ui::displayScale(hostScaleFactor(features), loop);
+        window = ui::Window::create(loop, {size, "Mirel", static_cast<unsigned long>(parent), scale});
         mainView = makeEditorContent(*connection->parameterTree(), connection,
                                      {loop, [] { return ui::EventLoop::now(); }, nullptr});
         window->setRootView(mainView);
         // The editor comes on screen at once, waiting for the plug-in's curve, which may take
         // long: a host runs the plug-in late, or only while its transport rolls.
         connection->onCurveArrived = [this] { mainView->effectCurveArrived(); };
-        if (features.resize) features.resize->ui_resize(features.resize->handle, int(size.width), int(size.height));
+        if (features.resize) {
+            features.resize->ui_resize(features.resize->handle, int(std::lround(size.width * scale)),
+                                       int(std::lround(size.height * scale)));
+        }
         window->show();
         connection->start(ui::EventLoop::now());
         mainView->appear();

@@ -200,14 +200,16 @@ std::string project() {
 /// calls, with the notify port's messages forwarded to it. They are atom:Object (what the forge
 /// writes): hosts that forward only the declared type must be told that one. It has one size:
 /// jalv, Ardour and Qtractor look for ui:noUserResize among its optional features to keep the
-/// widget around it at that size, out of the user's resizing.
+/// widget around it at that size, out of the user's resizing. A host's ui:scaleFactor option
+/// sets its device pixels per point.
 std::string editor() {
     std::ostringstream out;
     out << iri(kEditorUiUri) << "\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:optionalFeature ui:noUserResize ;\n"
         << "    lv2:requiredFeature urid:map , ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize , ui:touch , opts:options ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface , ui:showInterface ;\n"
         << "    ui:portNotification ";
     for (size_t i = 0; i < kPluginVariants.size(); ++i) {
