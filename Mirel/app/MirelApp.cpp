@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "MirelApp.h"
 
+#include "DisplayScale.h"
 #include "HostStyle.h"
 #include "MIDIManager.h"
 #include "SimplePlayEngine.h"
@@ -15,7 +16,6 @@ namespace mirel::host {
 
 namespace {
 
-constexpr double kPointsPerPixel = 1.0;
 constexpr const char* kWindowTitle = "Mirel";
 
 std::vector<std::string> validatorArguments(const MirelOptions& options) {
@@ -23,9 +23,10 @@ std::vector<std::string> validatorArguments(const MirelOptions& options) {
     return {"--level", std::to_string(*options.validationLevel)};
 }
 
-std::unique_ptr<EmbeddedEditorFrame> makeEditorFrame(unsigned long window) {
+std::unique_ptr<EmbeddedEditorFrame> makeEditorFrame(const ui::Window& window) {
     try {
-        return std::make_unique<EmbeddedEditorFrame>(window, ui::Size{style::kEditorWidth, style::kEditorHeight});
+        return std::make_unique<EmbeddedEditorFrame>(
+            window.nativeHandle(), ui::Size{style::kEditorWidth, style::kEditorHeight}, window.scale());
     } catch (const std::exception& error) {
         std::printf("No frame for the plug-in's editor: %s\n", error.what());
         return nullptr;
@@ -35,11 +36,12 @@ std::unique_ptr<EmbeddedEditorFrame> makeEditorFrame(unsigned long window) {
 } // namespace
 
 MirelApp::MirelApp(ui::EventLoop& loop, const MirelOptions& options, const Resources& resources)
-    : mWindow(ui::Window::create(loop, {{style::kWindowWidth, style::kWindowHeight}, kWindowTitle, 0, kPointsPerPixel})),
-      mEditorFrame(makeEditorFrame(mWindow->nativeHandle())),
+    : mWindow(ui::Window::create(loop, {{style::kWindowWidth, style::kWindowHeight}, kWindowTitle, 0,
+                                        ui::displayScale(options.scale, loop)})),
+      mEditorFrame(makeEditorFrame(*mWindow)),
       mValidation(resources.program("mirel-validate"), validatorArguments(options)) {
     PlayEngineSettings settings{options.output, resources.resource("Synth", "aif"), resources.program("mirel-bridge"),
-                                options.logMIDI};
+                                options.logMIDI, mWindow->scale()};
     auto engine = std::make_unique<SimplePlayEngine>(settings, loop, mNotifications, &MIDIManager::shared());
     mHostModel = std::make_unique<AudioUnitHostModel>(
         std::move(engine), loop, mNotifications, mValidation,

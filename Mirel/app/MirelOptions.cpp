@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "MirelOptions.h"
 
+#include "DisplayScale.h"
 #include "NumberText.h"
 
 namespace mirel::host {
@@ -24,6 +25,7 @@ const char* mirelHelpText() {
            "  --list-devices         list the output devices of the audio system and end\n"
            "  --validation-level N   seconds the validator spends on each test, 1 to 10\n"
            "  --log-midi             print every MIDI message that reaches the effect\n"
+           "  --scale N              device pixels per point, 1 to 4 (default: the desktop's)\n"
            "  --help                 show this text\n";
 }
 
@@ -54,6 +56,10 @@ MirelOptions parseMirelOptions(const std::vector<std::string>& arguments) {
             if (!level || *level < kLowestValidationLevel || *level > kHighestValidationLevel)
                 throw OptionError("--validation-level takes a whole number from 1 to 10, not \"" + text + "\"");
             options.validationLevel = int(*level);
+        } else if (name == "--scale") {
+            const std::string& text = value();
+            options.scale = ui::displayScaleFromText(text);
+            if (!options.scale) throw OptionError("--scale takes a number from 1 to 4, not \"" + text + "\"");
         } else {
             throw OptionError("unknown option " + name + " (see --help)");
         }

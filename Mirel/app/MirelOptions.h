@@ -17,6 +17,7 @@ struct MirelOptions {
     bool showHelp = false;
     bool logMIDI = false;
     std::optional<int> validationLevel; ///< the validator's seconds per test, when given
+    std::optional<double> scale;        ///< device pixels per point, when given
 };
 
 struct OptionError : std::runtime_error {

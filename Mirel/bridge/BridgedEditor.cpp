@@ -45,8 +45,9 @@ EditorFiles findX11Editor(LilvWorld* world, const LilvPlugin* plugin) {
 
 } // namespace
 
-BridgedEditor::BridgedEditor(LilvWorld* world, BridgedPlugin& plugin, unsigned long parent, ResizeHandler onResize)
-    : mPlugin(plugin), mOnResize(std::move(onResize)) {
+BridgedEditor::BridgedEditor(LilvWorld* world, BridgedPlugin& plugin, unsigned long parent, double scale,
+                             ResizeHandler onResize)
+    : mPlugin(plugin), mOnResize(std::move(onResize)), mScaleFactor(float(scale)) {
     const EditorFiles files = findX11Editor(world, plugin.plugin());
     mLibrary = dlopen(files.binary.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (mLibrary == nullptr) throw std::runtime_error(dlerror());
@@ -66,13 +67,17 @@ BridgedEditor::BridgedEditor(LilvWorld* world, BridgedPlugin& plugin, unsigned l
 
     mResize = {this, resize};
     mTouch = {this, touch};
+    mOptions[0] = {LV2_OPTIONS_INSTANCE, 0, plugin.urids().map(LV2_UI__scaleFactor), sizeof mScaleFactor,
+                   plugin.urids().map(LV2_ATOM__Float), &mScaleFactor};
     const LV2_Feature map{LV2_URID__map, &plugin.urids().mapFeature};
     const LV2_Feature unmap{LV2_URID__unmap, &plugin.urids().unmapFeature};
     const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
     const LV2_Feature resizeFeature{LV2_UI__resize, &mResize};
     const LV2_Feature touchFeature{LV2_UI__touch, &mTouch};
     const LV2_Feature idle{LV2_UI__idleInterface, nullptr};
-    const LV2_Feature* features[] = {&map, &unmap, &parentFeature, &resizeFeature, &touchFeature, &idle, nullptr};
+    const LV2_Feature options{LV2_OPTIONS__options, mOptions};
+    const LV2_Feature* features[] = {&map,  &unmap,    &parentFeature, &resizeFeature, &touchFeature,
+                                     &idle, &options, nullptr};
     LV2UI_Widget widget = nullptr;
     mHandle = mDescriptor->instantiate(mDescriptor, lilv_node_as_uri(lilv_plugin_get_uri(plugin.plugin())),
                                        files.bundle.c_str(), write, this, &widget, features);

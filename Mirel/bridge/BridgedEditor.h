@@ -5,11 +5,13 @@
 // The plug-in's own X11 editor inside the bridge process, embedded in the host application's
 // window (ui:parent is the window id the application passed). It runs on the bridge's main
 // thread from regular idle calls; its port writes go to the plug-in and the plug-in's messages
-// come back through the plug-in's lock-free hand-offs.
+// come back through the plug-in's lock-free hand-offs. It is drawn at the host window's scale
+// (ui:scaleFactor).
 
 #include "BridgedPlugin.h"
 
 #include <lilv/lilv.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <functional>
@@ -23,9 +25,10 @@ public:
     /// Called when the editor asks for a size (ui:resize).
     using ResizeHandler = std::function<void(int width, int height)>;
 
-    /// Opens the plug-in's X11 editor inside window `parent`; throws std::runtime_error when the
-    /// plug-in has none or it cannot be opened.
-    BridgedEditor(LilvWorld* world, BridgedPlugin& plugin, unsigned long parent, ResizeHandler onResize);
+    /// Opens the plug-in's X11 editor inside window `parent` at `scale` device pixels per point;
+    /// throws std::runtime_error when the plug-in has none or it cannot be opened.
+    BridgedEditor(LilvWorld* world, BridgedPlugin& plugin, unsigned long parent, double scale,
+                  ResizeHandler onResize);
     ~BridgedEditor();
     BridgedEditor(const BridgedEditor&) = delete;
     BridgedEditor& operator=(const BridgedEditor&) = delete;
@@ -50,6 +53,8 @@ private:
     LV2UI_Resize mResize{};
     LV2UI_Touch mTouch{};
     uint32_t mEventTransfer = 0;
+    float mScaleFactor;
+    LV2_Options_Option mOptions[2]{}; // ui:scaleFactor, then the end of the list
     std::vector<uint64_t> mMessage = std::vector<uint64_t>(BridgedPlugin::EditorRing::kLargestBody / sizeof(uint64_t));
 };
 

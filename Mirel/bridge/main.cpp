@@ -4,7 +4,8 @@
 // mirel-bridge: runs one LV2 plug-in (and its editor) for the host application in a process of
 // its own, so that a crash of the plug-in never takes the application down. Started by the
 // application only:
-//   mirel-bridge --plugin URI --sample-rate HZ --shared-memory FD --socket FD [--parent XID] [--log-midi]
+//   mirel-bridge --plugin URI --sample-rate HZ --shared-memory FD --socket FD [--parent XID]
+//                [--scale N] [--log-midi]
 // Audio comes and goes through the shared memory, control messages through the socket
 // (BridgeMessages.h). The bridge ends when the application says "quit" or goes away.
 #include "BridgeMessages.h"
@@ -39,6 +40,7 @@ struct BridgeOptions {
     int sharedMemory = -1;
     int socket = -1;
     unsigned long parent = 0;
+    double scale = 1.0; ///< the editor's device pixels per point, the host window's
     bool logMIDI = false;
 };
 
@@ -57,6 +59,7 @@ BridgeOptions parseOptions(const std::vector<std::string>& arguments) {
         else if (name == "--shared-memory") options.sharedMemory = std::stoi(value);
         else if (name == "--socket") options.socket = std::stoi(value);
         else if (name == "--parent") options.parent = std::stoul(value);
+        else if (name == "--scale") options.scale = std::stod(value);
         else throw std::runtime_error("unknown option " + name);
     }
     if (options.pluginUri.empty() || options.sampleRate <= 0.0 || options.sharedMemory < 0 || options.socket < 0)
@@ -89,9 +92,10 @@ void announceParameters(int socket, const BridgedPlugin& plugin) {
 std::unique_ptr<BridgedEditor> openEditor(LilvWorld* world, BridgedPlugin& plugin, const BridgeOptions& options) {
     if (options.parent == 0) return nullptr;
     try {
-        return std::make_unique<BridgedEditor>(world, plugin, options.parent, [socket = options.socket](int width, int height) {
+        const auto announceSize = [socket = options.socket](int width, int height) {
             sendBridgeMessage(socket, "editor-size " + std::to_string(width) + " " + std::to_string(height));
-        });
+        };
+        return std::make_unique<BridgedEditor>(world, plugin, options.parent, options.scale, announceSize);
     } catch (const std::exception& error) {
         std::printf("mirel-bridge: no editor: %s\n", error.what());
         std::fflush(stdout);

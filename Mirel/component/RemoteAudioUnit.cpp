@@ -90,6 +90,7 @@ void RemoteAudioUnit::startBridge(const RemoteAudioUnitSettings& settings) {
                                        "--socket", std::to_string(kBridgeSocketDescriptor)};
     if (settings.editorParent != 0) arguments.insert(arguments.end(), {"--parent", std::to_string(settings.editorParent)});
     if (settings.logMIDI) arguments.push_back("--log-midi");
+    arguments.insert(arguments.end(), {"--scale", std::to_string(settings.editorScale)});
     const std::optional<pid_t> bridge = spawnProgram(std::move(arguments), {{mSharedMemory, kBridgeSharedMemoryDescriptor},
                                                                               {sockets[1], kBridgeSocketDescriptor}});
     close(sockets[1]);

@@ -40,6 +40,8 @@ struct RemoteAudioUnitSettings {
     /// X window the plug-in's editor is embedded in; 0 for none.
     unsigned long editorParent = 0;
     bool logMIDI = false;
+    /// The editor's device pixels per point, the host window's.
+    double editorScale = 1.0;
 };
 
 class RemoteAudioUnit {

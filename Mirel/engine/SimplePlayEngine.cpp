@@ -96,7 +96,7 @@ void SimplePlayEngine::loadEffect(const std::string& type, const std::string& su
         return;
     }
     RemoteAudioUnitSettings settings{mSettings.bridgeProgram, mPlayer ? mPlayer->sampleRate() : kNoFileSampleRate,
-                                     editorParent, mSettings.logMIDI};
+                                     editorParent, mSettings.logMIDI, mSettings.editorScale};
     // The unit's handlers run on its own thread; they reach the engine and the unit on the main
     // thread only, and only while both still exist.
     auto self = std::make_shared<std::weak_ptr<RemoteAudioUnit>>();

@@ -45,6 +45,7 @@ struct PlayEngineSettings {
     std::filesystem::path soundFile;
     std::filesystem::path bridgeProgram;
     bool logMIDI = false;
+    double editorScale = 1.0; ///< the plug-in editor's device pixels per point
 };
 
 class SimplePlayEngine {

@@ -9,12 +9,12 @@
 
 namespace mirel::host {
 
-EmbeddedEditorFrame::EmbeddedEditorFrame(unsigned long parent, ui::Size size) {
+EmbeddedEditorFrame::EmbeddedEditorFrame(unsigned long parent, ui::Size size, double scale) : mScale(scale) {
     mDisplay = XOpenDisplay(nullptr);
     if (mDisplay == nullptr) throw std::runtime_error("no X display for the editor's frame");
     const int screen = DefaultScreen(mDisplay);
-    mWindow = XCreateSimpleWindow(mDisplay, parent, 0, 0, unsigned(std::lround(size.width)),
-                                  unsigned(std::lround(size.height)), 0, BlackPixel(mDisplay, screen),
+    mWindow = XCreateSimpleWindow(mDisplay, parent, 0, 0, unsigned(std::lround(size.width * scale)),
+                                  unsigned(std::lround(size.height * scale)), 0, BlackPixel(mDisplay, screen),
                                   BlackPixel(mDisplay, screen));
     XFlush(mDisplay);
 }
@@ -27,7 +27,7 @@ EmbeddedEditorFrame::~EmbeddedEditorFrame() {
 void EmbeddedEditorFrame::moveTo(ui::Point topLeft) {
     if (topLeft == mPosition) return;
     mPosition = topLeft;
-    XMoveWindow(mDisplay, mWindow, int(std::lround(topLeft.x)), int(std::lround(topLeft.y)));
+    XMoveWindow(mDisplay, mWindow, int(std::lround(topLeft.x * mScale)), int(std::lround(topLeft.y * mScale)));
     XFlush(mDisplay);
 }
 

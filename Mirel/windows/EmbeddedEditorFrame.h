@@ -13,14 +13,15 @@ namespace mirel::host {
 
 class EmbeddedEditorFrame {
 public:
-    /// A hidden child of X window `parent`, `size` in pixels; throws std::runtime_error without
-    /// a display.
-    EmbeddedEditorFrame(unsigned long parent, ui::Size size);
+    /// A hidden child of X window `parent`, `size` in points at `scale` device pixels per point
+    /// (the host window's); throws std::runtime_error without a display.
+    EmbeddedEditorFrame(unsigned long parent, ui::Size size, double scale);
     ~EmbeddedEditorFrame();
     EmbeddedEditorFrame(const EmbeddedEditorFrame&) = delete;
     EmbeddedEditorFrame& operator=(const EmbeddedEditorFrame&) = delete;
 
     unsigned long windowId() const { return mWindow; }
+    /// Places the frame at `topLeft`, in the host window's points.
     void moveTo(ui::Point topLeft);
     void setVisible(bool visible);
     bool isVisible() const { return mVisible; }
@@ -28,6 +29,7 @@ public:
 private:
     Display* mDisplay = nullptr;
     unsigned long mWindow = 0;
+    double mScale;
     ui::Point mPosition{-1.0, -1.0};
     bool mVisible = false;
 };

@@ -143,9 +143,12 @@ TEST(MirelOptions, ReadsTheAudioChoicesAndRefusesBadOnes) {
     EXPECT_EQ(options.output.api, "pulse");
     EXPECT_EQ(options.output.device, "2");
     EXPECT_EQ(options.validationLevel, 3);
+    EXPECT_EQ(options.scale, std::nullopt) << "the desktop's scale unless asked";
     EXPECT_TRUE(parseMirelOptions({"--list-devices"}).listDevices);
+    EXPECT_EQ(parseMirelOptions({"--scale", "1.5"}).scale, 1.5);
     const std::vector<std::vector<std::string>> bad = {
-        {"--audio-api", "coreaudio"}, {"--device"}, {"--validation-level", "0"}, {"--validation-level", "x"}, {"--loud"}};
+        {"--audio-api", "coreaudio"}, {"--device"}, {"--validation-level", "0"}, {"--validation-level", "x"}, {"--loud"},
+        {"--scale", "0.5"}, {"--scale", "5"}, {"--scale", "big"}};
     for (const auto& arguments : bad) EXPECT_THROW(parseMirelOptions(arguments), OptionError) << arguments[0];
 }
 
