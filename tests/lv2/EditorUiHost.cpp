@@ -43,9 +43,10 @@ std::string editorBinary(LV2World& world, const LilvPlugin* plugin, std::string&
 
 } // namespace
 
-EditorUiHost::EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading)
+EditorUiHost::EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading,
+                           std::optional<float> scaleFactor)
     : mWorld(world), mPlugin(plugin), mThreading(threading), mUris(lv2::mapUris(&world.urids.mapFeature)),
-      mLastControls(plugin.controls()) {
+      mScaleFactor(scaleFactor), mLastControls(plugin.controls()) {
     const std::string binary = editorBinary(world, plugin.plugin(), mBundlePath);
     if (binary.empty()) throw std::runtime_error("the bundle declares no editor");
     mLibrary = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -103,7 +104,12 @@ void EditorUiHost::openEditor() {
     const LV2_Feature touchFeature{LV2_UI__touch, &mTouch};
     const LV2_Feature resizeFeature{LV2_UI__resize, &mResize};
     const LV2_Feature idle{LV2_UI__idleInterface, nullptr};
-    const LV2_Feature* features[] = {&map, &parent, &touchFeature, &resizeFeature, &idle, nullptr};
+    if (mScaleFactor) {
+        mOptions[0] = {LV2_OPTIONS_INSTANCE, 0, mWorld.urids.map(LV2_UI__scaleFactor), sizeof(float),
+                       mWorld.urids.map(LV2_ATOM__Float), &*mScaleFactor};
+    }
+    const LV2_Feature options{LV2_OPTIONS__options, mOptions};
+    const LV2_Feature* features[] = {&map, &parent, &touchFeature, &resizeFeature, &idle, &options, nullptr};
     LV2UI_Widget widget = nullptr;
     mHandle = mDescriptor->instantiate(mDescriptor, lilv_node_as_uri(lilv_plugin_get_uri(mPlugin.plugin())),
                                        mBundlePath.c_str(), write, this, &widget, features);
@@ -163,10 +169,19 @@ void EditorUiHost::touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbe
 
 int EditorUiHost::resize(LV2UI_Feature_Handle handle, int width, int height) {
     auto& host = *static_cast<EditorUiHost*>(handle);
+    {
+        std::lock_guard lock(host.mLock);
+        host.mRequestedSize = {width, height};
+    }
     auto* display = static_cast<Display*>(host.mDisplay);
     XResizeWindow(display, host.mParent, unsigned(width), unsigned(height));
     XFlush(display);
     return 0;
+}
+
+std::pair<int, int> EditorUiHost::requestedSize() const {
+    std::lock_guard lock(mLock);
+    return mRequestedSize;
 }
 
 void EditorUiHost::deliverToEditor() {

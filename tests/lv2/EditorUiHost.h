@@ -12,12 +12,14 @@
 #include "EditorFrameCount.h"
 #include "PluginHost.h"
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +37,10 @@ public:
         float value;
     };
 
-    /// Opens the editor of `plugin`'s instance inside a new window of the host on DISPLAY.
-    EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading);
+    /// Opens the editor of `plugin`'s instance inside a new window of the host on DISPLAY,
+    /// offering it `scaleFactor` (ui:scaleFactor) when given.
+    EditorUiHost(LV2World& world, PluginHost& plugin, Threading threading,
+                 std::optional<float> scaleFactor = std::nullopt);
     ~EditorUiHost();
     EditorUiHost(const EditorUiHost&) = delete;
     EditorUiHost& operator=(const EditorUiHost&) = delete;
@@ -65,6 +69,8 @@ public:
     /// How many curves the editor sent to the plug-in (delivered or still queued).
     int curvesFromEditor() const;
     bool editorAlive() const { return mHandle != nullptr; }
+    /// The size the editor last asked for (ui:resize), in pixels; 0 x 0 before it asked.
+    std::pair<int, int> requestedSize() const;
 
     // On the host's thread only (Threading::hostThread), like every call into the editor.
     /// The editor's ui:showInterface; what show or hide returned.
@@ -111,6 +117,8 @@ private:
     std::string mBundlePath;
     LV2UI_Touch mTouch{};
     LV2UI_Resize mResize{};
+    std::optional<float> mScaleFactor;
+    LV2_Options_Option mOptions[2]{};
 
     mutable std::mutex mLock; // guards everything below
     std::vector<Event> mToPlugin;
@@ -119,6 +127,7 @@ private:
     std::vector<float> mLastControls;
     int mAtomMessages = 0;
     int mCurves = 0;
+    std::pair<int, int> mRequestedSize{0, 0};
     bool mStop = false;
     bool mOpened = false;
     std::condition_variable mOpenedSignal;
