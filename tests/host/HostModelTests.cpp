@@ -191,6 +191,13 @@ TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
               (std::vector<std::string>{"aufx mirl Zvel", "Validation Passed", "Audio Playback", "Play"}));
     EXPECT_EQ(content->currentLayout().editor.width, style::kEditorWidth);
     expectEveryPartInside(*content);
+
+    // Without an editor of the plug-in's own, the frame shows a slider per parameter.
+    const ui::Rect editor = content->currentLayout().editor;
+    cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
+    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
+    std::filesystem::create_directories(artefacts);
+    cairo_surface_write_to_png(image, (artefacts / "mirel-host-generic-view.png").c_str());
     // The title can be selected (and so copied).
     const ui::Rect title = content->currentLayout().title;
     ui::PointerEvent doubleClick = pressAt(title.x + title.width / 2.0, title.y + title.height / 2.0);
@@ -201,13 +208,6 @@ TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
     doubleClick.clickCount = 2;
     EXPECT_TRUE(selectable->pointerDown(doubleClick));
     EXPECT_EQ(selectable->selectedText(), "aufx mirl Zvel");
-
-    // Without an editor of the plug-in's own, the frame shows a slider per parameter.
-    const ui::Rect editor = content->currentLayout().editor;
-    cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
-    const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
-    std::filesystem::create_directories(artefacts);
-    cairo_surface_write_to_png(image, (artefacts / "mirel-host-generic-view.png").c_str());
     const int stride = cairo_image_surface_get_stride(image);
     const unsigned char* pixels = cairo_image_surface_get_data(image);
     const auto pixel = [&](double x, double y) {
