@@ -96,7 +96,8 @@ bool sameColour(ui::Colour a, ui::Colour b) {
 
 TEST(ContentLayout, EveryPartFitsTheWindowInEveryState) {
     const ui::Size window{style::kWindowWidth, style::kWindowHeight};
-    for (const int state : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    constexpr int kStates = 1 << 4; // every combination of the four flags
+    for (int state = 0; state < kStates; ++state) {
         const bool crashed = state & 1, showsEditor = state & 2, audio = state & 4, midi = state & 8;
         SCOPED_TRACE("crashed " + std::to_string(crashed) + ", editor " + std::to_string(showsEditor) + ", audio " +
                      std::to_string(audio) + ", MIDI " + std::to_string(midi));
@@ -444,7 +445,8 @@ TEST_F(HostModel, WithoutALoadableUnitPlayIsUnavailableAndTheReasonIsSaid) {
         EXPECT_EQ(dynamic_cast<PlayButton*>(content->hitTest(centre)), nullptr) << "the button takes clicks";
         cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
         const ui::Colour fill = pixelAt(image, int(button.x + style::kButtonCornerRadius), int(centre.y));
-        EXPECT_LT(fill.b, 0.5 * style::kButtonFill.b) << "the button looks as if it could be used";
+        constexpr double kDimmed = 0.5; // of the usable button's blue, at most
+        EXPECT_LT(fill.b, kDimmed * style::kButtonFill.b) << "the button looks as if it could be used";
         cairo_surface_destroy(image);
         EXPECT_FALSE(model->playEngine().isPlaying.get());
         content.reset();
