@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "BridgedPlugin.h"
 
+#include "LibraryLoadError.h"
 #include "LilvPointers.h"
 
 #include <lv2/atom/util.h>
@@ -65,8 +66,14 @@ BridgedPlugin::BridgedPlugin(LilvWorld* world, const LilvPlugin* plugin, double 
     if (mPorts.audioInputs.size() > kBridgeMaxChannels || mPorts.audioOutputs.size() > kBridgeMaxChannels ||
         mPorts.audioOutputs.empty())
         throw std::runtime_error("the plug-in has audio channels the bridge does not carry");
-    mInstance = std::make_unique<lv2host::PluginInstance>(plugin, mPorts, mUrids,
-                                                          lv2host::InstanceSettings{sampleRate, kBridgeMaxFrames});
+    try {
+        mInstance = std::make_unique<lv2host::PluginInstance>(plugin, mPorts, mUrids,
+                                                              lv2host::InstanceSettings{sampleRate, kBridgeMaxFrames});
+    } catch (const lv2host::InstantiationFailed&) {
+        // A library that does not load gives no instance either: its reason says more.
+        if (const auto reason = libraryLoadError(plugin)) throw std::runtime_error("its library does not load: " + *reason);
+        throw;
+    }
     mControls = std::vector<std::atomic<float>>(mPorts.all.size());
     for (const uint32_t port : mPorts.controlInputs) mControls[port].store(mInstance->control(port));
     mEventInputPort = firstAtomPort(mPorts, true);

@@ -108,9 +108,15 @@ bool JackMIDIServices::disconnectSource(MIDIObjectRef source) {
         if (found == mNames.end()) return false;
         name = found->second;
     }
-    // A source that went away took its connections with it.
-    if (jack_port_by_name(mClient, name.c_str()) == nullptr) return true;
-    return jack_disconnect(mClient, name.c_str(), jack_port_name(mInput)) == 0;
+    // A source that went away took its connection with it, and the server may drop that of a
+    // closing one at any moment, also while it is asked to: only a connection that outlives a
+    // refused disconnection is a failure.
+    if (!connectedToInput(name)) return true;
+    return jack_disconnect(mClient, name.c_str(), jack_port_name(mInput)) == 0 || !connectedToInput(name);
+}
+
+bool JackMIDIServices::connectedToInput(const std::string& portName) const {
+    return jack_port_by_name(mClient, portName.c_str()) != nullptr && jack_port_connected_to(mInput, portName.c_str()) != 0;
 }
 
 int JackMIDIServices::process(jack_nframes_t frames, void* self) {

@@ -48,6 +48,8 @@ private:
     void midiThread();
     MIDIObjectRef referenceFor(const std::string& portName);
     bool isForeignSource(const jack_port_t* port) const;
+    /// Whether the port `portName` still exists and is connected to the input port.
+    bool connectedToInput(const std::string& portName) const;
 
     jack_client_t* mClient = nullptr;
     jack_port_t* mInput = nullptr;

@@ -28,8 +28,10 @@ void AUViewControllerUI::layout() {
 
 void AUViewControllerUI::updateFrame() {
     if (!mFrame) return;
+    // Shown only once laid out: a frame not yet given its place would show at the window's corner.
+    const bool laidOut = bounds().width > 0.0 && bounds().height > 0.0;
     const bool showsEditor = mController && mController->kind == AUViewController::Kind::pluginEditor &&
-                             parent() != nullptr && !mCovered;
+                             parent() != nullptr && !mCovered && laidOut;
     if (showsEditor) mFrame->moveTo(toWindow({0.0, 0.0}));
     mFrame->setVisible(showsEditor);
 }

@@ -2,78 +2,109 @@
 // Copyright (C) 2026 The Mirel developers
 #include "ContentView.h"
 
-#include "ButtonView.h"
 #include "HostStyle.h"
 #include "TextMeasure.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mirel::host {
 
 namespace {
 
 constexpr double kHeaderPadding = 2.0 * ContentView::margin;
-constexpr double kTitleHeight = 20.0;
-constexpr double kBadgeHeight = 24.0;
-constexpr double kLabelHeight = 20.0;
+/// The empty space below everything.
+constexpr double kBottomSpace = ContentView::margin;
+/// Text that reaches from the font's highest ascender to its lowest descender.
+constexpr const char* kLineProbe = "Ag";
 
 double textWidth(const std::string& text, const ui::Font& font) { return ui::measureText(text, font).width; }
+double lineHeight(const ui::Font& font) { return ui::measureText(kLineProbe, font).height; }
 
 ui::Rect centred(double width, double y, double height, double windowWidth) {
     return {(windowWidth - width) / 2.0, y, width, height};
+}
+
+/// The parts of the content's column and the gaps between them.
+struct ColumnHeights {
+    double title;
+    double badge;
+    double body;     ///< the editor with its margins, or the message; nothing when crashed
+    double controls; ///< the row of controls below the header; nothing without one
+    int gaps;
+
+    double parts() const { return 2.0 * kHeaderPadding + title + badge + body + controls + kBottomSpace; }
+};
+
+ColumnHeights columnHeights(bool crashed, bool showsEditor, bool showAudioControls, bool showMIDIControls) {
+    const double label = lineHeight(style::bodyFont());
+    ColumnHeights heights{lineHeight(style::titleFont()), label + 2.0 * style::kBadgePadding, 0.0, 0.0, 0};
+    if (!crashed)
+        heights.body = showsEditor ? style::kEditorHeight + 2.0 * ContentView::margin : style::kMessageMinimumHeight;
+    if (showAudioControls)
+        heights.controls = label + 2.0 * style::kButtonPadding;
+    else if (showMIDIControls)
+        heights.controls = label;
+    // Title and badge, badge and body, the header and what follows, the controls and the space.
+    heights.gaps = 2 + (crashed ? 0 : 1) + (heights.controls > 0.0 ? 1 : 0);
+    return heights;
 }
 
 } // namespace
 
 ContentLayout ContentLayout::make(ui::Size window, bool crashed, bool showsEditor, bool showAudioControls,
                                   bool showMIDIControls) {
+    const ColumnHeights heights = columnHeights(crashed, showsEditor, showAudioControls, showMIDIControls);
+    // The sizes of the parts are kept; a window too small for the default spacing narrows the
+    // gaps between them so that everything stays inside.
+    const double spacing = std::clamp((window.height - heights.parts()) / heights.gaps, 0.0, style::kSpacing);
     ContentLayout layout;
+    const double rowWidth = window.width - 2.0 * kHeaderPadding;
     double y = kHeaderPadding;
-    layout.title = {kHeaderPadding, y, window.width - 2.0 * kHeaderPadding, kTitleHeight};
-    y += kTitleHeight + style::kSpacing;
-    layout.badge = {kHeaderPadding, y, window.width - 2.0 * kHeaderPadding, kBadgeHeight};
-    y += kBadgeHeight + style::kSpacing;
+    layout.title = {kHeaderPadding, y, rowWidth, heights.title};
+    y += heights.title + spacing;
+    layout.badge = {kHeaderPadding, y, rowWidth, heights.badge};
+    y += heights.badge;
     if (!crashed) {
-        if (showsEditor) {
+        y += spacing;
+        if (showsEditor)
             layout.editor = centred(style::kEditorWidth, y + ContentView::margin, style::kEditorHeight, window.width);
-            y += style::kEditorHeight + 2.0 * ContentView::margin;
-        } else {
+        else
             layout.message = centred(style::kMessageMinimumWidth, y, style::kMessageMinimumHeight, window.width);
-            y += style::kMessageMinimumHeight;
-        }
+        y += heights.body;
     }
-    y += kHeaderPadding;
+    y += kHeaderPadding + spacing;
+    // The controls side by side in one row: the window's height has no room for a column.
+    std::vector<std::pair<ui::Rect*, double>> row;
     if (showAudioControls) {
-        // The label and its button side by side: the window's height has no room for a column.
-        const double labelWidth = textWidth(ContentView::kPlaybackTitle, style::bodyFont());
-        const double rowWidth = labelWidth + style::kSpacing + style::kButtonMinimumWidth;
-        const double left = (window.width - rowWidth) / 2.0;
-        layout.playbackLabel = {left, y, labelWidth, style::kButtonHeight};
-        layout.playButton = {left + labelWidth + style::kSpacing, y, style::kButtonMinimumWidth, style::kButtonHeight};
-        y += style::kButtonHeight + style::kSpacing;
+        row.emplace_back(&layout.playbackLabel, textWidth(ContentView::kPlaybackTitle, style::bodyFont()));
+        row.emplace_back(&layout.playButton, style::kButtonMinimumWidth);
     }
-    if (showMIDIControls) layout.midiLabel = centred(window.width - 2.0 * kHeaderPadding, y, kLabelHeight, window.width);
+    if (showMIDIControls) row.emplace_back(&layout.midiLabel, textWidth(ContentView::kMIDITitle, style::bodyFont()));
+    double width = row.empty() ? 0.0 : style::kSpacing * double(row.size() - 1);
+    for (const auto& part : row) width += part.second;
+    double x = (window.width - width) / 2.0;
+    for (const auto& [rect, partWidth] : row) {
+        *rect = {x, y, partWidth, heights.controls};
+        x += partWidth + style::kSpacing;
+    }
     return layout;
 }
 
 ContentView::ContentView(AudioUnitHostModel& hostModel, EmbeddedEditorFrame* editorFrame)
     : mHostModel(hostModel),
-      mTitle(std::make_shared<LabelView>("", style::titleFont(), style::kPrimaryText)),
-      mCrashedTitle(std::make_shared<LabelView>("", style::bodyFont(), style::kPrimaryText, ui::TextAlign::trailing)),
+      mTitle(std::make_shared<ui::SelectableTextView>(
+          "", ui::SelectableTextView::Style{style::titleFont(), style::kPrimaryText, style::kTextSelection})),
+      mCrashedTitle(std::make_shared<ui::SelectableTextView>(
+          "", ui::SelectableTextView::Style{style::bodyFont(), style::kPrimaryText, style::kTextSelection})),
       mCrashedNote(std::make_shared<LabelView>(kCrashed, style::bodyFont(), style::kPrimaryText, ui::TextAlign::leading)),
       mBadge(std::make_shared<ValidationView>(hostModel, isSheetPresented)),
       mEditor(std::make_shared<AUViewControllerUI>(editorFrame)),
       mMessage(std::make_shared<LabelView>("", style::bodyFont(), style::kSecondaryText)),
       mPlaybackLabel(std::make_shared<LabelView>(kPlaybackTitle, style::bodyFont(), style::kPrimaryText)),
+      mPlayButton(std::make_shared<PlayButton>(hostModel.playEngine())),
       mMIDILabel(std::make_shared<LabelView>(kMIDITitle, style::bodyFont(), style::kPrimaryText)) {
     SimplePlayEngine& engine = hostModel.playEngine();
-    mPlayButton = std::make_shared<ui::ButtonView>(
-        [&engine](ui::Graphics& graphics, ui::Rect r) {
-            graphics.fill(ui::Path().addRoundedRect(r, style::kButtonCornerRadius, true), style::kButtonFill);
-            graphics.drawText(engine.isPlaying.get() ? "Stop" : "Play", {r.width / 2.0, r.height / 2.0}, style::bodyFont(),
-                              style::kPrimaryText, ui::TextAlign::centre);
-        },
-        [&engine] { engine.togglePlayback(); });
     for (const auto& child : std::initializer_list<std::shared_ptr<ui::View>>{
              mTitle, mCrashedTitle, mCrashedNote, mBadge, mEditor, mMessage, mPlaybackLabel, mPlayButton, mMIDILabel})
         addChild(child);
@@ -109,8 +140,10 @@ ContentLayout ContentView::currentLayout() const {
 
 void ContentView::refresh() {
     const AudioUnitViewModel& model = mHostModel.viewModel.get();
-    mTitle->setText(model.title);
-    mCrashedTitle->setText("(" + model.title + ")");
+    // Set only when they change: setting the text drops what the user selected in it.
+    if (mTitle->text() != model.title) mTitle->setText(model.title);
+    if (const std::string crashedTitle = "(" + model.title + ")"; mCrashedTitle->text() != crashedTitle)
+        mCrashedTitle->setText(crashedTitle);
     mMessage->setText(model.message);
     mEditor->setViewController(showsEditor() ? model.viewController : std::nullopt);
     layout();
@@ -122,7 +155,11 @@ void ContentView::layout() {
     const bool crashed = mHostModel.audioUnitCrashed.get();
     const AudioUnitViewModel& model = mHostModel.viewModel.get();
     const ui::Rect hidden{};
-    mTitle->setFrame(crashed ? hidden : parts.title);
+    // The selectable title is as wide as its text, centred in the title's row.
+    const double width = std::min(textWidth(mTitle->text(), style::titleFont()), parts.title.width);
+    mTitle->setFrame(crashed ? hidden
+                             : ui::Rect{parts.title.x + (parts.title.width - width) / 2.0, parts.title.y, width,
+                                        parts.title.height});
     // The crashed row: "(title)" and "crashed!", two points apart, centred together.
     const double titleWidth = textWidth(mCrashedTitle->text(), style::bodyFont());
     const double noteWidth = textWidth(kCrashed, style::bodyFont());
@@ -163,13 +200,14 @@ void ContentView::draw(ui::Graphics& graphics) { graphics.fill(ui::Path().addRec
 std::vector<std::string> ContentView::shownTexts() const {
     std::vector<std::string> texts;
     const auto shown = [](const ui::View& view) { return view.frame().width > 0.0 && view.frame().height > 0.0; };
-    for (const auto& label : {mTitle, mCrashedTitle, mCrashedNote})
-        if (shown(*label)) texts.push_back(label->text());
+    if (shown(*mTitle)) texts.push_back(mTitle->text());
+    if (shown(*mCrashedTitle)) texts.push_back(mCrashedTitle->text());
+    if (shown(*mCrashedNote)) texts.push_back(mCrashedNote->text());
     const std::string badge = ValidationView::badgeText(mHostModel.validationResult.get());
     if (!badge.empty()) texts.push_back(badge);
     if (shown(*mMessage)) texts.push_back(mMessage->text());
     if (shown(*mPlaybackLabel)) texts.push_back(mPlaybackLabel->text());
-    if (shown(*mPlayButton)) texts.push_back(mHostModel.playEngine().isPlaying.get() ? "Stop" : "Play");
+    if (shown(*mPlayButton)) texts.push_back(mPlayButton->label());
     if (shown(*mMIDILabel)) texts.push_back(mMIDILabel->text());
     return texts;
 }

@@ -4,13 +4,16 @@
 
 // The host's window content, a centred column: the header (the title, or the crashed note,
 // with the validation badge; then the unit's editor in a 900 x 600 frame or the message), the
-// playback controls for units that process audio, the MIDI note for units that take MIDI; and
-// the validation sheet over it all while it is presented.
+// playback controls for units that process audio and the MIDI note for units that take MIDI,
+// side by side in one row; and the validation sheet over it all while it is presented. The
+// parts keep their sizes; the gaps between them narrow when the window has no room for more.
 
 #include "AUViewControllerUI.h"
 #include "AudioUnitHostModel.h"
 #include "LabelView.h"
 #include "OverlayView.h"
+#include "PlayButton.h"
+#include "SelectableTextView.h"
 #include "ValidationSheet.h"
 #include "ValidationView.h"
 #include "View.h"
@@ -60,14 +63,14 @@ private:
     bool showsEditor() const;
 
     AudioUnitHostModel& mHostModel;
-    std::shared_ptr<LabelView> mTitle;
-    std::shared_ptr<LabelView> mCrashedTitle;
+    std::shared_ptr<ui::SelectableTextView> mTitle;
+    std::shared_ptr<ui::SelectableTextView> mCrashedTitle;
     std::shared_ptr<LabelView> mCrashedNote;
     std::shared_ptr<ValidationView> mBadge;
     std::shared_ptr<AUViewControllerUI> mEditor;
     std::shared_ptr<LabelView> mMessage;
     std::shared_ptr<LabelView> mPlaybackLabel;
-    std::shared_ptr<ui::View> mPlayButton;
+    std::shared_ptr<PlayButton> mPlayButton;
     std::shared_ptr<LabelView> mMIDILabel;
     std::shared_ptr<ui::OverlayView> mSheet;
     std::vector<std::pair<std::function<void(uint64_t)>, uint64_t>> mObservers;

@@ -41,12 +41,13 @@ inline constexpr double kSheetPadding = 16.0;
 inline constexpr double kSheetWidth = 760.0;
 inline constexpr double kSheetHeight = 600.0;
 inline constexpr double kCrashedRowSpacing = 2.0;
-inline constexpr double kButtonHeight = 26.0;
+inline constexpr double kButtonPadding = 4.0; ///< above and below the button's label
 inline constexpr double kButtonMinimumWidth = 64.0;
 inline constexpr double kButtonCornerRadius = 6.0;
+inline constexpr double kUnavailableOpacity = 0.35; ///< of a control that cannot be used now
 
 inline ui::Font bodyFont() { return {13.0, ui::FontWeight::regular}; }
-inline ui::Font titleFont() { return {15.0, ui::FontWeight::bold}; }
+inline ui::Font titleFont() { return {bodyFont().size, ui::FontWeight::bold}; }
 inline ui::Font validationFont() { return {12.0, ui::FontWeight::regular, true}; }
 
 } // namespace mirel::host::style

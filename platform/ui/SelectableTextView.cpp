@@ -59,6 +59,7 @@ size_t SelectableTextView::offsetAt(Point location) const {
 }
 
 void SelectableTextView::draw(Graphics& graphics) {
+    if (bounds().width <= 0.0 || bounds().height <= 0.0) return; // hidden: its text would show at its corner
     const std::string_view text(mBuffer.text());
     const double height = lineHeight();
     for (size_t i = 0; i < mLines.size(); ++i) {

@@ -11,6 +11,8 @@
 #include "Window.h"
 #include "HostStyle.h"
 #include "ManualScheduler.h"
+#include "PlayButton.h"
+#include "SelectableTextView.h"
 #include "ValidationSheet.h"
 #include "ValidationView.h"
 
@@ -22,7 +24,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -48,6 +53,71 @@ std::filesystem::path writeValidator(const std::filesystem::path& folder, const 
     std::ofstream(script) << "#!/bin/sh\nprintf '" << fake.output << "'\nexit " << fake.exitStatus << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
+}
+
+bool inside(ui::Rect part, ui::Size window) {
+    return part.x >= 0.0 && part.y >= 0.0 && part.x + part.width <= window.width && part.y + part.height <= window.height;
+}
+
+/// Every part of the content, as it is laid out now, lies inside the window.
+void expectEveryPartInside(const ContentView& content) {
+    const ui::Size window{style::kWindowWidth, style::kWindowHeight};
+    for (const auto& child : content.children()) EXPECT_TRUE(inside(child->frame(), window));
+}
+
+/// A copy of the plug-in's bundle whose libraries are text files, so that no library loads.
+std::filesystem::path writeBrokenBundle(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "broken-lv2";
+    const std::filesystem::path bundle = path / "MirelExtension.lv2";
+    std::filesystem::create_directories(bundle);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MIREL_LV2_PATH) / "MirelExtension.lv2")) {
+        const std::filesystem::path target = bundle / entry.path().filename();
+        if (entry.path().extension() == ".so")
+            std::ofstream(target) << "not a library\n";
+        else
+            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+    }
+    return path;
+}
+
+ui::Colour pixelAt(cairo_surface_t* image, int x, int y) {
+    cairo_surface_flush(image);
+    const unsigned char* row = cairo_image_surface_get_data(image) + ptrdiff_t(y) * cairo_image_surface_get_stride(image);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + ptrdiff_t(x) * 4, sizeof pixel);
+    const auto channel = [pixel](int shift) { return double((pixel >> shift) & 0xff) / 255.0; };
+    return {channel(16), channel(8), channel(0), channel(24)};
+}
+
+bool sameColour(ui::Colour a, ui::Colour b) {
+    constexpr double kOneStep = 1.0 / 255.0;
+    return std::abs(a.r - b.r) <= kOneStep && std::abs(a.g - b.g) <= kOneStep && std::abs(a.b - b.b) <= kOneStep;
+}
+
+TEST(ContentLayout, EveryPartFitsTheWindowInEveryState) {
+    const ui::Size window{style::kWindowWidth, style::kWindowHeight};
+    constexpr int kStates = 1 << 4; // every combination of the four flags
+    for (int state = 0; state < kStates; ++state) {
+        const bool crashed = state & 1, showsEditor = state & 2, audio = state & 4, midi = state & 8;
+        SCOPED_TRACE("crashed " + std::to_string(crashed) + ", editor " + std::to_string(showsEditor) + ", audio " +
+                     std::to_string(audio) + ", MIDI " + std::to_string(midi));
+        const ContentLayout layout = ContentLayout::make(window, crashed, showsEditor, audio, midi);
+        double bottom = 0.0;
+        for (const ui::Rect& part : {layout.title, layout.badge, layout.editor, layout.message, layout.playbackLabel,
+                                     layout.playButton, layout.midiLabel}) {
+            if (part.width <= 0.0 || part.height <= 0.0) continue;
+            EXPECT_TRUE(inside(part, window));
+            bottom = std::max(bottom, part.y + part.height);
+        }
+        EXPECT_LE(bottom + ContentView::margin, window.height) << "the empty space below everything";
+        const bool editor = showsEditor && !crashed;
+        EXPECT_EQ(layout.editor.width, editor ? style::kEditorWidth : 0.0);
+        EXPECT_EQ(layout.editor.height, editor ? style::kEditorHeight : 0.0);
+        EXPECT_GE(layout.editor.y, editor ? layout.badge.y + layout.badge.height + ContentView::margin : 0.0);
+        EXPECT_EQ(layout.message.height, !crashed && !showsEditor ? style::kMessageMinimumHeight : 0.0);
+        EXPECT_EQ(layout.playButton.width > 0.0, audio);
+        EXPECT_EQ(layout.midiLabel.width > 0.0, midi);
+    }
 }
 
 class HostModel : public ::testing::Test {
@@ -121,6 +191,7 @@ TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
     EXPECT_EQ(content->shownTexts(),
               (std::vector<std::string>{"aufx mirl Zvel", "Validation Passed", "Audio Playback", "Play"}));
     EXPECT_EQ(content->currentLayout().editor.width, style::kEditorWidth);
+    expectEveryPartInside(*content);
 
     // Without an editor of the plug-in's own, the frame shows a slider per parameter.
     const ui::Rect editor = content->currentLayout().editor;
@@ -128,6 +199,16 @@ TEST_F(HostModel, ShowsTheCodesOnceLoadedAndTheValidatorsResult) {
     const std::filesystem::path artefacts = MIREL_TEST_ARTEFACTS_DIR;
     std::filesystem::create_directories(artefacts);
     cairo_surface_write_to_png(image, (artefacts / "mirel-host-generic-view.png").c_str());
+    // The title can be selected (and so copied).
+    const ui::Rect title = content->currentLayout().title;
+    ui::PointerEvent doubleClick = pressAt(title.x + title.width / 2.0, title.y + title.height / 2.0);
+    ui::View* titleView = content->hitTest(doubleClick.location);
+    auto* selectable = dynamic_cast<ui::SelectableTextView*>(titleView);
+    ASSERT_NE(selectable, nullptr) << "the title is not selectable text";
+    doubleClick.location = titleView->fromWindow(doubleClick.location);
+    doubleClick.clickCount = 2;
+    EXPECT_TRUE(selectable->pointerDown(doubleClick));
+    EXPECT_EQ(selectable->selectedText(), "aufx mirl Zvel");
     const int stride = cairo_image_surface_get_stride(image);
     const unsigned char* pixels = cairo_image_surface_get_data(image);
     const auto pixel = [&](double x, double y) {
@@ -262,6 +343,7 @@ TEST_F(HostModel, TheBridgesDeathShowsTheCrashAndOnlyAudioUnitsCount) {
     EXPECT_EQ(content->shownTexts(), (std::vector<std::string>{"(aufx mirl Zvel)", "crashed!", "Validation Passed",
                                                                "Audio Playback", "Play"}));
     EXPECT_EQ(content->currentLayout().editor.width, 0.0) << "no editor after the crash";
+    expectEveryPartInside(*content);
 }
 
 TEST_F(HostModel, ABridgeThatStopsAnsweringIsEndedAndCountsAsCrashed) {
@@ -314,6 +396,62 @@ TEST_F(HostModel, MIDIGoesToTheLoadedUnitOnlyAndCodesMustBeFourCharacters) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Failed to find component with type: aufx, subtype: mirel, manufacturer: Zvel)\n");
+}
+
+TEST_F(HostModel, BeforeLoadingNothingIsDrawnAboveTheTitle) {
+    makeModel({"", 0});
+    ASSERT_EQ(content->shownTexts(), (std::vector<std::string>{"-", "No Audio Unit loaded.."}));
+    cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
+    const ui::Rect title = content->currentLayout().title;
+    // The hidden play button among them: what is not shown draws nothing, not even at the corner.
+    int stray = 0;
+    for (int y = 0; y < int(title.y); ++y)
+        for (int x = 0; x < int(style::kWindowWidth); ++x)
+            stray += !sameColour(pixelAt(image, x, y), style::kWindowBackground);
+    EXPECT_EQ(stray, 0) << "pixels drawn above the title";
+    cairo_surface_destroy(image);
+}
+
+TEST_F(HostModel, WithoutALoadableUnitPlayIsUnavailableAndTheReasonIsSaid) {
+    struct Case {
+        const char* name;
+        std::string lv2Path;
+        const char* reason; ///< in what is printed
+    };
+    const Case cases[] = {
+        {"no plug-in installed", "", "Failed to find component with type: aufx, subtype: mirl, manufacturer: Zvel)\n"},
+        {"a library that does not load", writeBrokenBundle(folder).string(),
+         "The plug-in could not be instantiated: its library does not load: "},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        setenv("LV2_PATH", each.lv2Path.c_str(), 1);
+        testing::internal::CaptureStdout();
+        makeModel({"", 0});
+        const bool loaded = runUntil([this] { return model->viewModel.get().title != "-"; });
+        scheduler.drain();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(printed.find(each.reason), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Could not load (aufx mirl Zvel)\n"), std::string::npos) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << "one line for why: " << printed;
+        EXPECT_EQ(content->shownTexts(), (std::vector<std::string>{"aufx mirl Zvel", "Could not load (aufx mirl Zvel)",
+                                                                   "Audio Playback", "Play"}));
+        expectEveryPartInside(*content);
+
+        // Shown as unavailable, and a click on it reaches nothing.
+        const ui::Rect button = content->currentLayout().playButton;
+        const ui::Point centre{button.x + button.width / 2.0, button.y + button.height / 2.0};
+        EXPECT_EQ(dynamic_cast<PlayButton*>(content->hitTest(centre)), nullptr) << "the button takes clicks";
+        cairo_surface_t* image = ui::renderToImage(*content, {style::kWindowWidth, style::kWindowHeight});
+        const ui::Colour fill = pixelAt(image, int(button.x + style::kButtonCornerRadius), int(centre.y));
+        constexpr double kDimmed = 0.5; // of the usable button's blue, at most
+        EXPECT_LT(fill.b, kDimmed * style::kButtonFill.b) << "the button looks as if it could be used";
+        cairo_surface_destroy(image);
+        EXPECT_FALSE(model->playEngine().isPlaying.get());
+        content.reset();
+        model.reset();
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,7 +259,12 @@ TEST_F(MirelEndToEnd, PlaysTheLoopThroughTheEffectInItsEditorAndPassesMIDIFromSo
     EXPECT_TRUE(client->connected(late, "Mirel_MIDIClient:MIDI Input Port (2.0)"));
     client->sendNoteOn(60);
     EXPECT_TRUE(mirel->waitForLine("^mirel-bridge: MIDI 90 3c 64 reached the effect's input$", 2.0, 1)) << mirel->output();
-    // Unplugged: disconnected without a message.
+    // Unplugged, its port alone or its whole program closing: disconnected without a message.
+    auto closing = std::make_unique<JackTestClient>("mirel-test-closing", 0);
+    const std::string closingSource = closing->addMIDISource("closing");
+    pause(500);
+    EXPECT_TRUE(client->connected(closingSource, "Mirel_MIDIClient:MIDI Input Port (2.0)"));
+    closing.reset();
     client->removeMIDISource(early);
     pause(300);
     client->sendNoteOn(62);
