@@ -199,7 +199,9 @@ TEST_F(KnobFixture, WheelNotchesAndShiftDragsReachTheHostAsGesturesAtTheirOwnSpe
         c.act(knob);
         EXPECT_EQ(sent, c.sent);
         EXPECT_FLOAT_EQ(tree->parameterWithAddress(2)->value(), c.end);
-        if (knob) EXPECT_EQ(knob->param->editingState.get(), EditingState::inactive);
+        if (knob) {
+            EXPECT_EQ(knob->param->editingState.get(), EditingState::inactive);
+        }
     }
 }
 
