@@ -64,6 +64,8 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
         mClock);
     mCanvas = std::make_shared<SpectralCanvasView>(mCurvePoints, particleSeed);
     mCanvas->inputs.onCurveChanged = [this] { canvasEdited(); };
+    mCanvas->inputs.onEditFinished = [this] { canvasEditFinished(); };
+    mHistory.takeOutsideCurve(mCurvePoints);
     mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
         g.save();
         g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
@@ -146,6 +148,7 @@ bool MirelExtensionMainView::takeCurveFromAudioUnit() {
     taken.reserve(published.size());
     for (const CurvePoint& point : published) taken.push_back(CurveControlPoint::fromKernel(point));
     mCurvePoints = std::move(taken);
+    mHistory.takeOutsideCurve(mCurvePoints);
     mPresetManager->takeOutsideCurve(mCurvePoints);
     mCanvas->setNeedsDisplay();
     return true;
@@ -197,10 +200,16 @@ void MirelExtensionMainView::changeMode(SpectralMode mode) {
     showMode(mode);
 }
 
-// A preset the user picks is the user's curve: it ends a wait for the effect's.
+// A preset the user picks is the user's curve: it ends a wait for the effect's. Loaded while
+// waiting, there is no curve of the editor's to go back to, so it is no step.
 void MirelExtensionMainView::loadPresetIntoEditor(const PresetManager::Preset& preset) {
-    if (mAwaitingCurve) setAwaitingCurve(false);
+    const bool wasAwaiting = mAwaitingCurve;
+    if (wasAwaiting) setAwaitingCurve(false);
     mPresetManager->loadPreset(preset, mCurvePoints);
+    if (wasAwaiting)
+        mHistory.takeOutsideCurve(mCurvePoints);
+    else
+        mHistory.recordEdit(mCurvePoints);
     curvePointsChanged();
     sendCurveToAudioUnit();
 }
@@ -218,6 +227,40 @@ void MirelExtensionMainView::curvePointsChanged() {
 void MirelExtensionMainView::canvasEdited() {
     curvePointsChanged();
     sendCurveToAudioUnit();
+}
+
+void MirelExtensionMainView::canvasEditFinished() {
+    if (!mAwaitingCurve) mHistory.recordEdit(mCurvePoints);
+}
+
+void MirelExtensionMainView::undoCurveEdit() {
+    if (!canStepThroughHistory()) return;
+    if (auto curve = mHistory.undo()) showCurveFromHistory(std::move(*curve));
+}
+
+void MirelExtensionMainView::redoCurveEdit() {
+    if (!canStepThroughHistory()) return;
+    if (auto curve = mHistory.redo()) showCurveFromHistory(std::move(*curve));
+}
+
+void MirelExtensionMainView::showCurveFromHistory(std::vector<CurveControlPoint> curve) {
+    mCurvePoints = std::move(curve);
+    curvePointsChanged();
+    sendCurveToAudioUnit();
+}
+
+// Keys reach the panel after the focused view (the save dialog's text field keeps every key it
+// is given) and its parents passed them on.
+bool MirelExtensionMainView::keyPressed(const ui::KeyEvent& event) {
+    if (event.isControlChord('y') || (event.isControlChord('z') && event.modifiers.shift)) {
+        redoCurveEdit();
+        return true;
+    }
+    if (event.isControlChord('z')) {
+        undoCurveEdit();
+        return true;
+    }
+    return false;
 }
 
 // A poll that brings what the canvas already shows (no snapshot again, or the same ratings)

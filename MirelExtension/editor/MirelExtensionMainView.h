@@ -5,6 +5,7 @@
 #include "AudioUnitEditorInterface.h"
 #include "ControlsStripView.h"
 #include "CurveControlPoint.h"
+#include "CurveEditHistory.h"
 #include "KernelConstants.h"
 #include "LayerCache.h"
 #include "Observable.h"
@@ -35,7 +36,8 @@ double secondsSinceReferenceDate();
 /// the only view that talks to the effect: it sends the curve after every edit, reads the
 /// effect's curve when it comes on screen, polls the classifier ten times a second while on
 /// screen, and turns a mode choice into one touch, value and release of the `mode` parameter.
-/// UI thread only.
+/// Ctrl+Z undoes the last finished curve edit (a canvas gesture or a preset load), Ctrl+Shift+Z
+/// and Ctrl+Y redo it. UI thread only.
 class MirelExtensionMainView : public ui::View {
 public:
     static constexpr double width = 900.0;
@@ -86,6 +88,11 @@ public:
     void changeMode(SpectralMode mode);
     void loadPresetIntoEditor(const PresetManager::Preset& preset);
     void saveCurrentCurve(const std::string& name);
+    /// Back to the curve before the last finished edit, or forward again, sent to the effect
+    /// like any edit. Nothing happens while the effect's curve is awaited or a gesture on the
+    /// canvas is under way.
+    void undoCurveEdit();
+    void redoCurveEdit();
 
     void setShowPresetBrowser(bool show);
     void setShowSaveDialog(bool show);
@@ -109,6 +116,7 @@ public:
     void draw(ui::Graphics& graphics) override;
     bool isOpaque() const override { return true; } // the backdrop fills the whole panel
     void layout() override;
+    bool keyPressed(const ui::KeyEvent& event) override;
 
 private:
     /// The effect's curve, when it has one, in place of the editor's; false when it has none.
@@ -119,6 +127,9 @@ private:
     void showMode(SpectralMode mode);
     void curvePointsChanged();
     void canvasEdited();
+    void canvasEditFinished();
+    bool canStepThroughHistory() const { return !mAwaitingCurve && !mCanvas->isInGesture(); }
+    void showCurveFromHistory(std::vector<CurveControlPoint> curve);
     void pollClassification();
     void observeCanvasParameters();
     void updateCanvasParameters();
@@ -135,6 +146,7 @@ private:
     ui::Scheduler& mScheduler;
     std::function<double()> mClock;
     std::vector<CurveControlPoint> mCurvePoints;
+    CurveEditHistory mHistory;
     ui::Observable<SpectralMode> mCurrentMode{SpectralMode::delay};
     bool mAwaitingCurve = false;
     std::unique_ptr<PresetManager> mPresetManager;

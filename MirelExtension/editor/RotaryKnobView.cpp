@@ -13,6 +13,9 @@ namespace mirel {
 
 namespace {
 
+/// How fast a drag or a wheel moves the value: at full speed, or a tenth with Shift held.
+double speedFor(bool fine) { return fine ? RotaryKnobView::fineAdjustmentFactor : 1.0; }
+
 struct Dial {
     ui::Point centre;
     double radius;
@@ -70,7 +73,12 @@ RotaryKnobView::RotaryKnobView(std::shared_ptr<ObservableAUParameter> parameter)
     mValueObservation = param->observeValue([this] { setNeedsDisplay(); });
 }
 
-RotaryKnobView::~RotaryKnobView() { param->removeValueObserver(mValueObservation); }
+// An editor closed in the middle of a drag still ends its gesture, so the host does not keep
+// the parameter touched.
+RotaryKnobView::~RotaryKnobView() {
+    param->removeValueObserver(mValueObservation);
+    if (mIsDragging) param->editingChanged(false);
+}
 
 ui::Size RotaryKnobView::preferredSize() const {
     const ui::Size label = ui::measureText(param->displayName, controls::knobLabelFont);
@@ -90,7 +98,13 @@ void RotaryKnobView::setDragging(bool dragging) {
     setNeedsDisplay();
 }
 
-void RotaryKnobView::dragChanged(ui::Point location) {
+AUValue RotaryKnobView::valueMovedBy(double share) const {
+    const float range = param->max - param->min;
+    const float next = param->value() + float(range * share);
+    return std::min(std::max(next, param->min), param->max);
+}
+
+void RotaryKnobView::dragChanged(ui::Point location, bool fine) {
     if (!mIsDragging) {
         setDragging(true);
         mLastDragY = location.y;
@@ -98,10 +112,15 @@ void RotaryKnobView::dragChanged(ui::Point location) {
     }
     const double delta = mLastDragY - location.y;
     mLastDragY = location.y;
-    const float range = param->max - param->min;
-    float next = param->value() + float(range * (delta / dragPointsForFullRange));
-    next = std::min(std::max(next, param->min), param->max);
-    param->setValue(next);
+    param->setValue(valueMovedBy(speedFor(fine) * delta / dragPointsForFullRange));
+}
+
+void RotaryKnobView::turnWheel(double notches, bool fine) {
+    const AUValue next = valueMovedBy(speedFor(fine) * notches * wheelNotchShareOfRange);
+    if (mIsDragging)
+        param->setValue(next);
+    else if (next != param->value())
+        param->setValueInOneGesture(next);
 }
 
 void RotaryKnobView::dragEnded() {
@@ -134,13 +153,22 @@ void RotaryKnobView::drawKnob(ui::Graphics& graphics) const {
 bool RotaryKnobView::pointerDown(const ui::PointerEvent& event) {
     if (!dialRect().contains(event.location)) return false;
     if (event.clickCount == 2) resetToDefault();
-    dragChanged(inDial(event.location));
+    dragChanged(inDial(event.location), event.modifiers.shift);
     return true;
 }
 
-void RotaryKnobView::pointerDragged(const ui::PointerEvent& event) { dragChanged(inDial(event.location)); }
+void RotaryKnobView::pointerDragged(const ui::PointerEvent& event) {
+    dragChanged(inDial(event.location), event.modifiers.shift);
+}
 
 void RotaryKnobView::pointerUp(const ui::PointerEvent&) { dragEnded(); }
+
+// Only the vertical wheel turns the dial; a horizontal one is left to the views around it.
+bool RotaryKnobView::scrolled(const ui::ScrollEvent& event) {
+    if (event.deltaY == 0.0 || !dialRect().contains(event.location)) return false;
+    turnWheel(event.deltaY, event.modifiers.shift);
+    return true;
+}
 
 ui::Cursor RotaryKnobView::cursorAt(ui::Point location) const {
     return mIsDragging || dialRect().contains(location) ? ui::Cursor::resizeUpDown : ui::Cursor::arrow;

@@ -11,8 +11,10 @@
 namespace mirel {
 
 /// A dial that edits one mirrored parameter: dragging up raises it (200 points cover the whole
-/// range), a double click resets it to the value it had when the editor was built, and the value
-/// is shown in the dial only while it is dragged. The parameter's name sits under the dial.
+/// range, ten times as many with Shift held), a wheel notch moves it by a hundredth of its range
+/// (a thousandth with Shift), a double click resets it to the value it had when the editor was
+/// built, and the value is shown in the dial only while it is dragged. The parameter's name sits
+/// under the dial.
 class RotaryKnobView : public ui::View {
 public:
     static constexpr double size = 52.0;                              ///< the dial's width and height
@@ -20,6 +22,9 @@ public:
     static constexpr double arcRange = 1.5 * std::numbers::pi;        ///< swept clockwise to the maximum
     static constexpr double labelSpacing = 4.0;
     static constexpr double dragPointsForFullRange = 200.0;
+    static constexpr double wheelNotchShareOfRange = 0.01;
+    /// Shift-drags and Shift-wheel notches move the value this much slower.
+    static constexpr double fineAdjustmentFactor = 0.1;
 
     explicit RotaryKnobView(std::shared_ptr<ObservableAUParameter> param);
     ~RotaryKnobView() override;
@@ -33,9 +38,13 @@ public:
     ui::Rect dialRect() const;
 
     /// One change of a vertical drag, `location` in the dial's coordinates; the first one
-    /// starts the gesture.
-    void dragChanged(ui::Point location);
+    /// starts the gesture. `fine` (Shift held) moves the value at a tenth of the speed.
+    void dragChanged(ui::Point location, bool fine = false);
     void dragEnded();
+    /// `notches` of the wheel (positive: up, raising the value). Each turn is a whole gesture of
+    /// its own, touch with the new value then release, so a host records it like a drag; during
+    /// a drag it is part of that drag's gesture. At an end of the range nothing is sent.
+    void turnWheel(double notches, bool fine);
     /// Back to the value the parameter had when the editor was built, as touch then release.
     void resetToDefault();
 
@@ -43,11 +52,14 @@ public:
     bool pointerDown(const ui::PointerEvent& event) override;
     void pointerDragged(const ui::PointerEvent& event) override;
     void pointerUp(const ui::PointerEvent& event) override;
+    bool scrolled(const ui::ScrollEvent& event) override;
     ui::Cursor cursorAt(ui::Point location) const override;
 
 private:
     ui::Point inDial(ui::Point location) const;
     void setDragging(bool dragging);
+    /// The parameter's value moved by `share` of its range, kept inside the range.
+    AUValue valueMovedBy(double share) const;
 
     void drawKnob(ui::Graphics& graphics) const;
 

@@ -23,6 +23,9 @@ struct SpectralCanvasInputs {
     float scatterSpeed = 0.0f; ///< 0 to 1 (the parameter's percent / 100)
     /// Called after every change the canvas makes to the curve.
     std::function<void()> onCurveChanged;
+    /// Called when a pointer gesture on the canvas ends (its release), after its last change:
+    /// whatever it did to the curve is one finished edit.
+    std::function<void()> onEditFinished;
     /// The latest classification snapshot: per bin, 1 steady, 0 onset after onset.
     std::optional<std::vector<float>> classificationData;
     /// What lies under the canvas, drawn in the canvas's coordinates and covering it opaquely,

@@ -51,11 +51,13 @@ bool SpectralCanvasView::pointerDown(const ui::PointerEvent& event) {
     if (inputs.awaitingCurve) return false; // nothing to edit until the effect's curve is here
     if (event.button == kSecondaryButton) {
         mDragging = false;
+        mInGesture = true;
         mEditor.deletePointAt(event.location, geometry());
         setNeedsDisplay();
         return true;
     }
     if (event.button != kPrimaryButton) return false;
+    mInGesture = true;
     mDragging = event.clickCount == 1;
     if (mDragging)
         mEditor.dragChanged(event.location, event.modifiers.alt, geometry());
@@ -72,10 +74,13 @@ void SpectralCanvasView::pointerDragged(const ui::PointerEvent& event) {
 }
 
 void SpectralCanvasView::pointerUp(const ui::PointerEvent& event) {
-    if (!mDragging) return;
-    mDragging = false;
-    mEditor.dragEnded(event.location, geometry());
-    setNeedsDisplay();
+    if (mDragging) {
+        mDragging = false;
+        mEditor.dragEnded(event.location, geometry());
+        setNeedsDisplay();
+    }
+    mInGesture = false;
+    if (inputs.onEditFinished) inputs.onEditFinished();
 }
 
 void SpectralCanvasView::curveChanged() {

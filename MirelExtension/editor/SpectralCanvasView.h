@@ -37,6 +37,8 @@ public:
     CanvasGeometry geometry() const { return {bounds().size()}; }
     const CanvasCurveEditor& editor() const { return mEditor; }
     const CanvasAnimation& animation() const { return mAnimation; }
+    /// A pointer gesture is under way: from the press the canvas took to its release.
+    bool isInGesture() const { return mInGesture; }
 
     void draw(ui::Graphics& graphics) override;
     /// The first press of a double click is an ordinary press: it picks (or adds) a point and
@@ -70,6 +72,7 @@ private:
     std::optional<ui::Rect> mShownAnimation; ///< where the animation painted in the last drawing
     std::optional<MeasuredAnimation> mMeasured; ///< the last measure of the animated area
     bool mDragging = false; ///< the gesture under way is a drag, not the tail of a double click
+    bool mInGesture = false;
 };
 
 } // namespace mirel

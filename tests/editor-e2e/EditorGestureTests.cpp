@@ -306,3 +306,22 @@ TEST_F(EditorGestureTest, PresetsLoadSaveByTypedNameListAndDelete) {
     const auto& factory = PresetManager::factoryPresets()[2].points;
     EXPECT_EQ(state.at(kSpectralCurveStateKey).size(), factory.size() + 1) << "the preset and the added point";
 }
+
+TEST_F(EditorGestureTest, TheWheelTurnsAKnobAndCtrlZTakesBackACurveEdit) {
+    const ui::Point knob = knobCentre("dryWet"); // 0..100, at 50
+    ASSERT_TRUE(editor->moveTo(knob.x, knob.y));
+    ASSERT_TRUE(editor->xdotool({"click", "--repeat", "3", "--delay", "40", "4"})); // up 3 %
+    ASSERT_TRUE(editor->xdotool({"keydown", "shift", "click", "5", "keyup", "shift"})); // down 0.1 %
+
+    const ui::Point kept = windowPosition({2000.0f, 1500.0f});
+    const ui::Point undone = windowPosition({300.0f, 1700.0f});
+    ASSERT_TRUE(clickAt(kept));
+    ASSERT_TRUE(clickAt(undone));
+    ASSERT_TRUE(editor->xdotool({"key", "--delay", "40", "ctrl+z", "ctrl+shift+z", "ctrl+z"}));
+
+    const nlohmann::json state = endAndReadState();
+    EXPECT_NEAR(state.at("parameters").at("dryWet").get<double>(), 52.9, 1e-4) << state.at("parameters");
+    EXPECT_EQ(state.at(kSpectralCurveStateKey).size(), 6u) << state.at(kSpectralCurveStateKey);
+    EXPECT_TRUE(hasPointNear(state, kept)) << state.at(kSpectralCurveStateKey);
+    EXPECT_FALSE(hasPointNear(state, undone, 6.0)) << state.at(kSpectralCurveStateKey);
+}

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The editor's root view without a window: what it sends to the effect and when, the mode as
-// one gesture, the classification poll while on screen, the overlays with their dimmers, and
-// the dirty marker on the preset button; and that drawing only what it reports changed keeps
+// one gesture, the classification poll while on screen, the overlays with their dimmers, the
+// dirty marker on the preset button, undo and redo of curve edits; and that drawing only what it reports changed keeps
 // the window's pixels what a whole drawing gives.
 #include "FakeEditorAudioUnit.h"
 #include "ManualScheduler.h"
@@ -290,6 +290,179 @@ TEST_F(MainViewTest, TheDirtyMarkerFollowsEditsAndLoadsAndTheLoadReachesTheEffec
     EXPECT_EQ(view->topBar()->presetButtonText(), "Shimmer Wash");
     EXPECT_EQ(unit->sentCurves.size(), sentBefore + 1);
     EXPECT_EQ(unit->sentCurves.back(), kernelCurve(PresetManager::factoryPresets()[1].points));
+}
+
+// ---- Undo and redo of curve edits ------------------------------------------------------------
+
+constexpr ui::Modifiers kControl{.control = true};
+constexpr ui::Modifiers kControlShift{.shift = true, .control = true};
+const ui::KeyEvent kUndo{"", 'z', kControl};
+const ui::KeyEvent kRedo{"", 'Z', kControlShift};
+const ui::KeyEvent kRedoY{"", 'y', kControl};
+
+class UndoTest : public MainViewTest {
+protected:
+    void SetUp() override {
+        unit->sentCurves.clear(); // the fake effect would hand a new editor the curve sent last
+        view = makeView(unit);
+        view->appear();
+    }
+    /// A curve point's or a canvas location's place in the window.
+    ui::Point onCanvas(ui::Point canvasLocation) const { return view->canvas()->toWindow(canvasLocation); }
+    ui::Point pointInWindow(size_t index) const {
+        return onCanvas(view->canvas()->geometry().pointPosition(view->curvePoints()[index]));
+    }
+    void dragBy(ui::Point from, double dx, double dy) {
+        router.press(from, 1, {}, clickTime += 1.0);
+        router.move({from.x + dx / 2.0, from.y + dy / 2.0}, {});
+        router.move({from.x + dx, from.y + dy}, {});
+        router.release({from.x + dx, from.y + dy}, 1, {});
+    }
+    std::vector<CurvePoint> shown() const { return kernelCurve(view->curvePoints()); }
+    std::string mark() const { return view->topBar()->presetButtonText(); }
+
+    std::shared_ptr<MirelExtensionMainView> view;
+};
+
+TEST_F(UndoTest, EachFinishedEditIsOneStepUndoneAndRedoneLikeAnEdit) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        const char* markAfterUndo;
+    };
+    const Case cases[] = {
+        {"add", [&] { click(onCanvas({600.0, 300.0})); }, "Init"},
+        {"drag", [&] { dragBy(pointInWindow(2), 30.0, 40.0); }, "Init"},
+        {"delete by right-click",
+         [&] {
+             router.press(pointInWindow(3), 3, {}, clickTime += 1.0);
+             router.release(pointInWindow(3), 3, {});
+         },
+         "Init"},
+        {"delete by double click",
+         [&] {
+             const ui::Point p = pointInWindow(1);
+             router.press(p, 1, {}, clickTime += 1.0);
+             router.release(p, 1, {});
+             router.press(p, 1, {}, clickTime += 0.1);
+             router.release(p, 1, {});
+         },
+         "Init"},
+        {"delete in the bottom zone", [&] { dragBy(pointInWindow(2), 0.0, 400.0); }, "Init"},
+        {"preset load",
+         [&] { view->loadPresetIntoEditor(PresetManager::factoryPresets()[1]); },
+         "Shimmer Wash *"}, // the curve from before, no longer the loaded preset's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(); // a fresh editor on the default curve
+        const std::vector<CurvePoint> before = shown();
+        c.edit();
+        const std::vector<CurvePoint> after = shown();
+        ASSERT_NE(after, before);
+        const std::string markAfter = mark();
+        const size_t sent = unit->sentCurves.size();
+
+        router.key(kUndo);
+        EXPECT_EQ(shown(), before);
+        ASSERT_EQ(unit->sentCurves.size(), sent + 1) << "undo sends the curve once";
+        EXPECT_EQ(unit->sentCurves.back(), before);
+        EXPECT_EQ(mark(), c.markAfterUndo);
+        router.key(kUndo);
+        EXPECT_EQ(shown(), before) << "nothing older";
+        EXPECT_EQ(unit->sentCurves.size(), sent + 1);
+
+        router.key(kRedo);
+        EXPECT_EQ(shown(), after);
+        EXPECT_EQ(unit->sentCurves.back(), after);
+        EXPECT_EQ(mark(), markAfter);
+        router.key(kUndo);
+        router.key(kRedoY);
+        EXPECT_EQ(shown(), after) << "Ctrl+Y redoes as well";
+        EXPECT_EQ(unit->sentCurves.size(), sent + 4);
+    }
+}
+
+TEST_F(UndoTest, ADragIsOneStepAndAPressThatChangesNothingIsNone) {
+    const std::vector<CurvePoint> initial = shown();
+    const ui::Point p = pointInWindow(2);
+    router.press(p, 1, {}, clickTime += 1.0);
+    for (int step = 1; step <= 5; ++step) router.move({p.x + 4.0 * step, p.y + 6.0 * step}, {});
+    router.release({p.x + 20.0, p.y + 30.0}, 1, {});
+    const std::vector<CurvePoint> dragged = shown();
+    click(pointInWindow(2)); // on the point's own centre: the same values again
+    EXPECT_EQ(shown(), dragged);
+    router.key(kUndo);
+    EXPECT_EQ(shown(), initial) << "one undo takes back the whole drag";
+}
+
+TEST_F(UndoTest, ANewEditClearsRedoAndAnOutsideCurveBecomesTheBase) {
+    const std::vector<CurvePoint> initial = shown();
+    click(onCanvas({600.0, 300.0}));
+    router.key(kUndo);
+    click(onCanvas({300.0, 200.0}));
+    const std::vector<CurvePoint> edited = shown();
+    const size_t sent = unit->sentCurves.size();
+    router.key(kRedo);
+    EXPECT_EQ(shown(), edited) << "the undone add is gone for good";
+    EXPECT_EQ(unit->sentCurves.size(), sent);
+
+    // The effect telling the curve the editor shows leaves redo in place.
+    router.key(kUndo);
+    unit->publishedCurve = initial;
+    unit->sentCurves.clear();
+    view->effectCurveArrived();
+    router.key(kRedo);
+    EXPECT_EQ(shown(), edited);
+
+    // One of another curve (a host's preset) is no step, and nothing is left to redo.
+    router.key(kUndo);
+    const std::vector<CurvePoint> hosts = kernelCurve(PresetManager::factoryPresets()[2].points);
+    unit->publishedCurve = hosts;
+    unit->sentCurves.clear();
+    view->effectCurveArrived();
+    router.key(kRedo);
+    EXPECT_EQ(shown(), hosts);
+    EXPECT_TRUE(unit->sentCurves.empty());
+    click(onCanvas({700.0, 100.0}));
+    router.key(kUndo);
+    EXPECT_EQ(shown(), hosts) << "the host's curve is what the next edit is undone to";
+    EXPECT_EQ(mark(), "Granular Haze");
+}
+
+TEST_F(UndoTest, NothingIsUndoneWhileWaitingForTheEffectDuringADragOrInTheSaveDialog) {
+    // A press and a drag under way: Ctrl+Z waits for the release.
+    click(onCanvas({600.0, 300.0}));
+    const std::vector<CurvePoint> added = shown();
+    const ui::Point p = pointInWindow(2);
+    router.press(p, 1, {}, clickTime += 1.0);
+    router.move({p.x, p.y + 30.0}, {});
+    const std::vector<CurvePoint> dragging = shown();
+    router.key(kUndo);
+    EXPECT_EQ(shown(), dragging);
+    router.release({p.x, p.y + 30.0}, 1, {});
+    router.key(kUndo);
+    EXPECT_EQ(shown(), added);
+
+    // The save dialog's text field keeps its keys.
+    click(centreOf(*view->topBar()->saveButton()));
+    auto& dialog = static_cast<PresetSaveDialog&>(*view->saveDialogOverlay()->content());
+    click(centreOf(*dialog.textField()));
+    router.key(kUndo);
+    EXPECT_EQ(shown(), added);
+    click({10.0, 590.0});
+
+    // An editor waiting for the effect's curve has nothing to go back to, also after a preset.
+    unit->curveDelivered = false;
+    auto waiting = makeView(unit);
+    waiting->appear();
+    router.key(kUndo);
+    EXPECT_TRUE(waiting->curvePoints().empty());
+    waiting->loadPresetIntoEditor(PresetManager::factoryPresets()[3]);
+    const size_t sent = unit->sentCurves.size();
+    router.key(kUndo);
+    EXPECT_EQ(kernelCurve(waiting->curvePoints()), kernelCurve(PresetManager::factoryPresets()[3].points));
+    EXPECT_EQ(unit->sentCurves.size(), sent);
 }
 
 TEST_F(MainViewTest, SavingTypedNamesAndDeletingThemUpdatesTheBrowser) {

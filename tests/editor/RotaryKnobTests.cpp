@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// The knobs and the controls strip: drag arithmetic and what the host sees of it, the reset, the
-// sync toggle, the value texts, the strip's layout, and the dial's value arc drawn offscreen.
+// The knobs and the controls strip: drag and wheel arithmetic and what the host sees of it, the
+// reset, the sync toggle, the value texts, the strip's layout, and the dial's value arc drawn offscreen.
 #include "ControlsStripView.h"
 #include "KnobValueText.h"
 #include "ParameterDescription.h"
@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace mirel {
@@ -120,6 +121,88 @@ TEST_F(KnobFixture, ADoubleClickResetsToTheValueTheEditorOpenedWith) {
     EXPECT_EQ(inputGain->param->value(), -9.0f);
     EXPECT_EQ(tree->parameterWithAddress(0)->value(), -9.0f);
     EXPECT_EQ(sent, (std::vector<Sent>{{-9, Type::touch}, {-9, Type::release}, {-9, Type::touch}, {-9, Type::release}}));
+}
+
+// Each wheel notch is a gesture of its own unless a drag is under way; Shift makes notches and
+// drags ten times finer. On `dryWet` (0..100, at 50 unless the case says otherwise).
+TEST_F(KnobFixture, WheelNotchesAndShiftDragsReachTheHostAsGesturesAtTheirOwnSpeed) {
+    using Knob = std::shared_ptr<RotaryKnobView>;
+    const auto wheel = [](RotaryKnobView& knob, double notches, bool shift = false) {
+        const ui::Rect dial = knob.dialRect();
+        const ui::Point centre{dial.x + dial.width / 2.0, dial.y + dial.height / 2.0};
+        return knob.scrolled({centre, 0.0, notches, {.shift = shift}});
+    };
+    const auto at = [](RotaryKnobView& knob, double y, bool shift = false) {
+        return ui::PointerEvent{{knob.bounds().width / 2.0, y}, {.shift = shift}, 1, 1};
+    };
+    struct Case {
+        const char* name;
+        float start;
+        std::function<void(Knob&)> act;
+        std::vector<Sent> sent;
+        float end;
+    };
+    const Case cases[] = {
+        {"a notch up is a hundredth of the range", 50, [&](Knob& k) { EXPECT_TRUE(wheel(*k, 1)); },
+         {{51, Type::touch}, {51, Type::release}}, 51},
+        {"a notch down with Shift is a thousandth", 50, [&](Knob& k) { EXPECT_TRUE(wheel(*k, -1, true)); },
+         {{49.9f, Type::touch}, {49.9f, Type::release}}, 49.9f},
+        {"every notch ends its own gesture", 50, [&](Knob& k) {
+             wheel(*k, 1);
+             wheel(*k, 1);
+         },
+         {{51, Type::touch}, {51, Type::release}, {52, Type::touch}, {52, Type::release}}, 52},
+        {"a notch stops at the end of the range", 99.5f, [&](Knob& k) { wheel(*k, 1); },
+         {{100, Type::touch}, {100, Type::release}}, 100},
+        {"at the end a notch sends nothing", 100, [&](Knob& k) { EXPECT_TRUE(wheel(*k, 1)); }, {}, 100},
+        {"a horizontal wheel is left alone", 50,
+         [&](Knob& k) { EXPECT_FALSE(k->scrolled({{k->bounds().width / 2.0, 26.0}, 1.0, 0.0, {}})); }, {}, 50},
+        {"the wheel over the label is left alone", 50,
+         [&](Knob& k) { EXPECT_FALSE(k->scrolled({{k->bounds().width / 2.0, 60.0}, 0.0, 1.0, {}})); }, {}, 50},
+        {"Shift-drag: 20 points up is a hundredth", 50,
+         [&](Knob& k) {
+             ASSERT_TRUE(k->pointerDown(at(*k, 40, true)));
+             k->pointerDragged(at(*k, 20, true));
+             k->pointerUp(at(*k, 20, true));
+         },
+         {{50, Type::touch}, {51, Type::value}, {51, Type::release}}, 51},
+        {"Shift taken and let go during a drag", 50,
+         [&](Knob& k) {
+             ASSERT_TRUE(k->pointerDown(at(*k, 40)));
+             k->pointerDragged(at(*k, 20, true)); // +1
+             k->pointerDragged(at(*k, 0)); // +10
+             k->pointerUp(at(*k, 0));
+         },
+         {{50, Type::touch}, {51, Type::value}, {61, Type::value}, {61, Type::release}}, 61},
+        {"a notch during a drag belongs to the drag", 50,
+         [&](Knob& k) {
+             ASSERT_TRUE(k->pointerDown(at(*k, 40)));
+             wheel(*k, 1);
+             k->pointerDragged(at(*k, 30));
+             k->pointerUp(at(*k, 30));
+         },
+         {{50, Type::touch}, {51, Type::value}, {56, Type::value}, {56, Type::release}}, 56},
+        {"an editor closed during a drag ends it", 50,
+         [&](Knob& k) {
+             ASSERT_TRUE(k->pointerDown(at(*k, 40)));
+             k->pointerDragged(at(*k, 30));
+             k.reset();
+         },
+         {{50, Type::touch}, {55, Type::value}, {55, Type::release}}, 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree = buildParameterTree(parameterSpecs());
+        tree->parameterWithAddress(2)->setValue(c.start);
+        Knob knob = knobOn("mix", "dryWet");
+        sent.clear();
+        c.act(knob);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_FLOAT_EQ(tree->parameterWithAddress(2)->value(), c.end);
+        if (knob) {
+            EXPECT_EQ(knob->param->editingState.get(), EditingState::inactive);
+        }
+    }
 }
 
 TEST_F(KnobFixture, TheSyncToggleFlipsAtOneHalfInOneGesture) {

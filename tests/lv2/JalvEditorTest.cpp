@@ -6,7 +6,8 @@
 // and jalv's Qt build, which shows the editor at its one size.
 // A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
-// reaches the editor, which keeps it and shows its mode.
+// reaches the editor, which keeps it and shows its mode; the wheel and Ctrl+Z reach the editor
+// through the host's window.
 #include "EditorLayout.h"
 #include "ChildProcess.h"
 #include "XvfbServer.h"
@@ -199,6 +200,24 @@ TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEdito
     EXPECT_EQ(savedCurve(again), curve) << "the editor showed the restored curve and kept it";
     EXPECT_NEAR(savedControl(again, "sourceSensitivity"), 50.0, 3.0);
     EXPECT_EQ(savedControl(again, "mode"), 2.0);
+}
+
+TEST_F(JalvEditor, TheWheelAndCtrlZReachTheEditorInsideTheHost) {
+    startJalv();
+    const ui::Point knob = knobCentre("dryWet");
+    ASSERT_TRUE(moveTo(knob, editorTop));
+    ASSERT_TRUE(xdotool({"click", "--repeat", "4", "--delay", "50", "4"}));
+    const ui::Point point = editorPosition(1000.0f, 400.0f);
+    ASSERT_TRUE(dragInEditor(point, editorPosition(1000.0f, 1200.0f)));
+    ASSERT_TRUE(dragInEditor(editorPosition(5000.0f, 800.0f), editorPosition(5000.0f, 1600.0f)));
+    ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
+    pause(500);
+    const std::string saved = saveState("wheeled");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NEAR(savedControl(saved, "dryWet"), 54.0, 1e-3) << saved;
+    const std::string curve = savedCurve(saved);
+    EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << curve;
+    EXPECT_NEAR(delayNear(curve, 5000.0), 800.0, 1.0) << "the second drag was taken back: " << curve;
 }
 
 // jalv's Qt build sizes its window before the editor asks for a size, at no more than two
