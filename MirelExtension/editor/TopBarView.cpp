@@ -26,6 +26,11 @@ constexpr double kButtonFillOpacity = 0.05;
 constexpr double kTopGlowOpacity = 0.04;
 constexpr double kDividerHeight = 1.0;
 constexpr const char* kDirtyMarker = " *";
+/// Between the five items of the row (title, space, selector, space, preset controls).
+constexpr double kRowSpacings = 4.0;
+/// The preset button beside its text: the padding, the gap and the chevron.
+constexpr double kPresetButtonChrome =
+    TopBarView::presetButtonContentSpacing + kChevronSide + 2.0 * TopBarView::presetButtonPaddingX;
 /// The tooltip stands out from the canvas it hangs over: nearly opaque.
 constexpr double kTooltipFillOpacity = 0.95;
 
@@ -127,8 +132,7 @@ void TopBarView::setPresetState(const std::string& presetName, bool isDirty) {
 // The dirty marker stays whole after the ellipsis: it tells of unsaved changes however long
 // the name.
 void TopBarView::fitPresetText() {
-    const double chrome = presetButtonContentSpacing + kChevronSide + 2.0 * presetButtonPaddingX;
-    const double room = std::max(0.0, presetButtonMaximumWidth() - chrome);
+    const double room = std::max(0.0, presetButtonMaximumWidth() - kPresetButtonChrome);
     if (ui::measureText(mPresetButtonText, kPresetNameFont).width <= room) {
         mShownPresetText = mPresetButtonText;
     } else {
@@ -141,7 +145,7 @@ void TopBarView::fitPresetText() {
 
 double TopBarView::presetButtonMaximumWidth() const {
     const double others = mTitleWidth + selectorWidth() + presetControlsSpacing + saveButtonSide;
-    return bounds().width - 2.0 * horizontalPadding - others - 4.0 * itemSpacing;
+    return bounds().width - 2.0 * horizontalPadding - others - kRowSpacings * itemSpacing;
 }
 
 // Only a name cut short has a tooltip: a whole one says nothing more.
@@ -174,7 +178,7 @@ ui::Size TopBarView::modeButtonSize(SpectralMode mode) const {
 
 ui::Size TopBarView::presetButtonSize() const {
     const ui::Size text = mPresetTextSize;
-    return {text.width + presetButtonContentSpacing + kChevronSide + 2.0 * presetButtonPaddingX,
+    return {text.width + kPresetButtonChrome,
             std::max(text.height, kChevronSide) + 2.0 * presetButtonPaddingY};
 }
 
@@ -192,7 +196,7 @@ ui::Rect TopBarView::selectorFrame() const {
     for (SpectralMode mode : kAllSpectralModes) buttonHeight = std::max(buttonHeight, modeButtonSize(mode).height);
     const double titleWidth = mTitleWidth;
     const double presetsWidth = presetButtonSize().width + presetControlsSpacing + saveButtonSide;
-    const double free = bounds().width - 2.0 * horizontalPadding - titleWidth - width - presetsWidth - 4.0 * itemSpacing;
+    const double free = bounds().width - 2.0 * horizontalPadding - titleWidth - width - presetsWidth - kRowSpacings * itemSpacing;
     const double x = horizontalPadding + titleWidth + itemSpacing + std::max(0.0, free / 2.0) + itemSpacing;
     const double tall = buttonHeight + 2.0 * selectorPadding;
     return {x, (height - tall) / 2.0, width, tall};

@@ -8,6 +8,10 @@
 
 namespace mirel::ui {
 
+namespace {
+constexpr double kOutlineWidth = 1.0;
+} // namespace
+
 void HoverTooltip::begin(std::string text, Rect anchor, Rect limits, double now) {
     mText = std::move(text);
     mRestingSince = now;
@@ -39,7 +43,7 @@ void HoverTooltip::draw(Graphics& graphics, double now) const {
     if (!isVisible(now)) return;
     const Path shape = Path().addRoundedRect(mFrame, mStyle.cornerRadius, true);
     graphics.fill(shape, mStyle.fill);
-    graphics.stroke(shape, mStyle.outline, {.width = 1.0});
+    graphics.stroke(shape, mStyle.outline, {.width = kOutlineWidth});
     double middle = mFrame.y + mStyle.paddingY + mLineHeight / 2.0;
     for (const std::string& line : mLines) {
         graphics.drawText(line, {mFrame.x + mStyle.paddingX, middle}, mStyle.font, mStyle.text);
