@@ -74,9 +74,9 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
     mStrip = std::make_shared<ControlsStripView>(mParameterTree);
-    addChild(mTopBar);
     addChild(mCanvas);
     addChild(mStrip);
+    addChild(mTopBar); // after the canvas: the preset name's tooltip hangs over it
     observeCanvasParameters();
     followModeParameter();
     mPresetObservation = mPresetManager->addObserver([this](PresetManager::Field field) {
@@ -289,6 +289,7 @@ void MirelExtensionMainView::setShowPresetBrowser(bool show) {
             return ui::Rect{overlay.width - browserInsetRight - size.width, browserInsetTop, size.width, size.height};
         });
     mBrowserOverlay->onDismiss = [this] { setShowPresetBrowser(false); };
+    browser->onSizeChange = [this] { mBrowserOverlay->layout(); }; // a delete shortens it
     addChild(mBrowserOverlay);
     mBrowserOverlay->setFrame(bounds());
 }
@@ -315,13 +316,13 @@ void MirelExtensionMainView::setShowSaveDialog(bool show) {
 
 void MirelExtensionMainView::advanceFrame(double seconds) {
     // Only what moves is drawn again: the canvas every frame, the whole panel when the backdrop
-    // moves on, the top bar while its selection pill slides.
+    // moves on, the top bar while its selection pill slides or when its tooltip appears.
     mCanvas->advanceFrame(seconds);
     if (mLastBackdropFrame < 0.0 || seconds - mLastBackdropFrame >= backdropFrameInterval) {
         mLastBackdropFrame = seconds;
         stepBackdrop();
     }
-    if (mTopBar->isPillMoving(mClock())) mTopBar->setNeedsDisplay();
+    mTopBar->advanceFrame(mClock());
 }
 
 void MirelExtensionMainView::stepBackdrop() {

@@ -14,7 +14,6 @@ namespace {
 
 const ui::Font kHeaderFont{.size = 10.0, .weight = ui::FontWeight::bold, .tracking = 2.0};
 const ui::Font kSectionFont{.size = 8.0, .weight = ui::FontWeight::bold, .tracking = 2.0};
-const ui::Font kRowFont{.size = 11.0, .weight = ui::FontWeight::medium};
 constexpr const char* kTitle = "PRESETS";
 constexpr const char* kFactoryTitle = "FACTORY";
 constexpr const char* kUserTitle = "USER";
@@ -50,7 +49,7 @@ class PresetRowView : public ui::View {
 public:
     explicit PresetRowView(bool isCurrent) : mIsCurrent(isCurrent) {}
     static double heightFor(bool withDelete) {
-        const double text = ui::measureText("Ag", kRowFont).height + 2.0 * PresetBrowserView::rowPaddingY;
+        const double text = ui::measureText("Ag", PresetBrowserView::rowFont).height + 2.0 * PresetBrowserView::rowPaddingY;
         return withDelete ? std::max(text, PresetBrowserView::deleteButtonSide) : text;
     }
     void draw(ui::Graphics& g) override {
@@ -92,6 +91,8 @@ PresetBrowserView::PresetBrowserView(PresetManager& presetManager,
     mListContent = std::make_shared<ui::View>();
     mScroll = std::make_shared<ui::ScrollView>(mListContent);
     addChild(mScroll);
+    // Another editor may have saved or deleted presets since this one last looked.
+    mPresetManager.reloadUserPresets();
     mObservation = mPresetManager.addObserver([this](PresetManager::Field field) {
         if (field == PresetManager::Field::userPresets || field == PresetManager::Field::currentPresetName) rebuildList();
     });
@@ -106,6 +107,17 @@ double PresetBrowserView::headerHeight() const {
 
 ui::Size PresetBrowserView::preferredSize() const {
     return {width, headerHeight() + kDividerHeight + std::min(mListHeight, maximumListHeight)};
+}
+
+namespace {
+double loadButtonWidth(bool deletable) {
+    const double rowWidth = PresetBrowserView::width - 2.0 * PresetBrowserView::listPadding;
+    return deletable ? rowWidth - PresetBrowserView::deleteButtonSide - kRowItemSpacing : rowWidth;
+}
+} // namespace
+
+std::string PresetBrowserView::rowTitle(const std::string& name, bool deletable) {
+    return ui::ellipsized(name, loadButtonWidth(deletable) - 2.0 * rowPaddingX, rowFont);
 }
 
 std::shared_ptr<ui::ButtonView> PresetBrowserView::loadButton(const std::string& name) const {
@@ -144,17 +156,16 @@ void PresetBrowserView::rebuildList() {
         const PresetManager::Preset preset = *entry.preset;
         const ui::Colour colour = entry.isCurrent ? controls::accentCyan : controls::textPrimary;
         Row row{preset.name, std::make_shared<ui::ButtonView>(
-                                 [name = preset.name, colour](ui::Graphics& g, ui::Rect bounds) {
-                                     g.drawText(name, {rowPaddingX, bounds.height / 2.0}, kRowFont, colour);
+                                 [name = rowTitle(preset.name, deletable), colour](ui::Graphics& g, ui::Rect bounds) {
+                                     g.drawText(name, {rowPaddingX, bounds.height / 2.0}, rowFont, colour);
                                  },
                                  [load = mOnLoad, close = mOnClose, preset] {
                                      load(preset);
                                      close();
                                  }),
                 nullptr};
-        const double loadWidth = deletable ? rowWidth - deleteButtonSide - kRowItemSpacing : rowWidth;
         rowView->addChild(row.load);
-        row.load->setFrame({0.0, 0.0, loadWidth, tall});
+        row.load->setFrame({0.0, 0.0, loadButtonWidth(deletable), tall});
         if (deletable) {
             row.remove = std::make_shared<ui::ButtonView>(
                 [](ui::Graphics& g, ui::Rect bounds) {
@@ -170,10 +181,12 @@ void PresetBrowserView::rebuildList() {
         mRows.push_back(std::move(row));
         y += tall + rowSpacing;
     }
+    const ui::Size before = preferredSize();
     mListHeight = y - rowSpacing + listPadding;
     mScroll->setContentHeight(mListHeight);
     layout();
     setNeedsDisplay();
+    if (!(preferredSize() == before) && onSizeChange) onSizeChange();
 }
 
 void PresetBrowserView::layout() {

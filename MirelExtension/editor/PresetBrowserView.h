@@ -17,7 +17,9 @@ namespace mirel {
 /// The floating list of presets under the top bar's preset button: a header with a close
 /// button, then a scrolling list with the "FACTORY" section and, when there are any, the "USER"
 /// section whose rows can be deleted. The current preset's row is highlighted. A click on a row
-/// loads it and closes the browser; a delete leaves the browser open.
+/// loads it and closes the browser; a delete leaves the browser open. It shows the user presets
+/// as stored when it opens, other editors' saves and deletes included. A name too long for its
+/// row ends in an ellipsis before the row's delete button.
 class PresetBrowserView : public ui::View {
 public:
     static constexpr double width = 220.0;
@@ -34,6 +36,8 @@ public:
     static constexpr double sectionPaddingX = 8.0;
     static constexpr double sectionPaddingTop = 8.0;
     static constexpr double sectionPaddingBottom = 2.0;
+    /// The rows' preset names.
+    static inline const ui::Font rowFont{.size = 11.0, .weight = ui::FontWeight::medium};
 
     /// One line of the list, top to bottom.
     struct Entry {
@@ -50,6 +54,11 @@ public:
     ~PresetBrowserView() override;
 
     ui::Size preferredSize() const;
+    /// Called after `preferredSize` changed (a row came or went): the owner places the browser
+    /// again.
+    std::function<void()> onSizeChange;
+    /// What the row of a preset with this name shows, in a row with or without a delete button.
+    static std::string rowTitle(const std::string& name, bool deletable);
     const std::shared_ptr<ui::ScrollView>& list() const { return mScroll; }
     const std::shared_ptr<ui::ButtonView>& closeButton() const { return mCloseButton; }
     /// The load button of the row showing the preset with this name, or null.

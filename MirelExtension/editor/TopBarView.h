@@ -4,6 +4,7 @@
 
 #include "ButtonView.h"
 #include "Animation.h"
+#include "HoverTooltip.h"
 #include "KernelConstants.h"
 #include "Observable.h"
 #include "LayerCache.h"
@@ -23,6 +24,11 @@ std::string presetButtonTitle(const std::string& presetName, bool isDirty);
 /// pill that slides to the chosen mode, and the preset controls (the current preset's name,
 /// which opens the browser, and the save button). It owns no data: the mode is the root view's,
 /// the name and the dirty flag are handed in, and the callbacks do the work.
+///
+/// The pieces never overlap: the preset button takes at most the room the title, the selector
+/// and the save button leave, and a name longer than that ends in an ellipsis, shown whole in a
+/// tooltip under the button while the pointer rests on it. The tooltip hangs over the canvas, so
+/// the bar is drawn after it.
 class TopBarView : public ui::View {
 public:
     static constexpr double height = 44.0;
@@ -52,7 +58,13 @@ public:
     ~TopBarView() override;
 
     void setPresetState(const std::string& presetName, bool isDirty);
+    /// The name with the dirty marker, whole.
     const std::string& presetButtonText() const { return mPresetButtonText; }
+    /// What the button shows of it: the name cut short with an ellipsis where it does not fit,
+    /// the dirty marker kept.
+    const std::string& shownPresetText() const { return mShownPresetText; }
+    /// The widest the preset button may be in the bar's present width.
+    double presetButtonMaximumWidth() const;
 
     /// A click on a mode button: the pill slides to it (0.25 s, ease-in-out), the mode is
     /// written, then `onModeChange` is called, also when the mode was already selected.
@@ -62,6 +74,10 @@ public:
     /// The selection pill's frame at time `now`, in the bar's coordinates.
     ui::Rect selectionPillFrame(double now) const { return mPill.value(now); }
     bool isPillMoving(double now) const { return mPill.isAnimating(now); }
+    /// One display frame at time `now`: draws again what moves (the pill) or appears (the
+    /// tooltip).
+    void advanceFrame(double now);
+    const ui::HoverTooltip& presetTooltip() const { return mTooltip; }
     const std::shared_ptr<ui::ButtonView>& presetButton() const { return mPresetButton; }
     const std::shared_ptr<ui::ButtonView>& saveButton() const { return mSaveButton; }
 
@@ -69,9 +85,16 @@ public:
     void layout() override;
 
 private:
+    class PresetButton;
+
     ui::Size modeButtonSize(SpectralMode mode) const;
     ui::Size presetButtonSize() const;
+    double selectorWidth() const;
     ui::Rect selectorFrame() const;
+    /// Cuts the shown name to the room the bar leaves it.
+    void fitPresetText();
+    void presetHoverChanged(bool resting);
+    void hideTooltip();
     void drawBar(ui::Graphics& graphics, ui::Rect pill) const;
     void drawModeLabel(ui::Graphics& graphics, SpectralMode mode, ui::Rect bounds) const;
     void drawPresetButton(ui::Graphics& graphics, ui::Rect bounds) const;
@@ -80,13 +103,17 @@ private:
     /// every display frame.
     std::array<ui::Size, 3> mModeLabelSizes{};
     double mTitleWidth = 0.0;
-    ui::Size mPresetTextSize;
+    ui::Size mPresetTextSize; ///< of the shown text
 
     ui::Observable<SpectralMode>& mCurrentMode;
     Callbacks mCallbacks;
     std::function<double()> mClock;
     uint64_t mModeObservation = 0;
+    std::string mPresetName;
+    bool mIsDirty = false;
     std::string mPresetButtonText;
+    std::string mShownPresetText;
+    ui::HoverTooltip mTooltip;
     ui::AnimatedValue<ui::Rect> mPill;
     bool mPillPlaced = false;
     std::array<std::shared_ptr<ui::ButtonView>, 3> mModeButtons;

@@ -237,6 +237,17 @@ void PresetManager::persistUserPresets() {
     }
 }
 
+// A read needs no lock: every write replaces the whole entry at once.
+void PresetManager::reloadUserPresets() {
+    try {
+        std::vector<Preset> presets = std::move(readStored().presets);
+        for (const Change& pending : mPendingChanges) pending(presets);
+        setUserPresets(std::move(presets));
+    } catch (const std::exception& error) {
+        logStoreFailure(error);
+    }
+}
+
 // Other editors may have stored presets since this one last looked: the change is applied to the
 // list as stored now, under the entry's lock, and the result becomes this editor's list.
 void PresetManager::applyAndStore(Change change) {

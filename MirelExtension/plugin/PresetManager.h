@@ -85,6 +85,11 @@ public:
     /// Stores `userPresets` as they are, replacing the stored list.
     void persistUserPresets();
 
+    /// Takes the user presets as stored now, which other editors may have changed, with this
+    /// editor's saves and deletes that have not reached the store yet applied on top. A store
+    /// that cannot be read leaves the list as it is.
+    void reloadUserPresets();
+
 private:
     /// One edit of a list of user presets (add, replace by name, delete by identifier).
     using Change = std::function<void(std::vector<Preset>&)>;

@@ -7,6 +7,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 
 namespace mirel::ui {
 
@@ -22,17 +23,26 @@ double TextFieldView::preferredHeight() const {
 }
 
 double TextFieldView::textX(size_t offset) const {
-    return mStyle.padding + measureText(std::string_view(mBuffer.text()).substr(0, offset), mStyle.font).width;
+    return mStyle.padding - mScrollX + measureText(std::string_view(mBuffer.text()).substr(0, offset), mStyle.font).width;
 }
 
 size_t TextFieldView::offsetAtX(double x) const {
-    return offsetNearestX(mBuffer.text(), x - mStyle.padding, mStyle.font);
+    return offsetNearestX(mBuffer.text(), x - mStyle.padding + mScrollX, mStyle.font);
+}
+
+void TextFieldView::scrollToCaret() {
+    const double room = std::max(0.0, bounds().width - 2.0 * mStyle.padding - kCaretWidth);
+    const double caret = measureText(std::string_view(mBuffer.text()).substr(0, mBuffer.caret()), mStyle.font).width;
+    const double end = measureText(mBuffer.text(), mStyle.font).width;
+    mScrollX = std::clamp(mScrollX, caret - room, caret);
+    mScrollX = std::clamp(mScrollX, 0.0, std::max(0.0, end - room));
 }
 
 void TextFieldView::draw(Graphics& graphics) {
     const double middle = bounds().height / 2.0;
+    const double textLeft = mStyle.padding - mScrollX;
     graphics.save();
-    graphics.clipRect(bounds());
+    graphics.clipRect({mStyle.padding, 0.0, bounds().width - 2.0 * mStyle.padding, bounds().height}); // scrolled text
     if (mFocused && mBuffer.hasSelection()) {
         const double left = textX(mBuffer.selectionStart());
         const double right = textX(mBuffer.selectionEnd());
@@ -42,7 +52,7 @@ void TextFieldView::draw(Graphics& graphics) {
     if (mBuffer.text().empty())
         graphics.drawText(mPlaceholder, {mStyle.padding, middle}, mStyle.font, mStyle.placeholder);
     else
-        graphics.drawText(mBuffer.text(), {mStyle.padding, middle}, mStyle.font, mStyle.text);
+        graphics.drawText(mBuffer.text(), {textLeft, middle}, mStyle.font, mStyle.text);
     if (mFocused) {
         const double x = textX(mBuffer.caret());
         graphics.fill(Path().addRect({x, mStyle.padding, kCaretWidth, bounds().height - 2.0 * mStyle.padding}),
@@ -59,12 +69,15 @@ bool TextFieldView::pointerDown(const PointerEvent& event) {
         mBuffer.selectAll();
     else
         mBuffer.placeCaret(offsetAtX(event.location.x), event.modifiers.shift);
+    scrollToCaret();
     setNeedsDisplay();
     return true;
 }
 
+// Dragging past an edge scrolls on by a character or so with every move.
 void TextFieldView::pointerDragged(const PointerEvent& event) {
     mBuffer.placeCaret(offsetAtX(event.location.x), true);
+    scrollToCaret();
     setNeedsDisplay();
 }
 
@@ -129,6 +142,7 @@ bool TextFieldView::clipboardKey(const KeyEvent& event) {
 void TextFieldView::paste(const std::string& text) {
     mBuffer.insert(text);
     changed();
+    scrollToCaret();
     setNeedsDisplay();
 }
 
@@ -139,6 +153,7 @@ bool TextFieldView::keyPressed(const KeyEvent& event) {
         mBuffer.insert(event.text);
         changed();
     }
+    scrollToCaret();
     setNeedsDisplay();
     return true;
 }

@@ -496,6 +496,31 @@ TEST_F(MainViewTest, SavingTypedNamesAndDeletingThemUpdatesTheBrowser) {
     EXPECT_EQ(PresetBrowserView::entries(view->presetManager()).size(), 5u) << "the USER header goes with its last row";
 }
 
+TEST_F(MainViewTest, TheOpenBrowserFitsItsRowsAtOnceAfterEachDelete) {
+    auto view = makeView(unit);
+    for (const char* name : {"One", "Two", "Three"}) view->presetManager().savePreset(name, view->curvePoints());
+    const auto browserFrame = [&] { return view->browserOverlay()->content()->frame(); };
+    const auto freshHeight = [&] {
+        view->setShowPresetBrowser(false);
+        view->setShowPresetBrowser(true);
+        return browserFrame().height;
+    };
+    view->setShowPresetBrowser(true);
+    double before = browserFrame().height;
+    for (const char* name : {"Two", "One", "Three"}) {
+        SCOPED_TRACE(name);
+        auto& browser = static_cast<PresetBrowserView&>(*view->browserOverlay()->content());
+        click(centreOf(*browser.deleteButton(name)));
+        ASSERT_TRUE(view->showPresetBrowser());
+        const ui::Rect shown = browserFrame();
+        EXPECT_LT(shown.height, before);
+        EXPECT_EQ(shown.height, browser.preferredSize().height);
+        EXPECT_EQ(shown.x + shown.width, MirelExtensionMainView::width - MirelExtensionMainView::browserInsetRight);
+        EXPECT_EQ(shown.height, freshHeight()) << "as tall as the browser opened afresh";
+        before = shown.height;
+    }
+}
+
 TEST_F(MainViewTest, ThePillSlidesOverTheMiddleButtonToTheThirdIn025Seconds) {
     auto view = makeView(unit);
     const TopBarView& bar = *view->topBar();

@@ -400,6 +400,21 @@ TEST_F(PresetManagerTest, ADeleteInOneEditorKeepsTheOthersPresets) {
     EXPECT_EQ(first.userPresets(), stored());
 }
 
+TEST_F(PresetManagerTest, ReloadingTakesTheOtherEditorsChangesAndKeepsSavesNotYetStored) {
+    const fs::path blocked = directory.path() / "blocked";
+    std::ofstream(blocked) << "a file where the store's directory should be";
+    PresetManager first{PreferenceStore(blocked)};
+    first.savePreset("Not stored yet", curve({{20, 1}}));
+    fs::remove(blocked);
+    PresetManager second{PreferenceStore(blocked)};
+    second.savePreset("Gone", curve({{20, 2}}));
+    second.savePreset("Kept", curve({{20, 3}}));
+    second.deletePreset(second.userPresets()[0]);
+
+    first.reloadUserPresets();
+    EXPECT_EQ(namesOf(first.userPresets()), (std::vector<std::string>{"Kept", "Not stored yet"}));
+}
+
 TEST_F(PresetManagerTest, SavesFromTwoProcessesAtOnceAllSurvive) {
     constexpr int kSavesPerProcess = 25;
     std::vector<pid_t> children;
