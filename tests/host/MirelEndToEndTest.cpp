@@ -220,7 +220,7 @@ protected:
 
 TEST_F(MirelEndToEnd, PlaysTheLoopThroughTheEffectInItsEditorAndPassesMIDIFromSourcesThatComeAndGo) {
     const std::string early = client->addMIDISource("early");
-    startMirel();
+    ASSERT_NO_FATAL_FAILURE(startMirel());
     const ContentLayout parts = layout(false);
     EXPECT_GT(screenshotVariation("mirel-host-editor", parts.editor), 0.05) << "the editor's frame shows nothing";
 
@@ -274,7 +274,7 @@ TEST_F(MirelEndToEnd, PlaysTheLoopThroughTheEffectInItsEditorAndPassesMIDIFromSo
 }
 
 TEST_F(MirelEndToEnd, ShowsTheCrashWhenTheBridgeDiesAndPlaysOnInSilence) {
-    startMirel();
+    ASSERT_NO_FATAL_FAILURE(startMirel());
     click(layout(false).playButton);
     ASSERT_TRUE(mirel->waitForLine("^Playback started", 5.0)) << mirel->output();
     const auto bridge = firstOutputLine("pgrep -P " + std::to_string(mirel->pid()) + " mirel-bridge");
@@ -308,7 +308,7 @@ protected:
 };
 
 TEST_F(MirelEndToEndAtAnotherRate, ConvertsTheLoopToTheDevicesRate) {
-    startMirel();
+    ASSERT_NO_FATAL_FAILURE(startMirel());
     click(layout(false).playButton);
     ASSERT_TRUE(mirel->waitForLine("^Playback started \\(jack, 48000 Hz\\)$", 5.0)) << mirel->output();
     pause(kWarmUpMilliseconds);

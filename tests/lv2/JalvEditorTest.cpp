@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEditor) {
-    startJalv();
+    ASSERT_NO_FATAL_FAILURE(startJalv());
     screenshot("jalv-editor");
     const ui::Point point = editorPosition(1000.0f, 400.0f);
     ASSERT_TRUE(dragInEditor(point, editorPosition(1000.0f, 1200.0f)));
@@ -192,7 +192,7 @@ TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEdito
     EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << "the 1 kHz point was dragged to 1200 ms: " << curve;
     jalv.reset();
 
-    startJalv(folder / "dragged");
+    ASSERT_NO_FATAL_FAILURE(startJalv(folder / "dragged"));
     const auto restored = screenshot("jalv-editor-restored");
     EXPECT_GT(pillCyan(restored, SpectralMode::scatter), pillCyan(restored, SpectralMode::delay))
         << "the restored mode, Scatter, is the one selected";
@@ -203,7 +203,7 @@ TEST_F(JalvEditor, DragsReachThePlugInAndTheHostAndARestoredStateShowsInTheEdito
 }
 
 TEST_F(JalvEditor, TheWheelAndCtrlZReachTheEditorInsideTheHost) {
-    startJalv();
+    ASSERT_NO_FATAL_FAILURE(startJalv());
     const ui::Point knob = knobCentre("dryWet");
     ASSERT_TRUE(moveTo(knob, editorTop));
     ASSERT_TRUE(xdotool({"click", "--repeat", "4", "--delay", "50", "4"}));
@@ -223,7 +223,7 @@ TEST_F(JalvEditor, TheWheelAndCtrlZReachTheEditorInsideTheHost) {
 // jalv's Qt build sizes its window before the editor asks for a size, at no more than two
 // thirds of the screen: the editor's size hints and its fixed size keep it whole.
 TEST_F(JalvEditor, TheQtBuildShowsTheEditorAtItsOneSize) {
-    startJalv({}, "jalv.qt5");
+    ASSERT_NO_FATAL_FAILURE(startJalv({}, "jalv.qt5"));
     screenshot("jalv-qt5-editor");
     EXPECT_EQ(editorWindowSize(), std::to_string(int(kEditorWidth)) + "x" + std::to_string(int(kEditorHeight)));
 }
