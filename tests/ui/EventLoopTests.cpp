@@ -4,6 +4,7 @@
 // coalesced redraws, a window's one size, and real pointer input from xdotool.
 #include "UiTestSupport.h"
 #include "Window.h"
+#include "RecordingView.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -47,24 +48,6 @@ protected:
     }
 
     static inline std::unique_ptr<test::XvfbServer> server;
-};
-
-/// Counts its draws and records presses and releases.
-class ClickTarget : public ui::View {
-public:
-    void draw(ui::Graphics& g) override {
-        ++draws;
-        g.fill(ui::Path().addRect(bounds()), {0.2, 0.4, 0.6, 1.0});
-    }
-    bool pointerDown(const ui::PointerEvent& e) override {
-        downs.push_back(e);
-        return true;
-    }
-    void pointerUp(const ui::PointerEvent& e) override { ups.push_back(e); }
-
-    int draws = 0;
-    std::vector<ui::PointerEvent> downs;
-    std::vector<ui::PointerEvent> ups;
 };
 
 } // namespace
@@ -171,7 +154,7 @@ TEST_F(XServerTest, FramesKeepToTheDisplayTimelineAndSkipWhatASlowFrameMissed) {
 TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
     ui::EventLoop loop;
     auto window = ui::Window::create(loop, {{120, 80}, "test", 0, 2.0});
-    auto view = std::make_shared<ClickTarget>();
+    auto view = std::make_shared<test::RecordingView>();
     window->setRootView(view);
     EXPECT_EQ(view->window(), window.get());
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 120, 80}));
@@ -205,7 +188,7 @@ TEST_F(XServerTest, AMovedViewIsDrawnWhereItGoesAndLeavesNothingWhereItWas) {
     ui::EventLoop loop;
     auto window = ui::Window::create(loop, {{120, 40}, "moves", 0, 1.0});
     auto root = std::make_shared<ui::View>();
-    auto target = std::make_shared<ClickTarget>();
+    auto target = std::make_shared<test::RecordingView>();
     window->setRootView(root);
     root->addChild(target);
     target->setFrame({10, 10, 20, 20});
@@ -259,7 +242,7 @@ TEST_F(XServerTest, AWindowDeclaresItsOneSizeAndKeepsItsPanelWhenGivenAnother) {
         auto host = ui::Window::create(loop, {{600, 400}, "host", 0, 1.0});
         host->show();
         auto window = ui::Window::create(loop, {kPanel, "", host->nativeHandle(), kPixelsPerPoint});
-        auto view = std::make_shared<ClickTarget>();
+        auto view = std::make_shared<test::RecordingView>();
         window->setRootView(view);
         window->show();
         ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
@@ -285,7 +268,7 @@ TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick
     ui::EventLoop loop;
     auto window = ui::Window::create(loop, {{200, 150}, "clicks", 0, 1.0});
     auto root = std::make_shared<ui::View>();
-    auto target = std::make_shared<ClickTarget>();
+    auto target = std::make_shared<test::RecordingView>();
     window->setRootView(root);
     root->addChild(target);
     target->setFrame({40, 30, 100, 100});
@@ -322,7 +305,7 @@ TEST_F(XServerTest, WindowEmbeddedInAHostWindowDrawsAndLeavesTheHostOpenWhenClos
     auto host = ui::Window::create(loop, {{300, 200}, "host", 0, 1.0});
     host->show();
     auto embedded = ui::Window::create(loop, {{100, 50}, "", host->nativeHandle(), 1.0});
-    auto view = std::make_shared<ClickTarget>();
+    auto view = std::make_shared<test::RecordingView>();
     embedded->setRootView(view);
     embedded->show();
     ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));

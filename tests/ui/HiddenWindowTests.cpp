@@ -5,6 +5,7 @@
 // draws nothing and the frame clock that animates it stands still; shown again, it draws again,
 // whole. Frames are counted, never timed.
 #include "Window.h"
+#include "RecordingView.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@ constexpr int kHiddenIdleCycles = 20;
 constexpr auto kIdleCyclePause = std::chrono::milliseconds(20); // more than one frame period
 constexpr double kPumpDeadlineSeconds = 10.0;
 constexpr double kPollSeconds = 0.05;
-
-/// Counts its draws.
-class CountingView : public ui::View {
-public:
-    void draw(ui::Graphics& g) override {
-        ++draws;
-        g.fill(ui::Path().addRect(bounds()), {0.3, 0.5, 0.7, 1.0});
-    }
-    int draws = 0;
-};
 
 /// Another program's windows on its own connection: a top-level `outer` holding `inner`, which
 /// holds the window under test; `cover`, a top-level over all of them once mapped; `holder`, an
@@ -130,9 +121,9 @@ protected:
 TEST_P(HiddenWindow, DrawsNothingAndStandsStillWhileHiddenAndDrawsWholeWhenShownAgain) {
     auto window = ui::Window::create(loop, {{150, 50}, "", GetParam().topLevel ? 0 : host.inner, 1.0});
     auto root = std::make_shared<ui::View>();
-    auto animated = std::make_shared<CountingView>();
-    auto polled = std::make_shared<CountingView>();
-    auto still = std::make_shared<CountingView>();
+    auto animated = std::make_shared<test::RecordingView>();
+    auto polled = std::make_shared<test::RecordingView>();
+    auto still = std::make_shared<test::RecordingView>();
     for (const auto& view : {animated, polled, still}) root->addChild(view);
     animated->setFrame({0, 0, 50, 50});
     polled->setFrame({50, 0, 50, 50});

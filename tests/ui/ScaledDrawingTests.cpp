@@ -5,6 +5,7 @@
 #include "LayerCache.h"
 #include "UiTestSupport.h"
 #include "Window.h"
+#include "RecordingView.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ using namespace mirel;
 namespace {
 
 constexpr double kScale = 2.0;
-
-class PressTarget : public ui::View {
-public:
-    void draw(ui::Graphics& g) override {
-        ++draws;
-        g.fill(ui::Path().addRect(bounds()), {0.2, 0.4, 0.6, 1.0});
-    }
-    bool pointerDown(const ui::PointerEvent& e) override {
-        downs.push_back(e.location);
-        return true;
-    }
-
-    int draws = 0;
-    std::vector<ui::Point> downs;
-};
 
 bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done) {
     const double deadline = ui::EventLoop::now() + 10.0;
@@ -65,7 +51,7 @@ TEST(ScaledWindow, HasTwiceThePixelsAndMapsAClickBackToPoints) {
     ui::EventLoop loop;
     auto window = ui::Window::create(loop, {{900, 600}, "scaled", 0, kScale});
     auto root = std::make_shared<ui::View>();
-    auto target = std::make_shared<PressTarget>();
+    auto target = std::make_shared<test::RecordingView>();
     window->setRootView(root);
     root->addChild(target);
     target->setFrame({100, 80, 200, 150});
@@ -79,7 +65,7 @@ TEST(ScaledWindow, HasTwiceThePixelsAndMapsAClickBackToPoints) {
     const std::string id = std::to_string(window->nativeHandle());
     ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "300", "260", "click", "1"}), 0);
     ASSERT_TRUE(pumpUntil(loop, [&] { return !target->downs.empty(); }));
-    EXPECT_EQ(target->downs.at(0), (ui::Point{50, 50}));
+    EXPECT_EQ(target->downs.at(0).location, (ui::Point{50, 50}));
 }
 
 // A layer holds a stripe half a point wide at its left edge: at two pixels per point that is
