@@ -28,16 +28,6 @@ protected:
     static void SetUpTestSuite() { server = std::make_unique<test::XvfbServer>(); }
     static void TearDownTestSuite() { server.reset(); }
 
-    /// Pumps `loop` without blocking until `done` holds or a generous deadline passes.
-    static bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done) {
-        const double deadline = ui::EventLoop::now() + 10.0;
-        while (!done()) {
-            if (ui::EventLoop::now() > deadline) return false;
-            loop.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
 
     /// Stops a `run` that would otherwise never end; records that it had to.
     static uint64_t addSafetyStop(ui::EventLoop& loop, bool& stopped) {
@@ -159,7 +149,7 @@ TEST_F(XServerTest, WindowDrawsOnExposeAndCoalescesInvalidations) {
     EXPECT_EQ(view->window(), window.get());
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 120, 80}));
     window->show();
-    ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return view->draws > 0; }));
     loop.idle();
     const int drawsBefore = view->draws;
     for (int i = 0; i < 5; ++i) view->setNeedsDisplay();
@@ -193,7 +183,7 @@ TEST_F(XServerTest, AMovedViewIsDrawnWhereItGoesAndLeavesNothingWhereItWas) {
     root->addChild(target);
     target->setFrame({10, 10, 20, 20});
     window->show();
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->draws > 0; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->draws > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     loop.idle();
     const unsigned long colour = windowPixel(*window, 20, 20);
@@ -245,7 +235,7 @@ TEST_F(XServerTest, AWindowDeclaresItsOneSizeAndKeepsItsPanelWhenGivenAnother) {
         auto view = std::make_shared<test::RecordingView>();
         window->setRootView(view);
         window->show();
-        ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+        ASSERT_TRUE(test::pumpUntil(loop, [&] { return view->draws > 0; }));
         const unsigned long colour = windowPixel(*window, 20, 20);
 
         const XSizeHints hints = sizeHintsOf(*window);
@@ -255,7 +245,7 @@ TEST_F(XServerTest, AWindowDeclaresItsOneSizeAndKeepsItsPanelWhenGivenAnother) {
 
         const int drawsBefore = view->draws;
         resizeFromOutside(*window, given.width, given.height);
-        ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > drawsBefore; })) << "the Expose after the resize";
+        ASSERT_TRUE(test::pumpUntil(loop, [&] { return view->draws > drawsBefore; })) << "the Expose after the resize";
         EXPECT_EQ(view->frame(), (ui::Rect{0, 0, kPanel.width, kPanel.height})) << "laid out as before";
         EXPECT_EQ(windowPixel(*window, 20, 20), colour);
         if (given.width > kPanelWidth) {
@@ -273,11 +263,11 @@ TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick
     root->addChild(target);
     target->setFrame({40, 30, 100, 100});
     window->show();
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->draws > 0; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->draws > 0; }));
 
     const std::string id = std::to_string(window->nativeHandle());
     ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "60", "50", "click", "1"}), 0);
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 1; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->ups.size() == 1; }));
     EXPECT_EQ(target->downs.at(0).location, (ui::Point{20, 20}));
     EXPECT_EQ(target->downs.at(0).clickCount, 1);
     EXPECT_EQ(target->ups.at(0).location, (ui::Point{20, 20}));
@@ -287,7 +277,7 @@ TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick
     ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "100", "90", "click", "--repeat",
                                 "2", "--delay", "80", "1"}),
               0);
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 3; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->ups.size() == 3; }));
     EXPECT_EQ(target->downs.at(1).clickCount, 1);
     EXPECT_EQ(target->downs.at(2).clickCount, 2);
     EXPECT_EQ(target->downs.at(2).location, (ui::Point{60, 60}));
@@ -295,7 +285,7 @@ TEST_F(XServerTest, XdotoolClicksReachTheViewWithLocationModifiersAndDoubleClick
 
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(test::runProgram({"xdotool", "keydown", "alt", "click", "1", "keyup", "alt"}), 0);
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->ups.size() == 4; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->ups.size() == 4; }));
     EXPECT_TRUE(target->downs.at(3).modifiers.alt);
     EXPECT_EQ(target->downs.at(3).clickCount, 1);
 }
@@ -308,7 +298,7 @@ TEST_F(XServerTest, WindowEmbeddedInAHostWindowDrawsAndLeavesTheHostOpenWhenClos
     auto view = std::make_shared<test::RecordingView>();
     embedded->setRootView(view);
     embedded->show();
-    ASSERT_TRUE(pumpUntil(loop, [&] { return view->draws > 0; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return view->draws > 0; }));
     embedded->close();
     loop.idle();
     EXPECT_TRUE(host->isOpen());

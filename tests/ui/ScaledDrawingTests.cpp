@@ -25,15 +25,6 @@ namespace {
 
 constexpr double kScale = 2.0;
 
-bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done) {
-    const double deadline = ui::EventLoop::now() + 10.0;
-    while (!done()) {
-        if (ui::EventLoop::now() > deadline) return false;
-        loop.idle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 /// The window's size in device pixels, as the X server has it.
 std::pair<int, int> pixelSizeOf(const ui::Window& window) {
@@ -56,7 +47,7 @@ TEST(ScaledWindow, HasTwiceThePixelsAndMapsAClickBackToPoints) {
     root->addChild(target);
     target->setFrame({100, 80, 200, 150});
     window->show();
-    ASSERT_TRUE(pumpUntil(loop, [&] { return target->draws > 0; }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return target->draws > 0; }));
 
     EXPECT_EQ(pixelSizeOf(*window), std::make_pair(1800, 1200));
     EXPECT_EQ(root->frame(), (ui::Rect{0, 0, 900, 600})) << "laid out in points";
@@ -64,7 +55,7 @@ TEST(ScaledWindow, HasTwiceThePixelsAndMapsAClickBackToPoints) {
     // Device pixel (300, 260) is point (150, 130): (50, 50) inside the target.
     const std::string id = std::to_string(window->nativeHandle());
     ASSERT_EQ(test::runProgram({"xdotool", "mousemove", "--sync", "--window", id, "300", "260", "click", "1"}), 0);
-    ASSERT_TRUE(pumpUntil(loop, [&] { return !target->downs.empty(); }));
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return !target->downs.empty(); }));
     EXPECT_EQ(target->downs.at(0).location, (ui::Point{50, 50}));
 }
 

@@ -9,6 +9,7 @@
 #include "SpareKeys.h"
 #include "SelectableTextView.h"
 #include "TextFieldView.h"
+#include "UiTestSupport.h"
 #include "Window.h"
 #include "XvfbServer.h"
 
@@ -30,17 +31,6 @@ namespace {
 
 constexpr ui::Size kWindowSize{240.0, 40.0};
 
-/// Pumps `loop` (and `alsoEach`) without blocking until `done` holds or a deadline passes.
-bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
-    const double deadline = ui::EventLoop::now() + 10.0;
-    while (!done()) {
-        if (ui::EventLoop::now() > deadline) return false;
-        loop.idle();
-        alsoEach();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 /// A view filling a window of its own.
 template <class ViewType>
@@ -58,7 +48,7 @@ struct ViewWindow {
     }
 
     bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& alsoEach = [] {}) {
-        return ::pumpUntil(loop, done, alsoEach);
+        return test::pumpUntil(loop, done, alsoEach);
     }
 
     void press(char letter, bool control = true) {
@@ -281,7 +271,7 @@ struct EmbeddedField {
         window->show();
     }
 
-    bool pumpUntil(const std::function<bool()>& done) { return ::pumpUntil(loop, done); }
+    bool pumpUntil(const std::function<bool()>& done) { return test::pumpUntil(loop, done); }
     bool clickAt(ui::Rect area) {
         const std::string id = std::to_string(window->nativeHandle());
         const int x = int(area.x + area.width / 2.0), y = int(area.y + area.height / 2.0);

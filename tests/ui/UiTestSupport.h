@@ -2,17 +2,19 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// Small helpers of the user-interface tests: a view drawn by a lambda, and pixel access to
-// offscreen images.
+// Small helpers of the user-interface tests: a view drawn by a lambda, pixel access to offscreen
+// images, and pumping a loop until something holds.
 
 #include "View.h"
 #include "Window.h"
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace mirel::test {
 
@@ -51,6 +53,22 @@ struct Image {
 inline std::unique_ptr<Image> render(std::function<void(ui::Graphics&)> drawing, ui::Size size, double scale = 1.0) {
     DrawingView view(std::move(drawing));
     return std::make_unique<Image>(ui::renderToImage(view, size, scale));
+}
+
+/// Idles `loop` (and does `alsoEach`) every few milliseconds until `done` holds; false when a
+/// generous deadline passes first.
+inline bool pumpUntil(ui::EventLoop& loop, const std::function<bool()>& done,
+                      const std::function<void()>& alsoEach = [] {}) {
+    constexpr double kDeadlineSeconds = 10.0;
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    const double deadline = ui::EventLoop::now() + kDeadlineSeconds;
+    while (!done()) {
+        if (ui::EventLoop::now() > deadline) return false;
+        loop.idle();
+        alsoEach();
+        std::this_thread::sleep_for(kPause);
+    }
+    return true;
 }
 
 } // namespace mirel::test
