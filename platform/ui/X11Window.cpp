@@ -119,8 +119,10 @@ public:
         if (mInputContext) XDestroyIC(mInputContext);
         mInputContext = nullptr;
         mLoop.unregisterWindow(mWindow);
-        XDestroyWindow(mDisplay, mWindow);
-        XFlush(mDisplay);
+        // A host may have destroyed the window it embedded this one in, and this one with it,
+        // just before: its connection's requests and ours reach the server in either order.
+        const X11ErrorTrap trap(mDisplay);
+        if (!mDestroyed) XDestroyWindow(mDisplay, mWindow);
     }
 
     bool isOpen() const override { return mOpen; }
@@ -187,6 +189,7 @@ private:
     ::Window mWindow = 0;
     Atom mDeleteWindowAtom = None;
     bool mOpen = true;
+    bool mDestroyed = false; ///< by its host, with the window it lay in
     bool mTopLevel = false;
     bool mNeedsPaint = true;
     bool mViewable = false;      // it and every window it lies in are mapped
@@ -383,6 +386,13 @@ void X11Window::handleEvent(XEvent& event) {
         if (event.xexpose.count == 0) invalidate();
         break;
     case ConfigureNotify: return; // another size changes nothing inside (see the top)
+    case DestroyNotify:
+        // Gone with the host's window it lay in: nothing more is drawn into it or asked of it.
+        if (event.xdestroywindow.window == mWindow) {
+            mDestroyed = true;
+            setViewable(false);
+        }
+        return;
     case VisibilityNotify: setFullyObscured(event.xvisibility.state == VisibilityFullyObscured); return;
     case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) == mDeleteWindowAtom && mDeleteWindowAtom != None)

@@ -6,6 +6,7 @@
 // whole. Frames are counted, never timed.
 #include "Window.h"
 #include "RecordingView.h"
+#include "UiTestSupport.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace mirel;
 
@@ -43,7 +45,8 @@ struct HostWindows {
         XSync(display, False);
     }
     ~HostWindows() {
-        for (const ::Window window : {cover, holder, outer}) XDestroyWindow(display, window);
+        for (const ::Window window : {cover, holder, outer})
+            if (window != 0) XDestroyWindow(display, window);
         XCloseDisplay(display);
     }
     HostWindows(const HostWindows&) = delete;
@@ -156,6 +159,29 @@ TEST_P(HiddenWindow, DrawsNothingAndStandsStillWhileHiddenAndDrawsWholeWhenShown
         << "did not draw again once shown";
     EXPECT_GT(frames, framesWhenHidden);
     EXPECT_GT(still->draws, stillDrawsWhenHidden) << "not drawn whole once shown";
+}
+
+// A host that destroys its window, and with it the editor's inside, before it lets the editor
+// close: the editor draws no more and closes without an X error (which would end the host).
+TEST(DestroyedHostWindow, StopsTheDrawingAndLeavesTheHostRunning) {
+    const test::XvfbServer server;
+    ui::EventLoop loop;
+    auto host = std::make_unique<HostWindows>();
+    auto window = ui::Window::create(loop, {{150, 50}, "", host->inner, 1.0});
+    auto root = std::make_shared<test::RecordingView>();
+    window->setRootView(root);
+    window->show();
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return window->paintedFrames() >= 1; }));
+    XDestroyWindow(host->display, std::exchange(host->outer, 0));
+    XSync(host->display, False);
+    ASSERT_TRUE(test::pumpUntil(loop, [&] { return !window->isShowing(); }));
+    root->setNeedsDisplay();
+    const uint64_t painted = window->paintedFrames();
+    loop.idle();
+    EXPECT_EQ(window->paintedFrames(), painted);
+    window.reset();
+    host.reset();
+    loop.idle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HiddenWindow, ::testing::ValuesIn(kHidingWays),
