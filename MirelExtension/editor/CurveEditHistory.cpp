@@ -41,19 +41,15 @@ bool CurveEditHistory::recordEdit(const Curve& curve) {
     return true;
 }
 
-std::optional<CurveEditHistory::Curve> CurveEditHistory::undo() {
-    if (mUndo.empty()) return std::nullopt;
-    mRedo.push_back(std::move(mCurrent));
-    mCurrent = std::move(mUndo.back());
-    mUndo.pop_back();
-    return mCurrent;
-}
+std::optional<CurveEditHistory::Curve> CurveEditHistory::undo() { return step(mUndo, mRedo); }
 
-std::optional<CurveEditHistory::Curve> CurveEditHistory::redo() {
-    if (mRedo.empty()) return std::nullopt;
-    mUndo.push_back(std::move(mCurrent));
-    mCurrent = std::move(mRedo.back());
-    mRedo.pop_back();
+std::optional<CurveEditHistory::Curve> CurveEditHistory::redo() { return step(mRedo, mUndo); }
+
+std::optional<CurveEditHistory::Curve> CurveEditHistory::step(std::deque<Curve>& from, std::deque<Curve>& to) {
+    if (from.empty()) return std::nullopt;
+    to.push_back(std::move(mCurrent));
+    mCurrent = std::move(from.back());
+    from.pop_back();
     return mCurrent;
 }
 

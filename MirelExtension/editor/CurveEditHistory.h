@@ -39,9 +39,12 @@ public:
     bool canRedo() const { return !mRedo.empty(); }
 
 private:
+    /// The current curve goes onto `to` and the last of `from` becomes the current one.
+    std::optional<Curve> step(std::deque<Curve>& from, std::deque<Curve>& to);
+
     Curve mCurrent;
     std::deque<Curve> mUndo;
-    std::vector<Curve> mRedo;
+    std::deque<Curve> mRedo;
 };
 
 } // namespace mirel

@@ -55,7 +55,7 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
       mBackdropTime(secondsSinceReferenceDate()),
       mCanvasBackdropTime(mBackdropTime) {
     // The selector starts at the mode the effect runs, its pill in place without a slide.
-    if (const auto mode = spectralModeOfParameterValue(parameter("scatter", "mode")->value())) mCurrentMode = *mode;
+    if (const auto mode = modeParameterSelects()) mCurrentMode = *mode;
     mTopBar = std::make_shared<TopBarView>(
         mCurrentMode,
         TopBarView::Callbacks{[this](SpectralMode mode) { changeMode(mode); },
@@ -118,7 +118,11 @@ void MirelExtensionMainView::observeCanvasParameters() {
 // click would, and sends nothing back: the value is the host's already. A value that selects no
 // mode leaves the selector as it is.
 void MirelExtensionMainView::followModeParameter() {
-    if (const auto mode = spectralModeOfParameterValue(parameter("scatter", "mode")->value())) showMode(*mode);
+    if (const auto mode = modeParameterSelects()) showMode(*mode);
+}
+
+std::optional<SpectralMode> MirelExtensionMainView::modeParameterSelects() const {
+    return spectralModeOfParameterValue(parameter("scatter", "mode")->value());
 }
 
 void MirelExtensionMainView::showMode(SpectralMode mode) {

@@ -124,6 +124,8 @@ private:
     void setAwaitingCurve(bool awaiting);
     /// The top bar and the canvas show the mode the `mode` parameter selects.
     void followModeParameter();
+    /// The mode the `mode` parameter's value selects; none for a value that selects none.
+    std::optional<SpectralMode> modeParameterSelects() const;
     void showMode(SpectralMode mode);
     void curvePointsChanged();
     void canvasEdited();
