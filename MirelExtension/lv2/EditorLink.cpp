@@ -35,7 +35,7 @@ void EditorLink::startOutput(LV2_Atom_Sequence* output, const LV2Uris& uris) noe
 }
 
 void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris,
-                              MirelExtensionDSPKernel& kernel) noexcept {
+                              MirelExtensionAudioUnit& unit) noexcept {
     if (input == nullptr || !mPrepared || !uris.mapped()) return;
     LV2_ATOM_SEQUENCE_FOREACH(input, event) {
         const EditorMessage message = readEditorMessage(event->body, uris);
@@ -57,14 +57,14 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
         default: break;
         }
     }
-    publishPendingCurve(kernel);
+    publishPendingCurve(unit);
 }
 
-void EditorLink::publishPendingCurve(MirelExtensionDSPKernel& kernel) noexcept {
-    if (mCurvePending && kernel.tryPublishCurve(mPendingCurve.used())) mCurvePending = false;
+void EditorLink::publishPendingCurve(MirelExtensionAudioUnit& unit) noexcept {
+    if (mCurvePending && unit.tryPublishSpectralCurve(mPendingCurve.used())) mCurvePending = false;
 }
 
-void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionDSPKernel& kernel,
+void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionAudioUnit& unit,
                                uint32_t sampleCount) noexcept {
     if (output == nullptr || !mPrepared || !uris.mapped() || mOutputCapacity < sizeof(LV2_Atom_Sequence)) return;
     lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(output), mOutputCapacity);
@@ -75,7 +75,7 @@ void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, M
     if (mCurveRequested && hasRoom(mForge, kCurveMessageCapacity)) {
         // Another writer at work (a restore on its own thread): the curve goes out next run.
         bool sent = false;
-        kernel.tryWithCurrentCurve([&](std::span<const CurvePoint> curve) {
+        unit.tryWithSpectralCurve([&](std::span<const CurvePoint> curve) {
             sent = lv2_atom_forge_frame_time(&mForge, 0) && forgeCurveSet(mForge, uris, curve);
         });
         if (sent) mCurveRequested = false;
@@ -87,7 +87,7 @@ void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, M
 
     mSamplesSinceSnapshot += sampleCount;
     if (mEditorListening && mSamplesSinceSnapshot >= mSnapshotInterval) {
-        if (const ClassificationSnapshot* ratings = kernel.takeNewClassificationSnapshot()) {
+        if (const ClassificationSnapshot* ratings = unit.takeNewClassificationSnapshot()) {
             if (hasRoom(mForge, kSnapshotMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
                 forgeSnapshot(mForge, uris, *ratings)) {
                 mSamplesSinceSnapshot = 0.0;

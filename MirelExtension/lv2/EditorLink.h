@@ -11,7 +11,7 @@
 
 #include "EditorMessages.h"
 #include "LV2Uris.h"
-#include "MirelExtensionDSPKernel.h"
+#include "MirelExtensionAudioUnit.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -33,9 +33,9 @@ public:
     /// an empty sequence there, whatever happens later in the run.
     void startOutput(LV2_Atom_Sequence* output, const LV2Uris& uris) noexcept;
     /// Render thread: the editor's messages of this run.
-    void readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris, MirelExtensionDSPKernel& kernel) noexcept;
+    void readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris, MirelExtensionAudioUnit& unit) noexcept;
     /// Render thread, last thing in `run`: this run's messages for the editor.
-    void writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionDSPKernel& kernel,
+    void writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionAudioUnit& unit,
                        uint32_t sampleCount) noexcept;
 
     /// Any non-real-time thread, also during `run` (thread-safe restore): the curve changed from
@@ -47,7 +47,7 @@ public:
 private:
     /// Publishes the editor's curve received last, unless another writer is at work; then it
     /// waits here for a later run.
-    void publishPendingCurve(MirelExtensionDSPKernel& kernel) noexcept;
+    void publishPendingCurve(MirelExtensionAudioUnit& unit) noexcept;
 
     CurveData mPendingCurve{};
     bool mCurvePending = false;

@@ -2,7 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The LV2 entry points of Mirel: a thin glue between an LV2 host and the effect's audio unit.
-// All behaviour stays in the audio unit and its kernel; this file only translates.
+// All behaviour stays in the audio unit; this file only translates, through the unit's public
+// surface: control ports become parameter events of its render block, the host's time:Position
+// is read back through the musical-context callback, the curve is saved and restored through
+// its full state, and the editor's messages reach its curve and snapshot.
 //
 // LV2 groups the callbacks into threading classes. Instantiation class (`instantiate`,
 // `cleanup`, `extension_data`) and the state callbacks run on a non-real-time thread and may
@@ -38,7 +41,7 @@ AURenderPullInputBlock pullFromInputPorts(MirelLV2Plugin& plugin) {
                      AudioBufferList* inputData) -> AUAudioUnitStatus {
         const uint32_t channels = std::min(inputData->mNumberBuffers, plugin.layout.channels);
         for (uint32_t c = 0; c < channels; ++c) {
-            // The kernel only reads its input; the list's pointer is not const by type alone.
+            // The unit only reads its input; the list's pointer is not const by type alone.
             inputData->mBuffers[c].mData = const_cast<float*>(plugin.audioInputs[c] + plugin.renderOffset);
             inputData->mBuffers[c].mDataByteSize = frameCount * sizeof(float);
         }
@@ -60,7 +63,10 @@ bool prepareAudioUnit(MirelLV2Plugin& plugin, double sampleRate, std::optional<u
     plugin.unit->setMusicalContextBlock(musicalContextFor(plugin.tempo));
     plugin.pullInput = pullFromInputPorts(plugin);
     plugin.outputList.mNumberBuffers = plugin.layout.channels;
-    return plugin.unit->allocateRenderResources() == noErr;
+    if (plugin.unit->allocateRenderResources() != noErr) return false;
+    // Some hosts run without activating first: the first run starts from the ports' values too.
+    plugin.unit->startFromNextRenderEvents();
+    return true;
 }
 
 /// Instantiation class. Makes the instance for the descriptor's channel layout.
@@ -105,11 +111,13 @@ void connectPort(LV2_Handle instance, uint32_t port, void* data) {
 }
 
 /// Audio class. Clears the signal history; the next run starts from the control values as
-/// they are then, without a fade from earlier ones.
+/// they are then, without a fade from earlier ones: all of them go as events at the start of
+/// its first render call, and the unit starts from the values they give.
 void activate(LV2_Handle instance) {
     MirelLV2Plugin& plugin = pluginOf(instance);
     plugin.unit->reset();
-    plugin.freshlyActivated = true;
+    plugin.parameters.sendAllNext();
+    plugin.unit->startFromNextRenderEvents();
     plugin.sampleTime = 0.0;
 }
 
@@ -126,17 +134,10 @@ bool audioPortsConnected(const MirelLV2Plugin& plugin) noexcept {
 /// lv2:enabled is a toggle: above zero means processing, an unconnected port means enabled.
 bool enabled(const float* port) noexcept { return port == nullptr || *port > 0.0f; }
 
-/// The control values for this run: on the first run after activation all of them, applied
-/// straight away with the smoothers snapped (the run's first sample already uses them);
-/// afterwards the changed ones as parameter events at the start of the first render call.
-/// A run of 0 frames renders nothing, so later changes wait for the next run.
+/// The control values for this run, as parameter events at the start of its first render call:
+/// the changed ones, or all of them on the first run after activation. A run of 0 frames
+/// renders nothing, so its changes wait for the next run.
 const AURenderEvent* takeControlValues(MirelLV2Plugin& plugin, uint32_t sampleCount) noexcept {
-    if (plugin.freshlyActivated) {
-        plugin.freshlyActivated = false;
-        plugin.parameters.applyAll(plugin.unit->kernel);
-        plugin.unit->kernel.snapSmoothers();
-        return nullptr;
-    }
     if (sampleCount == 0) return nullptr;
     return plugin.parameters.changedValues(int64_t(plugin.sampleTime));
 }
@@ -170,7 +171,7 @@ void run(LV2_Handle instance, uint32_t sampleCount) {
     // The input is read before the output is touched: a host may hand both atom ports one
     // buffer. The editor's messages are taken also in a run without audio.
     readTempo(plugin.controlInput, plugin.uris, plugin.tempo);
-    plugin.editor.readMessages(plugin.controlInput, plugin.uris, plugin.unit->kernel);
+    plugin.editor.readMessages(plugin.controlInput, plugin.uris, *plugin.unit);
     plugin.editor.startOutput(plugin.notifyOutput, plugin.uris);
     if (!audioPortsConnected(plugin)) return;
 
@@ -184,7 +185,7 @@ void run(LV2_Handle instance, uint32_t sampleCount) {
         events = nullptr; // the control values belong to the start of the run
         offset += frames;
     }
-    plugin.editor.writeMessages(plugin.notifyOutput, plugin.uris, plugin.unit->kernel, sampleCount);
+    plugin.editor.writeMessages(plugin.notifyOutput, plugin.uris, *plugin.unit, sampleCount);
 }
 
 /// Instantiation class. Destroys the audio unit, which releases the kernel's memory.
@@ -204,7 +205,7 @@ LV2_State_Status saveState(LV2_Handle instance, LV2_State_Store_Function store, 
 }
 
 /// Non-real-time thread, also while `run` is active (thread-safe restore): the curve reaches the
-/// render thread through the kernel's lock-free hand-off, like an edit in the editor.
+/// render thread through the unit's lock-free hand-off, like an edit in the editor.
 LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                               uint32_t, const LV2_Feature* const*) {
     try {

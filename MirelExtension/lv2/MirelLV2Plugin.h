@@ -49,8 +49,6 @@ struct MirelLV2Plugin {
     uint32_t renderOffset = 0;
     /// The sample time of the next render call, counted from activation.
     double sampleTime = 0.0;
-    /// Set by `activate`: the next run hands every control value to the kernel at once.
-    bool freshlyActivated = true;
 };
 
 } // namespace mirel::lv2

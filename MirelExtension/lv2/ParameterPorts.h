@@ -2,18 +2,15 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// The control input ports of the parameters and what the kernel last received from them.
-// Values reach the kernel as the audio unit's parameter events, so that a host's automation
-// takes the same road as in every other host of the effect. Hosts write raw floats into the
-// ports: values are limited to their parameter's range, values that are not finite ignored.
+// The control input ports of the parameters and what the audio unit last received from them.
+// Values reach the unit as its parameter events, so that a host's automation takes the same
+// road as in every other host of the effect, the first run after activation included. The
+// values go as the host wrote them: the unit limits them where its events enter.
 
 #include "AURenderEvent.h"
-#include "MirelExtensionDSPKernel.h"
 #include "ParameterDescription.h"
-#include "ParameterLimits.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace mirel::lv2 {
@@ -27,24 +24,22 @@ public:
     /// Audio-class thread (the host's connection call).
     void connect(uint32_t index, const float* port) noexcept;
 
-    /// Render thread, first run after activation: every connected value straight into the
-    /// kernel, before any sample is processed.
-    void applyAll(MirelExtensionDSPKernel& kernel) noexcept;
+    /// Makes the next `changedValues` send every connected value, changed or not: after
+    /// instantiation and activation the unit starts from all of them.
+    /// Audio-class thread (instantiation or activation).
+    void sendAllNext() noexcept { mSendAll = true; }
 
     /// Render thread: a parameter event dated `sampleTime` for each value that changed since
-    /// it was last sent, linked in port order; null when none changed. The events live here
-    /// until the next call.
+    /// it was last sent (each connected value after `sendAllNext`), linked in port order; null
+    /// when none is due. The events live here until the next call.
     const AURenderEvent* changedValues(int64_t sampleTime) noexcept;
 
 private:
-    /// The port's value limited to its range, or nothing when it is not a usable value.
-    std::optional<float> portValue(size_t index) const noexcept;
-
-    ParameterLimits mLimits;
     std::vector<uint64_t> mAddresses;
     std::vector<const float*> mPorts;
     std::vector<float> mSentValues;
     std::vector<AURenderEvent> mEvents;
+    bool mSendAll = true;
 };
 
 } // namespace mirel::lv2

@@ -51,6 +51,9 @@ void AUProcessHelper::renderWithEvents(const AudioBufferList& input, AudioBuffer
     if (frameCount == 0) return;
     int64_t now = static_cast<int64_t>(timestamp.mSampleTime);
     uint32_t remaining = frameCount;
+    if (mStartFromEvents.load(std::memory_order_relaxed) && mStartFromEvents.exchange(false, std::memory_order_acquire)) {
+        events = startFromEventsDueAt(events, now);
+    }
 
     while (remaining > 0) {
         if (events == nullptr) {
@@ -80,6 +83,12 @@ const AURenderEvent* AUProcessHelper::applyDueEvents(const AURenderEvent* event,
         event = event->head.next;
     } while (event != nullptr && event->head.eventSampleTime <= now);
     return event;
+}
+
+const AURenderEvent* AUProcessHelper::startFromEventsDueAt(const AURenderEvent* events, int64_t now) noexcept {
+    if (events != nullptr && events->head.eventSampleTime <= now) events = applyDueEvents(events, now);
+    mKernel.snapSmoothers();
+    return events;
 }
 
 void AUProcessHelper::processSegment(const AudioBufferList& input, AudioBufferList& output,

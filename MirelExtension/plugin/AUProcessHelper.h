@@ -8,21 +8,34 @@
 #include "ParameterLimits.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace mirel {
 
 /// The path of one host render call into the kernel, on the host's real-time thread: checks
 /// the call, pulls the input into the input bus, and cuts the buffer at the render events'
-/// times so that each parameter event takes effect at its own sample. Event values are limited
-/// to their parameter's range; values that are not finite are dropped. Nothing here allocates,
+/// times so that each parameter event takes effect at its own sample. Nothing here allocates,
 /// locks or waits.
+///
+/// Values from outside are limited once, here, where they enter the unit as parameter events:
+/// every host's automation and every LV2 port value arrives this way, carrying whatever float
+/// the host wrote. Each is limited to its parameter's range; one that is not finite is dropped,
+/// so the parameter keeps its last good value. (Values set through the parameter tree are
+/// limited by the tree.)
 class AUProcessHelper {
 public:
     AUProcessHelper(MirelExtensionDSPKernel& kernel, BufferedInputBus& inputBus);
 
     /// Sizes the channel-pointer arrays; called when render resources are allocated.
     void setChannelCount(uint32_t inputChannels, uint32_t outputChannels);
+
+    /// The next call that renders frames starts from the values of the parameter events due at
+    /// its start: the gains and the mix begin there instead of gliding from earlier values, and
+    /// bypass begins wholly on or off, as after allocation. For hosts that hand their values
+    /// over only with the first render call after starting (an LV2 host after activation).
+    /// Thread: any; a call in progress is not affected.
+    void startFromNextRenderEvents() noexcept { mStartFromEvents.store(true, std::memory_order_release); }
 
     /// Steps after the tempo read: frame-count check, input pull, in-place set-up, rendering.
     AUAudioUnitStatus render(AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timestamp,
@@ -39,6 +52,8 @@ private:
     void processSegment(const AudioBufferList& input, AudioBufferList& output, uint32_t offset,
                         uint32_t frames) noexcept;
     const AURenderEvent* applyDueEvents(const AURenderEvent* event, int64_t now) noexcept;
+    /// Applies the events due at `now`, then snaps the smoothers to the values they gave.
+    const AURenderEvent* startFromEventsDueAt(const AURenderEvent* events, int64_t now) noexcept;
 
     MirelExtensionDSPKernel& mKernel;
     BufferedInputBus& mInputBus;
@@ -46,6 +61,7 @@ private:
     std::array<const float*, AudioBufferList::kMaxBuffers> mInputChannels{};
     std::array<float*, AudioBufferList::kMaxBuffers> mOutputChannels{};
     uint32_t mChannelCount = 0;
+    std::atomic<bool> mStartFromEvents{false};
 };
 
 /// The render block an audio unit hands to its host: reads the host's tempo through the

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace mirel {
@@ -54,6 +56,9 @@ public:
     double tailTime() const override { return kTailTimeSeconds; }
     void deallocateRenderResources() override;
     void reset() override;
+    /// The next render call that renders frames starts from the values of the parameter events
+    /// due at its start, without gliding to them (see `AUProcessHelper`). Thread: any.
+    void startFromNextRenderEvents() noexcept { processHelper->startFromNextRenderEvents(); }
 
     // ---- State and presets --------------------------------------------------------------------
     /// The base state plus "spectralCurve": the published curve as a list of {"freq", "delay"}.
@@ -80,6 +85,24 @@ public:
         return kernel.takeClassificationSnapshot();
     }
     std::shared_ptr<AUParameterTree> parameterTree() const override { return AUAudioUnit::parameterTree(); }
+
+    // ---- For an editor reached through the render call ---------------------------------------
+    // An editor in another process talks to the unit inside the host's render call (the LV2
+    // glue's atom ports): the same curve and snapshot as above, without waiting or allocating.
+    /// Publishes like `setSpectralCurve` unless another writer is at work; false then (nothing
+    /// published: try again in a later call). Thread: render.
+    bool tryPublishSpectralCurve(std::span<const CurvePoint> points) noexcept { return kernel.tryPublishCurve(points); }
+    /// Calls `use` with the curve last published unless a writer is at work; false then (`use`
+    /// not called). Thread: render.
+    template <typename Use>
+    bool tryWithSpectralCurve(Use&& use) const noexcept {
+        return kernel.tryWithCurrentCurve(std::forward<Use>(use));
+    }
+    /// The classifier's newest ratings if not yet taken, else null; valid until the next call.
+    /// Thread: the one thread that takes snapshots (here the render thread).
+    const ClassificationSnapshot* takeNewClassificationSnapshot() noexcept {
+        return kernel.takeNewClassificationSnapshot();
+    }
 
 protected:
     OSStatus allocateRenderResourcesAndReturnError() override;
