@@ -15,6 +15,8 @@
 #include <dlfcn.h>
 #include <limits>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace mirel::test {
 namespace {
@@ -76,6 +78,51 @@ TEST_P(Render, ControlsSetBeforeTheFirstRunApplyFromTheFirstSample) {
         for (size_t i = 0; i < input[c].size(); ++i) {
             ASSERT_NEAR(output[c][i], dryAt(input[c], i) * gain, 1e-6f) << "channel " << c << " frame " << i;
         }
+    }
+}
+
+TEST_P(Render, AfterReactivationTheFirstRunStartsFromTheControlsLikeAFreshInstance) {
+    // The deactivate and activate of a restarted playback: the values set before the first run
+    // apply from its first sample, as on a new instance, whatever the instance played before.
+    const std::vector<std::pair<const char*, float>> earlier{{"dryWet", 100.0f}, {"outputGain", 9.0f}, {"feedback", 90.0f}};
+    const std::vector<std::pair<const char*, float>> controls{{"dryWet", 30.0f}, {"outputGain", -6.0f}, {"feedback", 50.0f}};
+    PluginHost replayed(world, GetParam());
+    for (const auto& [symbol, value] : earlier) replayed.set(symbol, value);
+    replayed.process(noise(replayed.channels(), 4096, 3), 512);
+    replayed.reactivate();
+    PluginHost fresh(world, GetParam());
+    for (PluginHost* host : {&replayed, &fresh}) {
+        for (const auto& [symbol, value] : controls) host->set(symbol, value);
+    }
+    const Signal input = noise(fresh.channels(), 8192);
+    EXPECT_EQ(replayed.process(input, 256), fresh.process(input, 256));
+}
+
+TEST_P(Render, OutOfRangeControlValuesActAsTheEndOfTheirRange) {
+    // Before the first run and during playback: the output is the range's end, bit for bit.
+    struct Case {
+        const char* symbol;
+        float first, firstLimit, later, laterLimit;
+    };
+    const Case cases[] = {
+        {"outputGain", 40.0f, 12.0f, -1e30f, -24.0f},
+        {"dryWet", 1000.0f, 100.0f, -30.0f, 0.0f},
+        {"mode", 7.0f, 2.0f, -3.0f, 0.0f},
+        {"lfoRate", 1e30f, 20.0f, -1.0f, 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const auto play = [&](float first, float later) {
+            PluginHost host(world, GetParam());
+            host.set("dryWet", 80.0f);
+            host.set("lfoDepth", 60.0f);
+            host.set(c.symbol, first);
+            std::vector<Signal> output{host.process(noise(host.channels(), 4096, 1), 1024)};
+            host.set(c.symbol, later);
+            output.push_back(host.process(noise(host.channels(), 4096, 2), 1024));
+            return output;
+        };
+        EXPECT_EQ(play(c.first, c.later), play(c.firstLimit, c.laterLimit));
     }
 }
 

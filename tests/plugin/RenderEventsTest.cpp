@@ -175,5 +175,43 @@ INSTANTIATE_TEST_SUITE_P(
                      [](RenderEventList& events, int64_t time) { events.midi(time, 0x90, 60, 100); }}),
     [](const auto& info) { return info.param.name; });
 
+// ---- Starting from the events of the first call ---------------------------------------------
+
+/// A host that hands its values over only with the render call (an LV2 host after activation)
+/// asks to start from them: the events at the start of the first call that renders are where
+/// the mix and gains begin, exactly as if they had been set before allocation. A call of 0
+/// frames before it leaves the start waiting, and the call after it glides to its events as
+/// every call does.
+TEST(RenderEvents, AStartFromTheNextEventsBeginsAtTheirValuesOnce) {
+    const std::vector<Change> startValues{{ParameterAddress::dryWet, 0.0f}, {ParameterAddress::outputGain, -6.0f}};
+    const auto warmHost = [](const std::vector<Change>& values) {
+        auto host = std::make_unique<RenderHost>(2);
+        for (const auto& [address, value] : values) host->set(address, value);
+        host->allocate();
+        Recording warmUp;
+        renderCalls(*host, warmUp, kWarmUpCalls, kCallFrames);
+        return host;
+    };
+    const auto twoCalls = [](RenderHost& host, const std::vector<Change>& atStart) {
+        RenderEventList start;
+        for (const auto& [address, value] : atStart) start.parameter(host.sampleTime, address, value);
+        Recording recording;
+        EXPECT_EQ(host.render(0, start.head()), noErr);
+        renderInto(host, recording, kCallFrames, start.head());
+        RenderEventList later;
+        later.parameter(host.sampleTime, ParameterAddress::outputGain, 0.0f);
+        renderInto(host, recording, kCallFrames, later.head());
+        return recording;
+    };
+    const auto settled = warmHost(startValues);
+    const Recording reference = twoCalls(*settled, {});
+
+    const auto started = warmHost({});
+    started->helper.startFromNextRenderEvents();
+    EXPECT_EQ(firstDifference(twoCalls(*started, startValues), reference), std::nullopt);
+    const auto gliding = warmHost({});
+    EXPECT_EQ(firstDifference(twoCalls(*gliding, startValues), reference), 0u) << "without the start, the mix glides";
+}
+
 } // namespace
 } // namespace mirel::test
