@@ -34,7 +34,7 @@ public:
     /// its start: the gains and the mix begin there instead of gliding from earlier values, and
     /// bypass begins wholly on or off, as after allocation. For hosts that hand their values
     /// over only with the first render call after starting (an LV2 host after activation).
-    /// Thread: any; a call in progress is not affected.
+    /// Thread: any; it takes effect at the start of a render call.
     void startFromNextRenderEvents() noexcept { mStartFromEvents.store(true, std::memory_order_release); }
 
     /// Steps after the tempo read: frame-count check, input pull, in-place set-up, rendering.
