@@ -5,7 +5,7 @@
 namespace mirel::lv2 {
 
 ParameterPorts::ParameterPorts(const std::vector<const ParameterSpec*>& parameters)
-    : mLimits(parameters), mPorts(parameters.size(), nullptr), mEvents(parameters.size(), AURenderEvent{}) {
+    : mPorts(parameters.size(), nullptr), mEvents(parameters.size(), AURenderEvent{}) {
     for (const ParameterSpec* parameter : parameters) {
         mAddresses.push_back(parameter->address);
         mSentValues.push_back(parameter->defaultValue);
