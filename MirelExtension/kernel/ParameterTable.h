@@ -30,6 +30,9 @@ enum class ParameterAddress : int64_t {
 };
 inline constexpr int kParameterCount = 10;
 
+/// The number of `address`, as the kernel's and the parameter tree's operations take it.
+constexpr int64_t addressNumber(ParameterAddress address) noexcept { return static_cast<int64_t>(address); }
+
 /// What a value means in the tree's units. It decides how the kernel takes the value (a gain in
 /// decibels, a share in percent, a rate in hertz as it is, a switch, a mode number) and how
 /// hosts show it.
@@ -120,7 +123,7 @@ namespace parameter_table_checks {
 constexpr bool addressesAreZeroToCountOnce() {
     std::array<int, kParameterCount> seen{};
     for (const ParameterEntry& entry : kParameterTable) {
-        const auto address = static_cast<int64_t>(entry.address);
+        const int64_t address = addressNumber(entry.address);
         if (address < 0 || address >= kParameterCount || seen[size_t(address)]++ != 0) return false;
     }
     return true;

@@ -35,7 +35,7 @@ ParameterSpec parameter(const ParameterEntry& entry) {
     ParameterSpec p;
     p.identifier = std::string(entry.identifier);
     p.name = std::string(entry.name);
-    p.address = treeAddress(entry.address);
+    p.address = static_cast<uint64_t>(addressNumber(entry.address));
     p.minValue = entry.minValue;
     p.maxValue = entry.maxValue;
     p.defaultValue = entry.defaultValue;

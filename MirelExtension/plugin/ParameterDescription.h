@@ -54,7 +54,4 @@ struct ParameterTreeSpec {
 /// changed.
 const ParameterTreeSpec& parameterSpecs();
 
-/// The address the parameter tree knows `address` by.
-constexpr uint64_t treeAddress(ParameterAddress address) noexcept { return static_cast<uint64_t>(address); }
-
 } // namespace mirel

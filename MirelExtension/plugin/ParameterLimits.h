@@ -19,7 +19,7 @@ class ParameterLimits {
 public:
     constexpr ParameterLimits() noexcept {
         for (const ParameterEntry& entry : kParameterTable) {
-            mRanges[static_cast<size_t>(entry.address)] = {entry.minValue, entry.maxValue};
+            mRanges[static_cast<size_t>(addressNumber(entry.address))] = {entry.minValue, entry.maxValue};
         }
     }
 
