@@ -94,6 +94,11 @@ constexpr const ParameterEntry& parameterEntry(ParameterAddress address) noexcep
     return kParameterTable[0]; // not reached: every address has a row
 }
 
+/// Where `address` stands in tree order: the position of its row in the table.
+constexpr size_t treePosition(ParameterAddress address) noexcept {
+    return static_cast<size_t>(&parameterEntry(address) - kParameterTable.data());
+}
+
 /// The row whose identifier is `identifier`, or null.
 constexpr const ParameterEntry* findParameterEntry(std::string_view identifier) noexcept {
     for (const ParameterEntry& entry : kParameterTable) {
