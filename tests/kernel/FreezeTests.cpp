@@ -91,7 +91,7 @@ TEST(Freeze, OnsetBinsPassTheLiveSpectrumAndABlendOfOneHalfTakesTheLivePhase) {
     for (const Case& c : cases) {
         FreezeFixture f;
         f.frame(filled(2.0f), filled(0.0f));
-        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), c.sensitivity * 100.0f);
+        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), percentOfShare(c.sensitivity));
         f.channel().binClassification.fill(c.rating);
         f.frame(filled(10.0f), filled(0.125f));
         EXPECT_NEAR(f.outMag[8], c.expectedMag, 1e-5f) << c.sensitivity << " " << c.rating;
