@@ -59,9 +59,9 @@ private:
     RelaxedAtomic<uint32_t> mMaxFramesToRender{1024};
     int32_t mChannelCount = 2;
 
-    // ---- Parameters (tree units converted; they start at the parameter table's defaults) --
-    RelaxedAtomic<float> mInputGainDB{parameterDefault(ParameterAddress::inputGain)};
-    RelaxedAtomic<float> mOutputGainDB{parameterDefault(ParameterAddress::outputGain)};
+    // ---- Parameters (tree units converted; starting at the parameter table's defaults) --
+    RelaxedAtomic<float> mInputGainDB{kernel_defaults::kInputGainDB};
+    RelaxedAtomic<float> mOutputGainDB{kernel_defaults::kOutputGainDB};
     RelaxedAtomic<float> mInputGainLinear{kernel_defaults::kGainLinear};
     RelaxedAtomic<float> mOutputGainLinear{kernel_defaults::kGainLinear};
     RelaxedAtomic<float> mDryWet{kernel_defaults::kDryWet};

@@ -26,6 +26,8 @@ constexpr float switchValue(bool on) noexcept { return on ? 1.0f : 0.0f; }
 /// The kernel's starting values, in its own units.
 namespace kernel_defaults {
 
+inline constexpr float kInputGainDB = parameterDefault(ParameterAddress::inputGain);
+inline constexpr float kOutputGainDB = parameterDefault(ParameterAddress::outputGain);
 /// The linear gain of both gains' default, 0 dB (checked below: the power of ten is not known
 /// at compile time, so a table default other than 0 dB must be given its gain here).
 inline constexpr float kGainLinear = 1.0f;
@@ -38,8 +40,7 @@ inline constexpr float kScatterSpeed = shareOfPercent(parameterDefault(Parameter
 inline constexpr float kSourceSensitivity = shareOfPercent(parameterDefault(ParameterAddress::sourceSensitivity));
 inline constexpr int32_t kMode = static_cast<int32_t>(parameterDefault(ParameterAddress::mode));
 
-static_assert(parameterDefault(ParameterAddress::inputGain) == 0.0f &&
-                  parameterDefault(ParameterAddress::outputGain) == 0.0f,
+static_assert(kInputGainDB == 0.0f && kOutputGainDB == 0.0f,
               "the gains start at 0 dB, a linear gain of kGainLinear");
 static_assert(kMode >= 0 && static_cast<float>(kMode) == parameterDefault(ParameterAddress::mode),
               "the mode's default is a whole mode number, the one it rounds to");
