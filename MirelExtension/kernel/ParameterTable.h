@@ -70,20 +70,17 @@ inline constexpr std::array<ParameterGroupEntry, 4> kParameterGroups{{
 /// Every parameter in tree order: group by group, in each group in the order shown. Addresses
 /// do not follow that order (the source sensitivity came last but is shown with the mix).
 inline constexpr std::array<ParameterEntry, kParameterCount> kParameterTable{{
-    {ParameterAddress::inputGain, ParameterGroup::io, "inputGain", "Input", -24.0f, 12.0f, 0.0f, ParameterUnit::decibels},
-    {ParameterAddress::outputGain, ParameterGroup::io, "outputGain", "Output", -24.0f, 12.0f, 0.0f, ParameterUnit::decibels},
-    {ParameterAddress::dryWet, ParameterGroup::mix, "dryWet", "Mix", 0.0f, 100.0f, 50.0f, ParameterUnit::percent},
-    {ParameterAddress::feedback, ParameterGroup::mix, "feedback", "Feedback", 0.0f, 100.0f, 30.0f, ParameterUnit::percent},
-    {ParameterAddress::sourceSensitivity, ParameterGroup::mix, "sourceSensitivity", "Source", 0.0f, 100.0f, 0.0f,
-     ParameterUnit::percent},
-    {ParameterAddress::lfoRate, ParameterGroup::modulation, "lfoRate", "LFO Rate", 0.01f, 20.0f, 1.0f, ParameterUnit::hertz},
-    {ParameterAddress::lfoDepth, ParameterGroup::modulation, "lfoDepth", "LFO Depth", 0.0f, 100.0f, 20.0f,
-     ParameterUnit::percent},
-    {ParameterAddress::tempoSync, ParameterGroup::modulation, "tempoSync", "Tempo Sync", 0.0f, 1.0f, 0.0f,
-     ParameterUnit::onOff},
-    {ParameterAddress::scatterSpeed, ParameterGroup::scatter, "scatterSpeed", "Scatter Speed", 0.0f, 100.0f, 50.0f,
-     ParameterUnit::percent},
-    {ParameterAddress::mode, ParameterGroup::scatter, "mode", "Mode", 0.0f, 2.0f, 0.0f, ParameterUnit::modeNumber},
+    // address                             group                       identifier           name             min     max     default unit
+    {ParameterAddress::inputGain,          ParameterGroup::io,         "inputGain",         "Input",         -24.0f, 12.0f,  0.0f,   ParameterUnit::decibels},
+    {ParameterAddress::outputGain,         ParameterGroup::io,         "outputGain",        "Output",        -24.0f, 12.0f,  0.0f,   ParameterUnit::decibels},
+    {ParameterAddress::dryWet,             ParameterGroup::mix,        "dryWet",            "Mix",           0.0f,   100.0f, 50.0f,  ParameterUnit::percent},
+    {ParameterAddress::feedback,           ParameterGroup::mix,        "feedback",          "Feedback",      0.0f,   100.0f, 30.0f,  ParameterUnit::percent},
+    {ParameterAddress::sourceSensitivity,  ParameterGroup::mix,        "sourceSensitivity", "Source",        0.0f,   100.0f, 0.0f,   ParameterUnit::percent},
+    {ParameterAddress::lfoRate,            ParameterGroup::modulation, "lfoRate",           "LFO Rate",      0.01f,  20.0f,  1.0f,   ParameterUnit::hertz},
+    {ParameterAddress::lfoDepth,           ParameterGroup::modulation, "lfoDepth",          "LFO Depth",     0.0f,   100.0f, 20.0f,  ParameterUnit::percent},
+    {ParameterAddress::tempoSync,          ParameterGroup::modulation, "tempoSync",         "Tempo Sync",    0.0f,   1.0f,   0.0f,   ParameterUnit::onOff},
+    {ParameterAddress::scatterSpeed,       ParameterGroup::scatter,    "scatterSpeed",      "Scatter Speed", 0.0f,   100.0f, 50.0f,  ParameterUnit::percent},
+    {ParameterAddress::mode,               ParameterGroup::scatter,    "mode",              "Mode",          0.0f,   2.0f,   0.0f,   ParameterUnit::modeNumber},
 }};
 
 /// The row of `address`. Every address has one (checked below).
@@ -99,14 +96,6 @@ constexpr size_t treePosition(ParameterAddress address) noexcept {
     return static_cast<size_t>(&parameterEntry(address) - kParameterTable.data());
 }
 
-/// The row whose identifier is `identifier`, or null.
-constexpr const ParameterEntry* findParameterEntry(std::string_view identifier) noexcept {
-    for (const ParameterEntry& entry : kParameterTable) {
-        if (entry.identifier == identifier) return &entry;
-    }
-    return nullptr;
-}
-
 /// The starting value of `address` in tree units.
 constexpr float parameterDefault(ParameterAddress address) noexcept { return parameterEntry(address).defaultValue; }
 
@@ -115,7 +104,7 @@ constexpr std::string_view parameterIdentifier(ParameterAddress address) noexcep
     return parameterEntry(address).identifier;
 }
 
-/// The identifier of the group `group` is shown in ("mix").
+/// The identifier of `group` ("mix").
 constexpr std::string_view groupIdentifier(ParameterGroup group) noexcept {
     for (const ParameterGroupEntry& entry : kParameterGroups) {
         if (entry.group == group) return entry.identifier;
