@@ -45,11 +45,11 @@ ParameterSpec parameter(const ParameterEntry& entry) {
 }
 
 ParameterGroupSpec group(const ParameterGroupEntry& group) {
-    ParameterGroupSpec spec{std::string(group.identifier), std::string(group.name), {}};
+    ParameterGroupSpec described{std::string(group.identifier), std::string(group.name), {}};
     for (const ParameterEntry& entry : kParameterTable) {
-        if (entry.group == group.group) spec.children.emplace_back(parameter(entry));
+        if (entry.group == group.group) described.children.emplace_back(parameter(entry));
     }
-    return spec;
+    return described;
 }
 
 ParameterTreeSpec makeParameterSpecs() {
