@@ -3,6 +3,7 @@
 #include "ControlsStripView.h"
 
 #include "ControlsStyle.h"
+#include "MirroredParameter.h"
 #include "TextMeasure.h"
 #include "RotaryKnobView.h"
 #include "SyncToggleView.h"
@@ -54,17 +55,18 @@ void drawBackground(ui::Graphics& g, ui::Rect area) {
 
 ControlsStripView::ControlsStripView(std::shared_ptr<ObservableAUParameterGroup> tree)
     : parameterTree(std::move(tree)) {
-    const auto knobFor = [this](const std::string& group, const std::string& identifier) {
-        auto knob = std::make_shared<RotaryKnobView>(parameterTree->childNode(group)->childParameter(identifier));
+    using A = ParameterAddress;
+    const auto knobFor = [this](ParameterAddress address) {
+        auto knob = std::make_shared<RotaryKnobView>(mirroredParameter(*parameterTree, address));
         mKnobs.push_back(knob);
         return std::static_pointer_cast<ui::View>(knob);
     };
-    mSyncToggle = std::make_shared<SyncToggleView>(parameterTree->childNode("modulation")->childParameter("tempoSync"));
+    mSyncToggle = std::make_shared<SyncToggleView>(mirroredParameter(*parameterTree, A::tempoSync));
     mSections = {
-        {"I/O", {knobFor("io", "inputGain"), knobFor("io", "outputGain")}, 16.0},
-        {"MIX", {knobFor("mix", "dryWet"), knobFor("mix", "feedback"), knobFor("mix", "sourceSensitivity")}, 16.0},
-        {"MODULATION", {knobFor("modulation", "lfoRate"), knobFor("modulation", "lfoDepth"), mSyncToggle}, 12.0},
-        {"SCATTER", {knobFor("scatter", "scatterSpeed")}, 16.0},
+        {"I/O", {knobFor(A::inputGain), knobFor(A::outputGain)}, 16.0},
+        {"MIX", {knobFor(A::dryWet), knobFor(A::feedback), knobFor(A::sourceSensitivity)}, 16.0},
+        {"MODULATION", {knobFor(A::lfoRate), knobFor(A::lfoDepth), mSyncToggle}, 12.0},
+        {"SCATTER", {knobFor(A::scatterSpeed)}, 16.0},
     };
     for (const Section& section : mSections)
         for (const auto& control : section.controls) addChild(control);

@@ -3,7 +3,9 @@
 #include "MirelExtensionMainView.h"
 
 #include "ControlsStyle.h"
+#include "MirroredParameter.h"
 #include "ObservableAUParameter.h"
+#include "ParameterConversion.h"
 #include "PresetBrowserView.h"
 #include "PresetSaveDialog.h"
 #include "SortedCurve.h"
@@ -96,20 +98,19 @@ MirelExtensionMainView::~MirelExtensionMainView() {
     releaseChildren();
 }
 
-std::shared_ptr<ObservableAUParameter> MirelExtensionMainView::parameter(const char* group,
-                                                                         const char* identifier) const {
-    return mParameterTree->childNode(group)->childParameter(identifier);
+std::shared_ptr<ObservableAUParameter> MirelExtensionMainView::parameter(ParameterAddress address) const {
+    return mirroredParameter(*mParameterTree, address);
 }
 
 void MirelExtensionMainView::observeCanvasParameters() {
-    for (const auto& [group, identifier] : {std::pair{"modulation", "lfoRate"}, std::pair{"modulation", "lfoDepth"},
-                                            std::pair{"scatter", "scatterSpeed"}}) {
-        auto mirror = parameter(group, identifier);
+    for (const ParameterAddress address : {ParameterAddress::lfoRate, ParameterAddress::lfoDepth,
+                                           ParameterAddress::scatterSpeed}) {
+        auto mirror = parameter(address);
         const uint64_t token = mirror->observeValue([this] { updateCanvasParameters(); });
         mParameterObservations.emplace_back(std::move(mirror), token);
     }
     updateCanvasParameters();
-    auto mode = parameter("scatter", "mode");
+    auto mode = parameter(ParameterAddress::mode);
     const uint64_t token = mode->observeValue([this] { followModeParameter(); });
     mParameterObservations.emplace_back(std::move(mode), token);
 }
@@ -122,7 +123,7 @@ void MirelExtensionMainView::followModeParameter() {
 }
 
 std::optional<SpectralMode> MirelExtensionMainView::modeParameterSelects() const {
-    return spectralModeOfParameterValue(parameter("scatter", "mode")->value());
+    return spectralModeOfParameterValue(parameter(ParameterAddress::mode)->value());
 }
 
 void MirelExtensionMainView::showMode(SpectralMode mode) {
@@ -134,9 +135,9 @@ void MirelExtensionMainView::showMode(SpectralMode mode) {
 
 void MirelExtensionMainView::updateCanvasParameters() {
     SpectralCanvasInputs& inputs = mCanvas->inputs;
-    inputs.lfoRate = parameter("modulation", "lfoRate")->value();
-    inputs.lfoDepth = parameter("modulation", "lfoDepth")->value() / 100.0f;
-    inputs.scatterSpeed = parameter("scatter", "scatterSpeed")->value() / 100.0f;
+    inputs.lfoRate = parameter(ParameterAddress::lfoRate)->value();
+    inputs.lfoDepth = shareOfPercent(parameter(ParameterAddress::lfoDepth)->value());
+    inputs.scatterSpeed = shareOfPercent(parameter(ParameterAddress::scatterSpeed)->value());
     mCanvas->setNeedsDisplay();
 }
 
@@ -200,7 +201,7 @@ void MirelExtensionMainView::sendCurveToAudioUnit() {
 }
 
 void MirelExtensionMainView::changeMode(SpectralMode mode) {
-    parameter("scatter", "mode")->setValueInOneGesture(float(rawValue(mode)));
+    parameter(ParameterAddress::mode)->setValueInOneGesture(float(rawValue(mode)));
     showMode(mode);
 }
 

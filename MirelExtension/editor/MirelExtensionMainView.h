@@ -11,6 +11,7 @@
 #include "Observable.h"
 #include "ObservableAUParameterGroup.h"
 #include "OverlayView.h"
+#include "ParameterTable.h"
 #include "PresetManager.h"
 #include "Scheduler.h"
 #include "SpectralCanvasView.h"
@@ -141,7 +142,7 @@ private:
     void drawBackdrop(ui::Graphics& graphics, double time) const;
     /// The parts of the panel where the backdrop is not under the canvas: above and below it.
     std::array<ui::Rect, 2> backdropBands() const;
-    std::shared_ptr<ObservableAUParameter> parameter(const char* group, const char* identifier) const;
+    std::shared_ptr<ObservableAUParameter> parameter(ParameterAddress address) const;
 
     std::shared_ptr<ObservableAUParameterGroup> mParameterTree;
     std::shared_ptr<AudioUnitEditorInterface> mAudioUnit;

@@ -162,12 +162,12 @@ void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {
         mOutputGainDB = value;
         mOutputGainLinear = decibelsToLinear(value);
         break;
-    case ParameterAddress::dryWet: mDryWet = value / 100.0f; break;
-    case ParameterAddress::feedback: mFeedback = value / 100.0f; break;
+    case ParameterAddress::dryWet: mDryWet = shareOfPercent(value); break;
+    case ParameterAddress::feedback: mFeedback = shareOfPercent(value); break;
     case ParameterAddress::lfoRate: mLFORate = value; break;
-    case ParameterAddress::lfoDepth: mLFODepth = value / 100.0f; break;
-    case ParameterAddress::tempoSync: mTempoSync = value >= 0.5f; break;
-    case ParameterAddress::scatterSpeed: mScatterSpeed = value / 100.0f; break;
+    case ParameterAddress::lfoDepth: mLFODepth = shareOfPercent(value); break;
+    case ParameterAddress::tempoSync: mTempoSync = switchIsOn(value); break;
+    case ParameterAddress::scatterSpeed: mScatterSpeed = shareOfPercent(value); break;
     case ParameterAddress::mode: {
         if (!std::isfinite(value)) break; // no mode to round to: keep the current one
         const int32_t next = roundedModeValue(value);
@@ -175,7 +175,7 @@ void MirelExtensionDSPKernel::setParameter(int64_t address, float value) {
         if (old != next) exitMode(old);
         break;
     }
-    case ParameterAddress::sourceSensitivity: mSourceSensitivity = value / 100.0f; break;
+    case ParameterAddress::sourceSensitivity: mSourceSensitivity = shareOfPercent(value); break;
     default: break;
     }
 }
@@ -189,14 +189,14 @@ float MirelExtensionDSPKernel::getParameter(int64_t address) const {
     switch (static_cast<ParameterAddress>(address)) {
     case ParameterAddress::inputGain: return mInputGainDB;
     case ParameterAddress::outputGain: return mOutputGainDB;
-    case ParameterAddress::dryWet: return mDryWet * 100.0f;
-    case ParameterAddress::feedback: return mFeedback * 100.0f;
+    case ParameterAddress::dryWet: return percentOfShare(mDryWet);
+    case ParameterAddress::feedback: return percentOfShare(mFeedback);
     case ParameterAddress::lfoRate: return mLFORate;
-    case ParameterAddress::lfoDepth: return mLFODepth * 100.0f;
-    case ParameterAddress::tempoSync: return mTempoSync ? 1.0f : 0.0f;
-    case ParameterAddress::scatterSpeed: return mScatterSpeed * 100.0f;
+    case ParameterAddress::lfoDepth: return percentOfShare(mLFODepth);
+    case ParameterAddress::tempoSync: return switchValue(mTempoSync);
+    case ParameterAddress::scatterSpeed: return percentOfShare(mScatterSpeed);
     case ParameterAddress::mode: return static_cast<float>(mMode.load());
-    case ParameterAddress::sourceSensitivity: return mSourceSensitivity * 100.0f;
+    case ParameterAddress::sourceSensitivity: return percentOfShare(mSourceSensitivity);
     default: return 0.0f;
     }
 }

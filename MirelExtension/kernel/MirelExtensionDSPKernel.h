@@ -25,6 +25,8 @@
 #include "ChannelState.h"
 #include "CurveData.h"
 #include "KernelConstants.h"
+#include "ParameterConversion.h"
+#include "ParameterTable.h"
 #include "RealFFT.h"
 #include "RelaxedAtomic.h"
 #include "SpectrumRoutines.h"
@@ -44,21 +46,6 @@ namespace mirel {
 
 using ClassificationSnapshot = std::array<float, kBinCount>;
 
-/// Parameter addresses, shared with the parameter tree.
-enum class ParameterAddress : int64_t {
-    inputGain = 0,
-    outputGain = 1,
-    dryWet = 2,
-    feedback = 3,
-    lfoRate = 4,
-    lfoDepth = 5,
-    tempoSync = 6,
-    scatterSpeed = 7,
-    mode = 8,
-    sourceSensitivity = 9,
-};
-inline constexpr int kParameterCount = 10;
-
 class MirelExtensionDSPKernel {
 private:
     // The state: only the kernel's own operations and its mode processors (friends, declared at
@@ -72,24 +59,24 @@ private:
     RelaxedAtomic<uint32_t> mMaxFramesToRender{1024};
     int32_t mChannelCount = 2;
 
-    // ---- Parameters (tree units converted) ----------------------------------------------
-    RelaxedAtomic<float> mInputGainDB{0.0f};
-    RelaxedAtomic<float> mOutputGainDB{0.0f};
-    RelaxedAtomic<float> mInputGainLinear{1.0f};
-    RelaxedAtomic<float> mOutputGainLinear{1.0f};
-    RelaxedAtomic<float> mDryWet{0.5f};
-    RelaxedAtomic<float> mFeedback{0.3f};
-    RelaxedAtomic<float> mLFORate{1.0f};
-    RelaxedAtomic<float> mLFODepth{0.2f};
-    RelaxedAtomic<bool> mTempoSync{false};
-    RelaxedAtomic<float> mScatterSpeed{0.5f};
-    RelaxedAtomic<int32_t> mMode{0};
-    RelaxedAtomic<float> mSourceSensitivity{0.0f};
+    // ---- Parameters (tree units converted; starting at the parameter table's defaults) --
+    RelaxedAtomic<float> mInputGainDB{kernel_defaults::kInputGainDB};
+    RelaxedAtomic<float> mOutputGainDB{kernel_defaults::kOutputGainDB};
+    RelaxedAtomic<float> mInputGainLinear{kernel_defaults::kGainLinear};
+    RelaxedAtomic<float> mOutputGainLinear{kernel_defaults::kGainLinear};
+    RelaxedAtomic<float> mDryWet{kernel_defaults::kDryWet};
+    RelaxedAtomic<float> mFeedback{kernel_defaults::kFeedback};
+    RelaxedAtomic<float> mLFORate{kernel_defaults::kLFORate};
+    RelaxedAtomic<float> mLFODepth{kernel_defaults::kLFODepth};
+    RelaxedAtomic<bool> mTempoSync{kernel_defaults::kTempoSync};
+    RelaxedAtomic<float> mScatterSpeed{kernel_defaults::kScatterSpeed};
+    RelaxedAtomic<int32_t> mMode{kernel_defaults::kMode};
+    RelaxedAtomic<float> mSourceSensitivity{kernel_defaults::kSourceSensitivity};
 
     // ---- Smoothers and LFO (written by the render thread and `allocate`) ---------------
-    RelaxedAtomic<float> mSmoothedInputGain{1.0f};
-    RelaxedAtomic<float> mSmoothedOutputGain{1.0f};
-    RelaxedAtomic<float> mSmoothedDryWet{0.5f};
+    RelaxedAtomic<float> mSmoothedInputGain{kernel_defaults::kGainLinear};
+    RelaxedAtomic<float> mSmoothedOutputGain{kernel_defaults::kGainLinear};
+    RelaxedAtomic<float> mSmoothedDryWet{kernel_defaults::kDryWet};
     /// Share of the bypassed (delayed dry) signal in the output: 0 processing, 1 bypassed,
     /// ramped between the two so that switching bypass never clicks.
     float mBypassShare = 0.0f;

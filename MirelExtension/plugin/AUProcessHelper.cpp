@@ -4,15 +4,13 @@
 // Render thread only, one call at a time.
 #include "AUProcessHelper.h"
 
-#include "ParameterDescription.h"
-
 #include <algorithm>
 #include <cassert>
 
 namespace mirel {
 
 AUProcessHelper::AUProcessHelper(MirelExtensionDSPKernel& kernel, BufferedInputBus& inputBus)
-    : mKernel(kernel), mInputBus(inputBus), mLimits(parameterSpecs().allParameters()) {}
+    : mKernel(kernel), mInputBus(inputBus) {}
 
 void AUProcessHelper::setChannelCount(uint32_t inputChannels, uint32_t outputChannels) {
     assert(inputChannels == outputChannels);

@@ -9,44 +9,53 @@ namespace mirel {
 namespace {
 using Unit = AudioUnitParameterUnit;
 
-ParameterSpec parameter(std::string identifier, std::string name, uint64_t address, float minValue,
-                   float maxValue, float defaultValue, Unit units) {
+/// The platform's unit code of a table unit: it decides how hosts show the value.
+constexpr Unit platformUnit(ParameterUnit unit) noexcept {
+    switch (unit) {
+    case ParameterUnit::decibels: return Unit::decibels;
+    case ParameterUnit::percent: return Unit::percent;
+    case ParameterUnit::hertz: return Unit::hertz;
+    case ParameterUnit::onOff: return Unit::boolean;
+    case ParameterUnit::modeNumber: return Unit::indexed;
+    }
+    return Unit::generic;
+}
+
+static_assert(parameterEntry(ParameterAddress::mode).maxValue == float(rawValue(kAllSpectralModes.back())),
+              "the mode parameter's values are the modes, each with its name");
+
+/// The names of a mode number's values: the modes in the order of their numbers.
+std::vector<std::string> modeNames() {
+    std::vector<std::string> names;
+    for (SpectralMode mode : kAllSpectralModes) names.emplace_back(displayName(mode));
+    return names;
+}
+
+ParameterSpec parameter(const ParameterEntry& entry) {
     ParameterSpec p;
-    p.identifier = std::move(identifier);
-    p.name = std::move(name);
-    p.address = address;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.units = units;
+    p.identifier = std::string(entry.identifier);
+    p.name = std::string(entry.name);
+    p.address = static_cast<uint64_t>(addressNumber(entry.address));
+    p.minValue = entry.minValue;
+    p.maxValue = entry.maxValue;
+    p.defaultValue = entry.defaultValue;
+    p.units = platformUnit(entry.unit);
+    if (entry.unit == ParameterUnit::modeNumber) p.valueStrings = modeNames();
     return p;
 }
 
+ParameterGroupSpec group(const ParameterGroupEntry& group) {
+    ParameterGroupSpec described{std::string(group.identifier), std::string(group.name), {}};
+    for (const ParameterEntry& entry : kParameterTable) {
+        if (entry.group == group.group) described.children.emplace_back(parameter(entry));
+    }
+    return described;
+}
+
 ParameterTreeSpec makeParameterSpecs() {
-    ParameterSpec modeSpec = parameter("mode", "Mode", 8, 0, 2, 0, Unit::indexed);
-    std::vector<std::string> modeNames;
-    for (SpectralMode m : kAllSpectralModes) modeNames.emplace_back(displayName(m));
-    modeSpec.valueStrings = std::move(modeNames);
-    return ParameterTreeSpec{{
-        ParameterGroupSpec{"io", "I/O", {
-            parameter("inputGain", "Input", 0, -24, 12, 0, Unit::decibels),
-            parameter("outputGain", "Output", 1, -24, 12, 0, Unit::decibels),
-        }},
-        ParameterGroupSpec{"mix", "Mix", {
-            parameter("dryWet", "Mix", 2, 0, 100, 50, Unit::percent),
-            parameter("feedback", "Feedback", 3, 0, 100, 30, Unit::percent),
-            parameter("sourceSensitivity", "Source", 9, 0, 100, 0, Unit::percent),
-        }},
-        ParameterGroupSpec{"modulation", "Modulation", {
-            parameter("lfoRate", "LFO Rate", 4, 0.01f, 20, 1, Unit::hertz),
-            parameter("lfoDepth", "LFO Depth", 5, 0, 100, 20, Unit::percent),
-            parameter("tempoSync", "Tempo Sync", 6, 0, 1, 0, Unit::boolean),
-        }},
-        ParameterGroupSpec{"scatter", "Scatter", {
-            parameter("scatterSpeed", "Scatter Speed", 7, 0, 100, 50, Unit::percent),
-            std::move(modeSpec),
-        }},
-    }};
+    ParameterTreeSpec tree;
+    for (const ParameterGroupEntry& entry : kParameterGroups) tree.children.emplace_back(group(entry));
+    return tree;
 }
 
 void collect(const std::vector<NodeSpec>& nodes, std::vector<const ParameterSpec*>& out) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AUParameterUnit.h"
+#include "ParameterTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,9 @@
 
 namespace mirel {
 
-/// Declarative description of one automatable parameter; the one source of truth for the
-/// parameter tree, plug-in descriptions and command-line options.
+/// Declarative description of one automatable parameter, as the parameter tree, the plug-in's
+/// descriptions and the command-line options read it: one row of `kParameterTable` in the
+/// platform's terms.
 struct ParameterSpec {
     std::string identifier;
     std::string name;
@@ -48,7 +50,8 @@ struct ParameterTreeSpec {
     const ParameterSpec* find(std::string_view identifier) const;
 };
 
-/// The plug-in's ten parameters in four groups; built on first use, never changed.
+/// The plug-in's ten parameters in four groups, built from `kParameterTable` on first use, never
+/// changed.
 const ParameterTreeSpec& parameterSpecs();
 
 } // namespace mirel

@@ -7,16 +7,8 @@
 
 namespace mirel {
 
-ParameterLimits::ParameterLimits(const std::vector<const ParameterSpec*>& parameters) {
-    for (const ParameterSpec* parameter : parameters) {
-        if (parameter->address < mRanges.size()) {
-            mRanges[parameter->address] = {parameter->minValue, parameter->maxValue, true};
-        }
-    }
-}
-
 std::optional<float> ParameterLimits::limit(uint64_t address, float value) const noexcept {
-    if (address >= mRanges.size() || !mRanges[address].known || !std::isfinite(value)) return std::nullopt;
+    if (address >= mRanges.size() || !std::isfinite(value)) return std::nullopt;
     const Range& range = mRanges[address];
     return std::clamp(value, range.minValue, range.maxValue);
 }

@@ -2,23 +2,26 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "MirelExtensionDSPKernel.h"
-#include "ParameterDescription.h"
+#include "ParameterTable.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace mirel {
 
 /// The range of every parameter, by address, for values that come from outside: host ports,
 /// render events, automation. Hosts may write any float (NaN, infinities, 1000 % ...) and the
 /// kernel takes its values as they are, so such values are made safe here, where they enter.
-/// Built off the render thread; `limit` is real-time safe.
+/// The ranges are those of `kParameterTable`, laid out by address at compile time; `limit` is
+/// real-time safe.
 class ParameterLimits {
 public:
-    explicit ParameterLimits(const std::vector<const ParameterSpec*>& parameters);
+    constexpr ParameterLimits() noexcept {
+        for (const ParameterEntry& entry : kParameterTable) {
+            mRanges[static_cast<size_t>(addressNumber(entry.address))] = {entry.minValue, entry.maxValue};
+        }
+    }
 
     /// `value` limited to the parameter's range; nothing for a value that is not finite or an
     /// address without a parameter, so the parameter keeps its last good value.
@@ -28,7 +31,6 @@ private:
     struct Range {
         float minValue = 0.0f;
         float maxValue = 0.0f;
-        bool known = false;
     };
     std::array<Range, kParameterCount> mRanges{};
 };

@@ -255,7 +255,8 @@ TEST_F(EditorGestureTest, VerticalKnobDragChangesItsParameterAndTheScreenshotIsK
     const nlohmann::json state = endAndReadState();
     const auto& parameters = state.at("parameters");
     EXPECT_NEAR(parameters.at("sourceSensitivity").get<double>(), 50.0, 5.0) << parameters;
-    EXPECT_EQ(parameters.at("dryWet").get<double>(), 50.0) << "only the dragged knob changes";
+    EXPECT_EQ(parameters.at("dryWet").get<double>(), parameterDefault(ParameterAddress::dryWet))
+        << "only the dragged knob changes";
 }
 
 TEST_F(EditorGestureTest, TheTopBarSwitchesModesAsOneParameterEditWithItsParticles) {

@@ -78,7 +78,7 @@ TEST_F(MirrorFixture, ADragReachesTheHostAsTouchValuesAndReleaseAndDoesNotComeBa
     EXPECT_EQ(sent, (std::vector<SentEvent>{
                         {2, 60, Type::touch}, {2, 70, Type::value}, {2, 75, Type::value}, {2, 75, Type::release}}));
     EXPECT_EQ(dryWet->editingState.get(), EditingState::inactive);
-    EXPECT_EQ(tree->parameterWithAddress(2)->value(), 75);
+    EXPECT_EQ(tree->parameterWithAddress(addressNumber(ParameterAddress::dryWet))->value(), 75);
     EXPECT_TRUE(uiQueue.empty()) << "the mirror's own edits must not be reported back to it";
     EXPECT_EQ(valueNotifications, 3);
 }
@@ -103,7 +103,7 @@ TEST_F(MirrorFixture, EventTypesFollowTheGestureState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tree->parameterWithAddress(3)->setValue(30);
+        tree->parameterWithAddress(addressNumber(ParameterAddress::feedback))->setValue(30);
         root = nullptr;
         auto feedback = mirrorOf("mix", "feedback");
         sent.clear();
@@ -125,7 +125,7 @@ TEST_F(MirrorFixture, WritingTheShownValueSendsItAgainButNotifiesNobody) {
 
 TEST_F(MirrorFixture, HostChangesArriveOnlyThroughTheUIQueue) {
     auto lfoRate = mirrorOf("modulation", "lfoRate");
-    std::thread host([&] { tree->parameterWithAddress(4)->setValue(5.5f); });
+    std::thread host([&] { tree->parameterWithAddress(addressNumber(ParameterAddress::lfoRate))->setValue(5.5f); });
     host.join();
     EXPECT_EQ(lfoRate->value(), 1.0f) << "nothing may touch the mirror off the UI thread";
     ASSERT_EQ(uiQueue.size(), 1u);
@@ -137,14 +137,14 @@ TEST_F(MirrorFixture, HostChangesArriveOnlyThroughTheUIQueue) {
     EXPECT_EQ(valueNotifications, 1);
     EXPECT_TRUE(sent.empty()) << "a host change must not be sent back";
 
-    tree->parameterWithAddress(4)->setValue(5.5f);
+    tree->parameterWithAddress(addressNumber(ParameterAddress::lfoRate))->setValue(5.5f);
     drainUIQueue();
     EXPECT_EQ(valueNotifications, 1) << "an equal host value notifies nobody";
 }
 
 TEST_F(MirrorFixture, AHostChangeDuringADragIsDroppedAndTheUserValueWins) {
     auto dryWet = mirrorOf("mix", "dryWet");
-    const auto platform = tree->parameterWithAddress(2);
+    const auto platform = tree->parameterWithAddress(addressNumber(ParameterAddress::dryWet));
     dryWet->editingChanged(true);
     platform->setValue(90); // between the start and the first write
     drainUIQueue();
@@ -172,7 +172,7 @@ TEST_F(MirrorFixture, AChangeReportedForAnotherAddressChangesNothing) {
 }
 
 TEST_F(MirrorFixture, TheMirrorCopiesTheParameterAsItIsWhenBuilt) {
-    tree->parameterWithAddress(1)->setValue(-6); // e.g. a restored state
+    tree->parameterWithAddress(addressNumber(ParameterAddress::outputGain))->setValue(-6); // e.g. a restored state
     auto outputGain = mirrorOf("io", "outputGain");
     EXPECT_EQ(outputGain->defaultValue, -6);
     EXPECT_EQ(outputGain->value(), -6);
@@ -183,7 +183,7 @@ TEST_F(MirrorFixture, TheMirrorCopiesTheParameterAsItIsWhenBuilt) {
     EXPECT_EQ(outputGain->editingState.get(), EditingState::inactive);
     ASSERT_TRUE(outputGain->observerToken.get().has_value());
     EXPECT_NE(*outputGain->observerToken.get(), 0u);
-    EXPECT_EQ(outputGain->parameter.get().lock(), tree->parameterWithAddress(1));
+    EXPECT_EQ(outputGain->parameter.get().lock(), tree->parameterWithAddress(addressNumber(ParameterAddress::outputGain)));
 }
 
 TEST_F(MirrorFixture, AMirrorLivesAsLongAsItsPlatformParameterAndWorksAloneAfterwards) {

@@ -111,7 +111,8 @@ TEST_F(KnobFixture, PressesOutsideTheDialAreNotTaken) {
 }
 
 TEST_F(KnobFixture, ADoubleClickResetsToTheValueTheEditorOpenedWith) {
-    tree->parameterWithAddress(0)->setValue(-9.0f); // the host changed it before the editor opened
+    // The host changed it before the editor opened.
+    tree->parameterWithAddress(addressNumber(ParameterAddress::inputGain))->setValue(-9.0f);
     auto inputGain = knobOn("io", "inputGain");
     drag(*inputGain, 40, {20}); // -9 + 36 * 0.1
     sent.clear();
@@ -119,7 +120,7 @@ TEST_F(KnobFixture, ADoubleClickResetsToTheValueTheEditorOpenedWith) {
     sent.clear();
     drag(*inputGain, 20, {}, 2);
     EXPECT_EQ(inputGain->param->value(), -9.0f);
-    EXPECT_EQ(tree->parameterWithAddress(0)->value(), -9.0f);
+    EXPECT_EQ(tree->parameterWithAddress(addressNumber(ParameterAddress::inputGain))->value(), -9.0f);
     EXPECT_EQ(sent, (std::vector<Sent>{{-9, Type::touch}, {-9, Type::release}, {-9, Type::touch}, {-9, Type::release}}));
 }
 
@@ -193,12 +194,12 @@ TEST_F(KnobFixture, WheelNotchesAndShiftDragsReachTheHostAsGesturesAtTheirOwnSpe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tree = buildParameterTree(parameterSpecs());
-        tree->parameterWithAddress(2)->setValue(c.start);
+        tree->parameterWithAddress(addressNumber(ParameterAddress::dryWet))->setValue(c.start);
         Knob knob = knobOn("mix", "dryWet");
         sent.clear();
         c.act(knob);
         EXPECT_EQ(sent, c.sent);
-        EXPECT_FLOAT_EQ(tree->parameterWithAddress(2)->value(), c.end);
+        EXPECT_FLOAT_EQ(tree->parameterWithAddress(addressNumber(ParameterAddress::dryWet))->value(), c.end);
         if (knob) {
             EXPECT_EQ(knob->param->editingState.get(), EditingState::inactive);
         }
@@ -207,7 +208,7 @@ TEST_F(KnobFixture, WheelNotchesAndShiftDragsReachTheHostAsGesturesAtTheirOwnSpe
 
 TEST_F(KnobFixture, TheSyncToggleFlipsAtOneHalfInOneGesture) {
     root = std::make_shared<ObservableAUParameterGroup>(*tree, [](std::function<void()> work) { work(); });
-    const auto platform = tree->parameterWithAddress(6);
+    const auto platform = tree->parameterWithAddress(addressNumber(ParameterAddress::tempoSync));
     platform->tokenByAddingParameterAutomationObserver(
         [this](AUParameterAddress, AUValue value, Type type) { sent.push_back({value, type}); });
     for (const auto& [before, after] : {std::pair{0.3f, 1.0f}, std::pair{0.5f, 0.0f}}) {

@@ -69,8 +69,8 @@ TEST(Freeze, CapturingSilenceStaysSilentUntilFreezeIsEnteredAgain) {
     y = h.runMono(test::sine(20000, 500.0, 44100.0));
     for (float v : y) ASSERT_EQ(v, 0.0f);
 
-    h.kernel.setParameter(8, 0.0f);
-    h.kernel.setParameter(8, 1.0f);
+    h.kernel.setParameter(addressNumber(ParameterAddress::mode), 0.0f);
+    h.kernel.setParameter(addressNumber(ParameterAddress::mode), 1.0f);
     y = h.runMono(test::sine(20000, 500.0, 44100.0));
     EXPECT_GT(*std::max_element(y.begin(), y.end()), 0.1f);
 }
@@ -91,7 +91,7 @@ TEST(Freeze, OnsetBinsPassTheLiveSpectrumAndABlendOfOneHalfTakesTheLivePhase) {
     for (const Case& c : cases) {
         FreezeFixture f;
         f.frame(filled(2.0f), filled(0.0f));
-        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), c.sensitivity * 100.0f);
+        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), percentOfShare(c.sensitivity));
         f.channel().binClassification.fill(c.rating);
         f.frame(filled(10.0f), filled(0.125f));
         EXPECT_NEAR(f.outMag[8], c.expectedMag, 1e-5f) << c.sensitivity << " " << c.rating;
@@ -117,7 +117,7 @@ TEST(Freeze, AResetRecapturesFromTheSamplesReceivedSinceIt) {
     test::KernelHarness h;
     h.set(ParameterAddress::dryWet, 100).allocate();
     h.runMono(test::sine(8192, 500.0, 44100.0, 0.8f));
-    h.kernel.setParameter(8, 1.0f); // capture a full ring
+    h.kernel.setParameter(addressNumber(ParameterAddress::mode), 1.0f); // capture a full ring
     h.runMono(test::sine(512, 500.0, 44100.0, 0.8f));
     const float before = h.kernel.channelState(0)->frozenMag[23];
     h.kernel.reset();

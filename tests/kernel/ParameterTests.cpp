@@ -8,11 +8,16 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace mirel {
 namespace {
 
 using test::KernelHarness;
+using A = ParameterAddress;
+
+/// The first address after the table's.
+constexpr int64_t kPastLastAddress = kParameterCount;
 
 struct ConversionCase {
     ParameterAddress address;
@@ -38,44 +43,61 @@ TEST(Parameters, ConvertToKernelUnitsAndReadBackInTreeUnits) {
     }
 }
 
+// The kernel's own starting values are the table's defaults taken as `setParameter` takes them.
+TEST(Parameters, AFreshKernelIsWhereTheTablesDefaultsPutIt) {
+    MirelExtensionDSPKernel fresh, given;
+    for (const ParameterEntry& entry : kParameterTable) {
+        EXPECT_FLOAT_EQ(fresh.getParameter(addressNumber(entry.address)), entry.defaultValue) << entry.identifier;
+        given.setParameter(addressNumber(entry.address), entry.defaultValue);
+    }
+    const auto a = fresh.targets(), b = given.targets();
+    EXPECT_EQ(std::tie(a.inputGain, a.outputGain, a.dryWet, a.feedback, a.lfoRate, a.lfoDepth, a.scatterSpeed,
+                       a.sourceSensitivity, a.mode),
+              std::tie(b.inputGain, b.outputGain, b.dryWet, b.feedback, b.lfoRate, b.lfoDepth, b.scatterSpeed,
+                       b.sourceSensitivity, b.mode));
+    given.snapSmoothers();
+    const auto sa = fresh.smoothed(), sb = given.smoothed();
+    EXPECT_EQ(std::tie(sa.inputGain, sa.outputGain, sa.dryWet), std::tie(sb.inputGain, sb.outputGain, sb.dryWet));
+}
+
 TEST(Parameters, GainsAreStoredInDecibelsAndConvertedToLinear) {
     MirelExtensionDSPKernel kernel;
-    kernel.setParameter(0, -6.0f);
-    EXPECT_EQ(kernel.getParameter(0), -6.0f);
+    kernel.setParameter(addressNumber(A::inputGain), -6.0f);
+    EXPECT_EQ(kernel.getParameter(addressNumber(A::inputGain)), -6.0f);
     EXPECT_NEAR(kernel.targets().inputGain, 0.501187f, 1e-6f);
-    kernel.setParameter(2, 30.0f);
+    kernel.setParameter(addressNumber(A::dryWet), 30.0f);
     EXPECT_FLOAT_EQ(kernel.targets().dryWet, 0.3f);
-    kernel.setParameter(4, 7.0f);
+    kernel.setParameter(addressNumber(A::lfoRate), 7.0f);
     EXPECT_EQ(kernel.targets().lfoRate, 7.0f) << "rates are not divided";
 }
 
 TEST(Parameters, UnknownAddressesAreIgnoredAndReadAsZero) {
     MirelExtensionDSPKernel kernel;
-    kernel.setParameter(10, 5.0f);
+    kernel.setParameter(kPastLastAddress, 5.0f);
     kernel.setParameter(-1, 5.0f);
-    EXPECT_EQ(kernel.getParameter(10), 0.0f);
+    EXPECT_EQ(kernel.getParameter(kPastLastAddress), 0.0f);
     EXPECT_EQ(kernel.getParameter(-1), 0.0f);
-    EXPECT_EQ(kernel.getParameter(6), 0.0f);
-    kernel.setParameter(6, 1.0f);
-    EXPECT_EQ(kernel.getParameter(6), 1.0f);
+    EXPECT_EQ(kernel.getParameter(addressNumber(A::tempoSync)), 0.0f);
+    kernel.setParameter(addressNumber(A::tempoSync), 1.0f);
+    EXPECT_EQ(kernel.getParameter(addressNumber(A::tempoSync)), 1.0f);
 }
 
 TEST(Parameters, NonFiniteModeKeepsTheCurrentMode) {
     MirelExtensionDSPKernel kernel;
-    kernel.setParameter(8, 2.0f);
+    kernel.setParameter(addressNumber(A::mode), 2.0f);
     for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        kernel.setParameter(8, v);
+        kernel.setParameter(addressNumber(A::mode), v);
         EXPECT_EQ(kernel.targets().mode, 2);
     }
-    kernel.setParameter(8, 1e30f);
+    kernel.setParameter(addressNumber(A::mode), 1e30f);
     EXPECT_EQ(kernel.targets().mode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
 }
 
 TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
     for (auto [requested, expected] : {std::pair{1, 1}, {2, 2}, {6, 2}}) {
         MirelExtensionDSPKernel kernel;
-        kernel.setParameter(1, -12.0f);
-        kernel.setParameter(2, 100.0f);
+        kernel.setParameter(addressNumber(A::outputGain), -12.0f);
+        kernel.setParameter(addressNumber(A::dryWet), 100.0f);
         kernel.allocate(requested, 48000.0);
         EXPECT_EQ(kernel.channelCount(), expected);
         EXPECT_TRUE(kernel.initialized());
@@ -111,11 +133,11 @@ TEST(Parameters, LeavingFreezeClearsTheCaptureAndReenteringCapturesAgain) {
     ChannelState& ch = *h.kernel.channelState(0);
     ASSERT_TRUE(ch.freezeActive);
 
-    h.kernel.setParameter(8, 1.0f); // the same mode again: nothing to clear
+    h.kernel.setParameter(addressNumber(A::mode), 1.0f); // the same mode again: nothing to clear
     h.runMono(std::vector<float>(1, 0.0f));
     EXPECT_TRUE(ch.freezeActive);
 
-    h.kernel.setParameter(8, 0.0f);
+    h.kernel.setParameter(addressNumber(A::mode), 0.0f);
     EXPECT_TRUE(ch.freezeActive) << "not while a render call may be running";
     h.runMono(std::vector<float>(1, 0.0f));
     EXPECT_FALSE(ch.freezeActive);
@@ -131,7 +153,7 @@ TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
         for (int k = 0; k < kBinCount; ++k) identity &= map[k] == k;
         ASSERT_FALSE(identity) << "channel " << c << " shuffled";
     }
-    h.kernel.setParameter(8, 0.0f);
+    h.kernel.setParameter(addressNumber(A::mode), 0.0f);
     h.run({std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f)});
     for (int c = 0; c < 2; ++c) {
         const auto& ch = *h.kernel.channelState(c);
@@ -160,7 +182,7 @@ TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
     EXPECT_FALSE(ch.freezeActive);
     EXPECT_EQ(h.kernel.lfoPhase(), 0.0f);
     EXPECT_EQ(h.kernel.randomState(), rng);
-    EXPECT_EQ(h.kernel.getParameter(3), 70.0f);
+    EXPECT_EQ(h.kernel.getParameter(addressNumber(A::feedback)), 70.0f);
     EXPECT_EQ(std::vector<float>(h.kernel.binDelayHops().begin(), h.kernel.binDelayHops().end()), hops);
 }
 

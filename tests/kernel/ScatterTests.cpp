@@ -116,7 +116,7 @@ TEST(Scatter, MovedMagnitudeIsTiltedTowardsTheTopAndRestrainedForOnsets) {
     };
     for (const Case& c : cases) {
         ScatterFixture f(100);
-        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), c.sensitivity * 100.0f);
+        f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), percentOfShare(c.sensitivity));
         f.channel().binClassification.fill(c.rating);
         const int source = c.bin == 0 ? 1 : c.bin - 1;
         std::swap(f.channel().scatterMap[c.bin], f.channel().scatterMap[source]);

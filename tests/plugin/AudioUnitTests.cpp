@@ -118,8 +118,8 @@ TEST(AudioUnit, HandsOutEachSnapshotOnce) {
 TEST(AudioUnit, TheParameterTreeDrivesTheKernelAndReadsItBack) {
     auto unit = makeMirelExtensionAudioUnit();
     parameter(*unit, "dryWet")->setValue(80.0f);
-    EXPECT_EQ(unit->kernel.getParameter(2), 80.0f);
-    unit->kernel.setParameter(3, 12.0f); // e.g. a render event
+    EXPECT_EQ(unit->kernel.getParameter(addressNumber(ParameterAddress::dryWet)), 80.0f);
+    unit->kernel.setParameter(addressNumber(ParameterAddress::feedback), 12.0f); // e.g. a render event
     EXPECT_EQ(parameter(*unit, "feedback")->value(), 12.0f);
     EXPECT_EQ(parameter(*unit, "inputGain")->stringFromValue(nullptr), "-");
     const AUValue v = 3.0f;
@@ -132,7 +132,7 @@ TEST(AudioUnit, TheTreeOutlivingTheUnitNeitherCrashesNorReachesIt) {
         auto unit = makeMirelExtensionAudioUnit();
         tree = unit->parameterTree();
     }
-    auto mix = tree->parameterWithAddress(2);
+    auto mix = tree->parameterWithAddress(addressNumber(ParameterAddress::dryWet));
     ASSERT_NE(mix, nullptr);
     mix->setValue(70.0f);
     EXPECT_GE(mix->value(), mix->minValue());

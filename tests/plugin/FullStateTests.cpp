@@ -111,7 +111,7 @@ TEST(FactoryPresets, FourNamedPresetsThatInstallOnlyTheirCurve) {
     EXPECT_EQ(presets[2], (AUAudioUnitPreset{2, "Granular Haze"}));
     EXPECT_EQ(presets[3].name, "Rhythmic Scatter");
 
-    unit->parameterTree()->parameterWithAddress(2)->setValue(77.0f);
+    unit->parameterTree()->parameterWithAddress(addressNumber(ParameterAddress::dryWet))->setValue(77.0f);
     const PropertyList parametersBefore = *unit->fullState().find("parameters");
     unit->setCurrentPreset(presets[2]);
     EXPECT_EQ(unit->getSpectralCurve(), factoryCurves()[2]);

@@ -23,7 +23,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 std::vector<ParameterAddress> allAddresses() {
     std::vector<ParameterAddress> addresses;
-    for (int a = 0; a < kParameterCount; ++a) addresses.push_back(ParameterAddress(a));
+    for (const ParameterEntry& entry : kParameterTable) addresses.push_back(entry.address);
     return addresses;
 }
 
@@ -41,26 +41,29 @@ TEST(HostileValues, NonFiniteValuesAreIgnoredAndTheLastGoodOneStays) {
                 for (int c = 0; c < 2; ++c) {
                     const auto a = hostile.output(c, kFrames);
                     const auto b = untouched.output(c, kFrames);
-                    ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << int(address) << " " << value;
+                    ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << parameterIdentifier(address) << " " << value;
                 }
             }
-            EXPECT_EQ(hostile.kernel.getParameter(int64_t(address)), before) << int(address) << " " << value;
+            EXPECT_EQ(hostile.kernel.getParameter(int64_t(address)), before) << parameterIdentifier(address) << " " << value;
         }
     }
 }
 
 TEST(HostileValues, OutOfRangeValuesAreLimitedToTheRange) {
+    enum class End { lowest, highest };
     struct Case {
         ParameterAddress address;
-        float value, expected;
+        float value;
+        End expected;
     };
+    using A = ParameterAddress;
     const Case cases[] = {
-        {ParameterAddress::inputGain, -1e30f, -24.0f},    {ParameterAddress::outputGain, 150.0f, 12.0f},
-        {ParameterAddress::dryWet, -30.0f, 0.0f},         {ParameterAddress::feedback, 1000.0f, 100.0f},
-        {ParameterAddress::lfoRate, 1e30f, 20.0f},        {ParameterAddress::lfoRate, -1.0f, 0.01f},
-        {ParameterAddress::lfoDepth, 7e20f, 100.0f},      {ParameterAddress::tempoSync, 7.0f, 1.0f},
-        {ParameterAddress::scatterSpeed, -1e30f, 0.0f},   {ParameterAddress::mode, 7.0f, 2.0f},
-        {ParameterAddress::mode, -3.0f, 0.0f},            {ParameterAddress::sourceSensitivity, 150.0f, 100.0f},
+        {A::inputGain, -1e30f, End::lowest},   {A::outputGain, 150.0f, End::highest},
+        {A::dryWet, -30.0f, End::lowest},      {A::feedback, 1000.0f, End::highest},
+        {A::lfoRate, 1e30f, End::highest},     {A::lfoRate, -1.0f, End::lowest},
+        {A::lfoDepth, 7e20f, End::highest},    {A::tempoSync, 7.0f, End::highest},
+        {A::scatterSpeed, -1e30f, End::lowest}, {A::mode, 7.0f, End::highest},
+        {A::mode, -3.0f, End::lowest},         {A::sourceSensitivity, 150.0f, End::highest},
     };
     for (const Case& c : cases) {
         RenderHost host;
@@ -68,8 +71,10 @@ TEST(HostileValues, OutOfRangeValuesAreLimitedToTheRange) {
         RenderEventList events;
         events.parameter(host.sampleTime, c.address, c.value);
         ASSERT_EQ(host.render(kFrames, events.head()), noErr);
+        const ParameterEntry& range = parameterEntry(c.address);
+        const float expected = c.expected == End::lowest ? range.minValue : range.maxValue;
         const float stored = host.kernel.getParameter(int64_t(c.address));
-        EXPECT_NEAR(stored, c.expected, 1e-5f * std::max(1.0f, std::fabs(c.expected))) << int(c.address) << " " << c.value;
+        EXPECT_NEAR(stored, expected, 1e-5f * std::max(1.0f, std::fabs(expected))) << range.identifier << " " << c.value;
     }
 }
 

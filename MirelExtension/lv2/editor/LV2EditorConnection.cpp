@@ -31,16 +31,11 @@ constexpr double kCurveAnswerOverdueSeconds = 1.0;
 } // namespace
 
 LV2EditorConnection::LV2EditorConnection(const PluginVariant& plugin, LV2_URID_Map* map, Host host)
-    : mLayout{plugin.channels, uint32_t(parameterSpecs().allParameters().size())},
+    : mLayout{plugin.channels, kParameterCount},
       mUris(mapUris(map)),
       mHost(host),
       mTree(buildParameterTree(parameterSpecs())) {
     lv2_atom_forge_init(&mForge, map);
-    const auto parameters = parameterSpecs().allParameters();
-    for (uint32_t index = 0; index < parameters.size(); ++index) {
-        mPortOfAddress[parameters[index]->address] = mLayout.parameterInput(index);
-        mAddressOfPort[mLayout.parameterInput(index)] = parameters[index]->address;
-    }
     // Edits made in the editor reach the plug-in's ports; changes the host reported (written
     // with this token) are not sent back.
     mToken = mTree->tokenByAddingParameterAutomationObserver(
@@ -53,9 +48,8 @@ LV2EditorConnection::~LV2EditorConnection() { mTree->removeParameterObserver(mTo
 
 void LV2EditorConnection::parameterEdited(AUParameterAddress address, AUValue value,
                                           AUParameterAutomationEventType type) {
-    const auto found = mPortOfAddress.find(address);
-    if (found == mPortOfAddress.end()) return;
-    const uint32_t port = found->second;
+    if (address >= uint64_t(kParameterCount)) return;
+    const uint32_t port = mLayout.parameterInput(uint32_t(treePosition(ParameterAddress(address))));
     const bool touches = mHost.touch != nullptr;
     if (touches && type == AUParameterAutomationEventType::touch) mHost.touch->touch(mHost.touch->handle, port, true);
     mHost.write(mHost.controller, port, sizeof(float), 0, &value);
@@ -131,9 +125,9 @@ void LV2EditorConnection::stop() {
 
 void LV2EditorConnection::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
     if (format == 0 && size == sizeof(float)) {
-        const auto found = mAddressOfPort.find(port);
-        if (found == mAddressOfPort.end()) return;
-        if (const auto parameter = mTree->parameterWithAddress(found->second))
+        if (port < mLayout.parameterInput(0) || port >= mLayout.portCount()) return;
+        const ParameterAddress address = kParameterTable[port - mLayout.parameterInput(0)].address;
+        if (const auto parameter = mTree->parameterWithAddress(addressNumber(address)))
             parameter->setValue(*static_cast<const float*>(buffer), mToken);
         return;
     }

@@ -19,7 +19,6 @@
 #include <lv2/ui/ui.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,8 +78,6 @@ private:
     Host mHost;
     std::shared_ptr<AUParameterTree> mTree;
     AUParameterObserverToken mToken = 0;
-    std::map<AUParameterAddress, uint32_t> mPortOfAddress;
-    std::map<uint32_t, AUParameterAddress> mAddressOfPort;
     std::vector<CurvePoint> mEffectCurve;
     bool mKnowsEffectCurve = false;
     double mNextAsk = 0.0;
