@@ -183,7 +183,7 @@ const CurveMessageShape kMalformedCurves[] = {
          reinterpret_cast<LV2_Atom_Property_Body*>(reinterpret_cast<uint8_t*>(&vector) - sizeof(uint32_t) * 2)->key = 0;
      }},
     {"VectorLongerThanItsObject", sizeof(float), true, {30.0f, 10.0f, 700.0f, 20.0f},
-     [](LV2_Atom_Object&, LV2_Atom_Vector& vector) { vector.atom.size += 4096; }},
+     [](LV2_Atom_Object&, LV2_Atom_Vector& vector) { vector.atom.size += 2 * sizeof(float); }},
     {"ObjectCutShort", sizeof(float), true, {30.0f, 10.0f, 700.0f, 20.0f},
      [](LV2_Atom_Object& message, LV2_Atom_Vector&) { message.atom.size -= 2 * sizeof(float); }},
     {"VectorWithoutBody", sizeof(float), true, {}, [](LV2_Atom_Object& message, LV2_Atom_Vector& vector) {
