@@ -20,6 +20,8 @@ namespace {
 
 /// Whole numbers below this are written as JSON integers.
 constexpr float kLargestWrittenAsInteger = 1e15f;
+/// Room for the longest shortest text of a float ("-1.1754944e-38").
+constexpr size_t kFloatTextCapacity = 32;
 
 // ---- Reading: one point, whatever document holds it ---------------------------------------
 
@@ -136,8 +138,9 @@ void checkCount(size_t count) {
            std::to_string(kMaxCurvePoints));
 }
 
-template <class Element>
-std::vector<CurveControlPoint> readElements(const std::vector<Element>* elements, const CurveReadRules& rules) {
+/// The points of a list (a JSON array or a property-list array); no list at all is refused.
+template <class List>
+std::vector<CurveControlPoint> readElements(const List* elements, const CurveReadRules& rules) {
     if (elements == nullptr) refuse("must be a list of " + listForm(rules) + " points");
     if (rules.onTheAxes) checkCount(elements->size());
     std::vector<CurveControlPoint> points;
@@ -147,12 +150,6 @@ std::vector<CurveControlPoint> readElements(const std::vector<Element>* elements
     return points;
 }
 
-/// The elements of a JSON array, for the reader above.
-std::optional<std::vector<Json>> elementsOf(const Json& curve) {
-    if (!curve.is_array()) return std::nullopt;
-    return curve.get<std::vector<Json>>();
-}
-
 Json pointJson(const Json& freq, const Json& delay) { return Json{{"freq", freq}, {"delay", delay}}; }
 
 } // namespace
@@ -160,7 +157,7 @@ Json pointJson(const Json& freq, const Json& delay) { return Json{{"freq", freq}
 // ---- Writing ----------------------------------------------------------------------------------
 
 std::string shortestFloatText(float value) {
-    std::array<char, 32> text{};
+    std::array<char, kFloatTextCapacity> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
     return {text.data(), end};
 }
@@ -229,8 +226,7 @@ PropertyList curveToStateEntry(std::span<const CurvePoint> points) {
 // ---- Reading ----------------------------------------------------------------------------------
 
 std::vector<CurveControlPoint> readCurve(const Json& curve, const CurveReadRules& rules) {
-    const std::optional<std::vector<Json>> elements = elementsOf(curve);
-    return readElements(elements ? &*elements : nullptr, rules);
+    return readElements(curve.is_array() ? &curve : nullptr, rules);
 }
 
 std::vector<CurveControlPoint> readCurve(const PropertyList& curve, const CurveReadRules& rules) {
