@@ -71,7 +71,9 @@ std::string listForm(const CurveReadRules& rules) {
 
 float floatOf(const Member& member, const std::string& what) {
     const std::optional<float> number = member.number ? finiteFloat(*member.number) : std::nullopt;
-    if (!number) refuse(what + " \"" + std::string(member.key) + "\" must be a number within the range of a 32-bit float");
+    if (!number) {
+        refuse(what + " \"" + std::string(member.key) + "\" must be a number within the range of a 32-bit float");
+    }
     return *number;
 }
 

@@ -151,8 +151,8 @@ PropertyList readParameters(const Json& parameters) {
         const std::string what = "parameter " + inQuotes(identifier);
         const float number = floatValue(value, what);
         if (!(number >= description->minValue && number <= description->maxValue)) {
-            fail(what + ": " + shortestFloatText(number) + " is outside its range " + shortestFloatText(description->minValue) +
-                 " to " + shortestFloatText(description->maxValue));
+            fail(what + ": " + shortestFloatText(number) + " is outside its range " +
+                 shortestFloatText(description->minValue) + " to " + shortestFloatText(description->maxValue));
         }
         values[identifier] = double(number);
     }

@@ -206,7 +206,8 @@ TEST_P(MalformedCurveMessage, IsRefusedButAnswered) {
     ASSERT_TRUE(lv2_atom_forge_object(&forge, &frame, 0, uris.curve));
     lv2_atom_forge_key(&forge, uris.curvePoints);
     std::vector<uint8_t> elements(shape.values.size() * shape.childSize);
-    for (size_t i = 0; i < shape.values.size(); ++i) std::memcpy(&elements[i * shape.childSize], &shape.values[i], sizeof(float));
+    for (size_t i = 0; i < shape.values.size(); ++i)
+        std::memcpy(&elements[i * shape.childSize], &shape.values[i], sizeof(float));
     auto* vector = reinterpret_cast<LV2_Atom_Vector*>(lv2_atom_forge_deref(
         &forge, lv2_atom_forge_vector(&forge, shape.childSize, shape.floats ? uris.atomFloat : uris.atomInt,
                                       uint32_t(shape.values.size()), elements.data())));
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MalformedCurveMessage, testing::ValuesIn(kMalfo
 // The longest curve there is, on the edge of what is refused, is read whole.
 TEST_F(EditorMessages, ACurveOf32PointsIsTakenWhole) {
     std::vector<CurvePoint> longest;
-    for (int i = 0; i < kMaxCurvePoints; ++i) longest.push_back({20.0f + 600.0f * float(i), 2000.0f - 60.0f * float(i)});
+    for (int i = 0; i < kMaxCurvePoints; ++i)
+        longest.push_back({20.0f + 600.0f * float(i), 2000.0f - 60.0f * float(i)});
     send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, longest); });
     run();
     EXPECT_EQ(host.savedCurve(), longest);

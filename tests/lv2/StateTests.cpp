@@ -93,10 +93,12 @@ TEST(LV2State, SavedFromOneInstanceRestoresCurveControlsAndOutputInAnother) {
 // of numbers, as the earlier versions read it.
 TEST(LV2State, ACurveSavedByEarlierVersionsRestoresTheSame) {
     nlohmann::json earlierForm = nlohmann::json::array();
-    for (const CurvePoint& point : kOddCurve) earlierForm.push_back({{"freq", double(point.freq)}, {"delay", double(point.delay)}});
+    for (const CurvePoint& point : kOddCurve)
+        earlierForm.push_back({{"freq", double(point.freq)}, {"delay", double(point.delay)}});
     LV2World world;
     PluginHost host(world, lv2::kStereoPluginUri);
-    const State earlier = stateFromText(world, presetText(lv2::kStereoPluginUri, curveProperty(quotedForTurtle(earlierForm.dump()))));
+    const State earlier =
+        stateFromText(world, presetText(lv2::kStereoPluginUri, curveProperty(quotedForTurtle(earlierForm.dump()))));
     ASSERT_NE(earlier, nullptr);
     host.restoreState(earlier.get());
     EXPECT_EQ(host.savedCurve(), kOddCurve) << earlierForm.dump();

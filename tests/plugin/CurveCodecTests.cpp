@@ -35,7 +35,9 @@ void PrintTo(const CurveCase& curveCase, std::ostream* out) { *out << curveCase.
 
 std::string manyPoints(int count) {
     std::string text = "[";
-    for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::string(R"({"freq":)") + std::to_string(20 + i) + R"(,"delay":5})";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + std::string(R"({"freq":)") + std::to_string(20 + i) + R"(,"delay":5})";
+    }
     return text + "]";
 }
 
@@ -108,7 +110,8 @@ TEST(CurveStateEntry, ReadsAsTheJsonFormUnderTheFullStateRules) {
     EXPECT_FALSE(readCurveEntry(withText, kFullStateCurveRules)) << "numbers only";
     PropertyList withoutDelay = curveToStateEntry(curve);
     (*withoutDelay.asArray())[0].asDictionary()->erase("delay");
-    EXPECT_EQ(readCurveEntry(withoutDelay, kFullStateCurveRules), std::vector<CurvePoint>(curve.begin() + 1, curve.end()));
+    EXPECT_EQ(readCurveEntry(withoutDelay, kFullStateCurveRules),
+              std::vector<CurvePoint>(curve.begin() + 1, curve.end()));
 }
 
 } // namespace
