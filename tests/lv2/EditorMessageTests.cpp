@@ -205,7 +205,8 @@ TEST_P(MalformedCurveMessage, IsRefusedButAnswered) {
     LV2_Atom_Forge_Frame frame;
     ASSERT_TRUE(lv2_atom_forge_object(&forge, &frame, 0, uris.curve));
     lv2_atom_forge_key(&forge, uris.curvePoints);
-    std::vector<uint8_t> elements(shape.values.size() * shape.childSize);
+    // Never empty: the forge copies from its data even for no elements.
+    std::vector<uint8_t> elements(std::max<size_t>(1, shape.values.size() * shape.childSize));
     for (size_t i = 0; i < shape.values.size(); ++i)
         std::memcpy(&elements[i * shape.childSize], &shape.values[i], sizeof(float));
     auto* vector = reinterpret_cast<LV2_Atom_Vector*>(lv2_atom_forge_deref(
