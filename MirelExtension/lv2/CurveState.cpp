@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "CurveState.h"
 
-#include "CurveJson.h"
+#include "BoundedJson.h"
+#include "CurveCodec.h"
 
 #include <cstring>
 #include <string>
@@ -13,11 +14,9 @@ namespace mirel::lv2 {
 LV2_State_Status saveCurve(const MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                            LV2_State_Store_Function store, LV2_State_Handle handle) {
     if (!uris.mapped()) return LV2_STATE_ERR_NO_FEATURE;
-    const PropertyList state = unit.fullState();
-    const PropertyList* curve = state.find(kSpectralCurveStateKey);
-    if (curve == nullptr) return LV2_STATE_ERR_UNKNOWN;
-    const std::string text = propertyListToJson(*curve);
-    return store(handle, uris.spectralCurve, text.c_str(), text.size() + 1, uris.atomString,
+    const std::optional<std::string> text = curveToText(unit.getSpectralCurve());
+    if (!text) return LV2_STATE_ERR_UNKNOWN;
+    return store(handle, uris.spectralCurve, text->c_str(), text->size() + 1, uris.atomString,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
@@ -32,11 +31,14 @@ LV2_State_Status restoreCurve(MirelExtensionAudioUnit& unit, const LV2Uris& uris
     if (type != uris.atomString) return LV2_STATE_ERR_BAD_TYPE;
 
     const auto* characters = static_cast<const char*>(value);
-    const std::optional<PropertyList> curve = propertyListFromJson(std::string_view(characters, strnlen(characters, size)));
-    if (!curve) return LV2_STATE_ERR_UNKNOWN; // not JSON: the curve stays
-
-    const PropertyList state(PropertyList::Dictionary{{kSpectralCurveStateKey, *curve}});
-    unit.setFullState(&state);
+    const std::optional<Json> json = tryParseBoundedJson<Json>(std::string_view(characters, strnlen(characters, size)));
+    if (!json) return LV2_STATE_ERR_UNKNOWN; // not JSON: the curve stays
+    try {
+        const std::vector<CurvePoint> points = kernelPoints(readCurve(*json, kFullStateCurveRules));
+        if (!points.empty()) unit.setSpectralCurve(points);
+    } catch (const CurveShapeError&) {
+        // refused: the curve stays
+    }
     return LV2_STATE_SUCCESS;
 }
 

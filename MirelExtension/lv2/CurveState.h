@@ -3,7 +3,7 @@
 #pragma once
 
 // The plug-in's LV2 state: the delay curve, the one thing the host's port values do not
-// cover, stored as one portable JSON string property (CurveJson.h).
+// cover, stored as one portable string property holding the curve's JSON (CurveCodec.h).
 
 #include "LV2Uris.h"
 #include "MirelExtensionAudioUnit.h"
@@ -16,8 +16,8 @@ namespace mirel::lv2 {
 LV2_State_Status saveCurve(const MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                            LV2_State_Store_Function store, LV2_State_Handle handle);
 
-/// Hands a stored curve to the unit's own state restoration, which keeps the current curve
-/// when the stored one is missing, empty or of the wrong shape. Non-real-time thread.
+/// Publishes a stored curve as the full state's rules read it (kFullStateCurveRules); the
+/// current curve stays when the stored one is missing, empty or refused. Non-real-time thread.
 LV2_State_Status restoreCurve(MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                               LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 

@@ -2,8 +2,6 @@
 // Copyright (C) 2026 The Mirel developers
 #include "EditorLink.h"
 
-#include "CurveMessageText.h"
-
 #include <lv2/atom/util.h>
 
 namespace mirel::lv2 {
@@ -41,9 +39,11 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
         const EditorMessage message = readEditorMessage(event->body, uris);
         switch (message.kind) {
         case EditorMessage::Kind::curveSet:
-            // The editor's own curve: published as the editor would in-process; not echoed.
-            if (const auto curve = readCurveText(message.curveText)) {
-                mPendingCurve = *curve;
+            // The editor's own curve: published as the editor would in-process; not echoed. A
+            // malformed one was refused where it was read; it is still answered, so that the
+            // editor sends its next.
+            if (message.curve) {
+                mPendingCurve = *message.curve;
                 mCurvePending = true;
             }
             mCurveToAcknowledge = true;

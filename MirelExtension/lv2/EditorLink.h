@@ -3,7 +3,8 @@
 #pragma once
 
 // The plug-in's side of the conversation with its editor, run inside `run`: it takes the
-// editor's curve and requests from the atom input, and writes the curve (when asked, or after
+// editor's curve (numbers, checked and copied: no text is read here) and requests from the atom
+// input, and writes the curve (when asked, or after
 // it changed from outside: a restored state), a receipt for each run's curves from the editor
 // and, while an editor listens, the classification snapshot at most ten times a second to the
 // notify output. Neither direction allocates, locks

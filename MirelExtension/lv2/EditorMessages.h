@@ -3,14 +3,16 @@
 #pragma once
 
 // The messages between the plug-in and its editor on the atom ports, written with an atom forge
-// and read back, by both sides. None of this allocates: the plug-in uses it inside `run`.
+// and read back, by both sides. None of this allocates or reads text: the plug-in uses it inside
+// `run`. Every message is checked against its own atom's size before it is read.
 //
-//   editor -> plug-in   patch:Set  { patch:property mirel:spectralCurve ; patch:value "<curve JSON>" }
+//   editor -> plug-in   mirel:Curve { mirel:curvePoints [freq, delay, freq, delay, ...] }, an
+//                                  atom:Vector of at most 32 finite pairs of floats
 //                       patch:Get  { patch:property mirel:spectralCurve }
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
 //   host -> plug-in     patch:Get  {} (every property, the curve: hosts send it after restoring a
 //                                  state or a preset, and to learn the readable properties)
-//   plug-in -> editor   patch:Set  of the curve (the answer to a get, or a change from outside)
+//   plug-in -> editor   mirel:Curve (the answer to a get, or a change from outside)
 //                       mirel:CurveReceived (the editor's curve arrived: it may send the next)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
 
@@ -20,13 +22,15 @@
 #include <lv2/atom/forge.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string_view>
 
 namespace mirel::lv2 {
 
-/// Room the longest curve message takes: 32 points of long numbers, with the object around it.
-inline constexpr uint32_t kCurveMessageCapacity = 2048;
+/// Room the object, property and vector headers around a message's numbers take.
+inline constexpr uint32_t kMessageHeadersCapacity = 64;
+/// Room the longest curve message takes: 32 pairs of floats, with the object around them.
+inline constexpr uint32_t kCurveMessageCapacity = kMessageHeadersCapacity + 2 * kMaxCurvePoints * sizeof(float);
 /// A receipt for the editor's curve: an object without properties.
 inline constexpr uint32_t kReceiptMessageCapacity = 64;
 /// A snapshot message: 1025 floats and the object around them.
@@ -39,7 +43,9 @@ inline constexpr uint32_t kControlBufferSize = 8192;
 
 struct EditorMessage {
     enum class Kind { other, curveSet, curveGet, editorOn, editorOff, curveReceived, snapshot } kind = Kind::other;
-    std::string_view curveText;
+    /// The points of a curve message; nothing when it is malformed (refused): not a vector of
+    /// float pairs, more than 32 of them, or a value that is not finite.
+    std::optional<CurveData> curve;
     std::span<const float> ratings;
 };
 

@@ -38,6 +38,8 @@ LV2Uris mapUris(LV2_URID_Map* map) {
     uris.editorOn = id(kEditorOnUri);
     uris.editorOff = id(kEditorOffUri);
     uris.curveReceived = id(kCurveReceivedUri);
+    uris.curve = id(kCurveUri);
+    uris.curvePoints = id(kCurvePointsUri);
     uris.classificationSnapshot = id(kClassificationSnapshotUri);
     uris.ratings = id(kRatingsUri);
     return uris;

@@ -35,6 +35,8 @@ struct LV2Uris {
     LV2_URID editorOn = 0;
     LV2_URID editorOff = 0;
     LV2_URID curveReceived = 0;
+    LV2_URID curve = 0;
+    LV2_URID curvePoints = 0;
     LV2_URID classificationSnapshot = 0;
     LV2_URID ratings = 0;
 

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
-
 namespace mirel {
 
 /// The JSON value type of the curve model and the presets: members keep the order they were
@@ -33,13 +31,5 @@ struct CurveControlPoint {
     /// Exact comparison of identifier, frequency and delay.
     friend bool operator==(const CurveControlPoint&, const CurveControlPoint&) = default;
 };
-
-/// {"id": canonical identifier, "freq", "delay"}, in that order; no value when the frequency
-/// or the delay is not finite (JSON cannot hold it).
-std::optional<Json> toJson(const CurveControlPoint& point);
-
-/// The point of a JSON object with a string "id" (8-4-4-4-12 hexadecimal, either case) and the
-/// numbers "freq" and "delay" (each representable as a 32-bit float); no value otherwise.
-std::optional<CurveControlPoint> curveControlPointFromJson(const Json& json);
 
 } // namespace mirel

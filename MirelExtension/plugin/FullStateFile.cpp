@@ -3,8 +3,8 @@
 #include "FullStateFile.h"
 
 #include "BoundedJson.h"
+#include "CurveCodec.h"
 #include "FiniteFloat.h"
-#include "KernelConstants.h"
 #include "MirelExtensionAudioUnit.h"
 #include "ParameterDescription.h"
 
@@ -12,42 +12,20 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace mirel {
 
 namespace {
-/// Members keep the order they were written in, so the file lists them in a fixed order.
-using Json = nlohmann::ordered_json;
-
 const char* const kComponentCodeKeys[] = {"type", "subtype", "manufacturer"};
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
-/// The shortest decimal text that reads back as `value` ("0.01", "-3.5").
-std::string shortestText(float value) {
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    return {text.data(), end};
-}
-
-/// `value` as a JSON number that a reader takes back to the same 32-bit float, in as few digits
-/// as possible: whole numbers as integers ("20"), others as the double nearest their shortest
-/// float text ("0.01" rather than the widened 0.009999999776482582).
+/// `value` as a JSON number that reads back as the same 32-bit float, in as few digits as possible.
 Json floatNumber(float value) {
-    if (!std::isfinite(value)) throw std::runtime_error("the state holds a number that is not finite");
-    const bool negativeZero = value == 0.0f && std::signbit(value);
-    if (value == std::trunc(value) && std::fabs(value) < 1e15f && !negativeZero) return int64_t(value);
-    const std::string text = shortestText(value);
-    double shortest = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), shortest);
-    // Reading the text as a double and then narrowing rounds twice; keep the exact widening
-    // in the rare case where that lands on a neighbouring float.
-    if (std::bit_cast<uint32_t>(float(shortest)) == std::bit_cast<uint32_t>(value)) return shortest;
-    return double(value);
+    std::optional<Json> number = floatToJson(value);
+    if (!number) throw std::runtime_error("the state holds a number that is not finite");
+    return std::move(*number);
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
@@ -102,19 +80,13 @@ Json parametersJson(const PropertyList& parameters) {
     return json;
 }
 
-/// The points that have both a numeric "freq" and "delay", in order.
+/// The curve of the state's entry as the audio unit reads it: the points that have both "freq"
+/// and "delay".
 Json curveJson(const PropertyList& curve) {
-    Json json = Json::array();
-    const PropertyList::Array* maps = curve.asArray();
-    if (maps == nullptr) return json;
-    for (const PropertyList& map : *maps) {
-        const PropertyList* freq = map.find("freq");
-        const PropertyList* delay = map.find("delay");
-        if (freq == nullptr || delay == nullptr || !freq->isNumber() || !delay->isNumber()) continue;
-        json.push_back(Json{{"freq", floatNumber(float(*freq->asNumber()))},
-                            {"delay", floatNumber(float(*delay->asNumber()))}});
-    }
-    return json;
+    const std::optional<std::vector<CurvePoint>> points = readCurveEntry(curve, kFullStateCurveRules);
+    std::optional<Json> json = points ? curveToJson(*points) : std::nullopt;
+    if (!json) throw std::runtime_error("the state holds a number that is not finite");
+    return std::move(*json);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -179,40 +151,21 @@ PropertyList readParameters(const Json& parameters) {
         const std::string what = "parameter " + inQuotes(identifier);
         const float number = floatValue(value, what);
         if (!(number >= description->minValue && number <= description->maxValue)) {
-            fail(what + ": " + shortestText(number) + " is outside its range " + shortestText(description->minValue) +
-                 " to " + shortestText(description->maxValue));
+            fail(what + ": " + shortestFloatText(number) + " is outside its range " +
+                 shortestFloatText(description->minValue) + " to " + shortestFloatText(description->maxValue));
         }
         values[identifier] = double(number);
     }
     return values;
 }
 
-/// The curve's key as the messages quote it.
-std::string quotedCurveKey() { return std::string("\"") + kSpectralCurveStateKey + "\""; }
-
-PropertyList readCurvePoint(const Json& point, size_t index) {
-    const std::string what = quotedCurveKey() + " point " + std::to_string(index + 1);
-    const bool twoMembers = point.is_object() && point.size() == 2 && point.contains("freq") && point.contains("delay");
-    if (!twoMembers) fail(what + " must be {\"freq\": HZ, \"delay\": MS} and nothing else");
-    const float freq = floatValue(point["freq"], what + " \"freq\"");
-    const float delay = floatValue(point["delay"], what + " \"delay\"");
-    if (!(freq > 0.0f)) fail(what + ": \"freq\" must be above 0 Hz");
-    if (!(delay >= 0.0f && delay <= kCurveDelayCeilingMs)) {
-        fail(what + ": \"delay\" must be 0 to " + shortestText(kCurveDelayCeilingMs) + " ms");
-    }
-    return PropertyList::Dictionary{{"freq", double(freq)}, {"delay", double(delay)}};
-}
-
+/// The state file's curve; a refusal names the curve's key.
 PropertyList readCurve(const Json& curve) {
-    if (!curve.is_array()) fail(quotedCurveKey() + " must be a list of {\"freq\", \"delay\"} points");
-    // An empty list leaves the curve as it is; a single point draws no curve at all.
-    if (curve.size() == 1 || curve.size() > size_t(kMaxCurvePoints)) {
-        fail(quotedCurveKey() + " has " + std::to_string(curve.size()) + (curve.size() == 1 ? " point" : " points") +
-             "; it takes none or 2 to " + std::to_string(kMaxCurvePoints));
+    try {
+        return curveToStateEntry(kernelPoints(mirel::readCurve(curve, kStateFileCurveRules)));
+    } catch (const CurveShapeError& error) {
+        fail(std::string("\"") + kSpectralCurveStateKey + "\" " + error.what());
     }
-    PropertyList::Array points;
-    for (size_t i = 0; i < curve.size(); ++i) points.push_back(readCurvePoint(curve[i], i));
-    return points;
 }
 } // namespace
 

@@ -30,7 +30,8 @@ inline constexpr int kFullStateFormatVersion = 1;
 
 /// The document for a full state as `fullState()` returns it (the base state's codes, version
 /// and parameters, and "spectralCurve"); other entries are not written. Ends with a newline.
-/// Throws `std::runtime_error` when a number is not finite (JSON cannot hold it).
+/// Throws `std::runtime_error` when a number is not finite (JSON cannot hold it) or the curve is
+/// one the audio unit would not read.
 std::string fullStateToJSON(const PropertyList& state);
 
 /// The full state a document holds, for `setFullState()`. Each part is optional: a document
@@ -38,8 +39,8 @@ std::string fullStateToJSON(const PropertyList& state);
 /// `std::runtime_error` with a one-line message when the text is not JSON (nesting deeper than
 /// `kMaxJsonNesting` included, BoundedJson.h), is not a Mirel state of a version this program
 /// reads, or has anything of the wrong shape: an unknown key or parameter identifier, a value
-/// out of its parameter's range or beyond a 32-bit float, a curve point that is not {"freq"
-/// above 0, "delay" 0 to 2000}, or a curve of 1 or more than 32 points.
+/// out of its parameter's range or beyond a 32-bit float, or a curve the state file's rules
+/// refuse (`kStateFileCurveRules`, CurveCodec.h).
 PropertyList fullStateFromJSON(std::string_view text);
 
 } // namespace mirel

@@ -5,8 +5,8 @@
 // block on its real-time thread; the parameter callbacks on any thread.
 #include "MirelExtensionAudioUnit.h"
 
+#include "CurveCodec.h"
 #include "FactoryCurves.h"
-#include "FiniteFloat.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
@@ -14,27 +14,6 @@ namespace mirel {
 
 namespace {
 const AVAudioFormat kDefaultFormat{kDefaultSampleRate, 2};
-
-/// The curve in a state entry; nothing when the entry is not a list of maps of numbers that
-/// 32-bit floats hold. A value beyond them (1e39) would reach the kernel as an infinity and be
-/// saved back as something no restore reads, losing the curve: such a state is refused whole.
-std::optional<std::vector<CurvePoint>> curveFromState(const PropertyList& entry) {
-    const PropertyList::Array* maps = entry.asArray();
-    if (maps == nullptr) return std::nullopt;
-    std::vector<CurvePoint> points;
-    for (const PropertyList& element : *maps) {
-        const PropertyList::Dictionary* map = element.asDictionary();
-        if (map == nullptr) return std::nullopt;
-        for (const auto& [key, value] : *map) {
-            if (!value.isNumber() || !finiteFloat(*value.asNumber())) return std::nullopt;
-        }
-        const PropertyList* freq = element.find("freq");
-        const PropertyList* delay = element.find("delay");
-        if (freq == nullptr || delay == nullptr) continue; // that point is skipped
-        points.push_back({float(*freq->asNumber()), float(*delay->asNumber())});
-    }
-    return points;
-}
 } // namespace
 
 std::shared_ptr<MirelExtensionAudioUnit> MirelExtensionAudioUnit::create(const AudioComponentDescription& description,
@@ -112,14 +91,7 @@ std::vector<CurvePoint> MirelExtensionAudioUnit::getSpectralCurve() const { retu
 
 PropertyList MirelExtensionAudioUnit::fullState() const {
     PropertyList state = AUAudioUnit::fullState();
-    PropertyList::Array curve;
-    for (const CurvePoint& point : getSpectralCurve()) {
-        PropertyList::Dictionary map;
-        map.emplace("freq", double(point.freq));
-        map.emplace("delay", double(point.delay));
-        curve.emplace_back(std::move(map));
-    }
-    (*state.asDictionary())[kSpectralCurveStateKey] = std::move(curve);
+    (*state.asDictionary())[kSpectralCurveStateKey] = curveToStateEntry(getSpectralCurve());
     return state;
 }
 
@@ -128,7 +100,9 @@ void MirelExtensionAudioUnit::setFullState(const PropertyList* state) {
     if (state == nullptr) return;
     const PropertyList* entry = state->find(kSpectralCurveStateKey);
     if (entry == nullptr) return;
-    const auto points = curveFromState(*entry);
+    // A value beyond a 32-bit float (1e39) would reach the kernel as an infinity and be saved
+    // back as something no restore reads, losing the curve: such a state is refused whole.
+    const auto points = readCurveEntry(*entry, kFullStateCurveRules);
     if (points && !points->empty()) setSpectralCurve(*points);
 }
 

@@ -63,9 +63,8 @@ public:
     // ---- State and presets --------------------------------------------------------------------
     /// The base state plus "spectralCurve": the published curve as a list of {"freq", "delay"}.
     PropertyList fullState() const override;
-    /// Restores the base state; then a well-formed "spectralCurve" replaces the curve (maps
-    /// missing "freq" or "delay" are skipped; anything else of the wrong shape, a value no finite
-    /// 32-bit float holds included, changes nothing).
+    /// Restores the base state; then a "spectralCurve" the full state's rules accept replaces the
+    /// curve (kFullStateCurveRules, CurveCodec.h); an empty one or one refused changes nothing.
     void setFullState(const PropertyList* state) override;
     std::vector<AUAudioUnitPreset> factoryPresets() const override;
     /// A factory preset (number 0 to 3) installs its curve and nothing else.

@@ -3,6 +3,7 @@
 #include "PresetManager.h"
 
 #include "BoundedJson.h"
+#include "CurveCodec.h"
 #include "FactoryCurves.h"
 #include "MirelCurveConstants.h"
 #include "SortedCurve.h"
@@ -62,15 +63,13 @@ void logStoreFailure(const std::exception& error) {
     std::clog << "Mirel: the user presets could not be stored: " << error.what() << '\n';
 }
 
+/// The points of a preset, under the preset rules.
 std::optional<std::vector<CurveControlPoint>> pointsFromJson(const Json& json) {
-    if (!json.is_array()) return std::nullopt;
-    std::vector<CurveControlPoint> points;
-    for (const Json& element : json) {
-        std::optional<CurveControlPoint> point = curveControlPointFromJson(element);
-        if (!point) return std::nullopt;
-        points.push_back(*point);
+    try {
+        return readCurve(json, kPresetCurveRules);
+    } catch (const CurveShapeError&) {
+        return std::nullopt;
     }
-    return points;
 }
 
 const Json* member(const Json& object, const char* key) {
@@ -82,16 +81,12 @@ const Json* member(const Json& object, const char* key) {
 // --- JSON form -----------------------------------------------------------------------------
 
 std::optional<Json> toJson(const Preset& preset) {
-    Json points = Json::array();
-    for (const CurveControlPoint& point : preset.points) {
-        std::optional<Json> encoded = toJson(point);
-        if (!encoded) return std::nullopt;
-        points.push_back(std::move(*encoded));
-    }
+    std::optional<Json> points = curveToJson(preset.points);
+    if (!points) return std::nullopt;
     Json json = Json::object();
     json["id"] = preset.id.string();
     json["name"] = preset.name;
-    json["points"] = std::move(points);
+    json["points"] = std::move(*points);
     json["isFactory"] = preset.isFactory;
     return json;
 }

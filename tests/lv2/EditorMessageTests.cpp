@@ -4,10 +4,8 @@
 // The plug-in's side of the editor's messages, loaded from the bundle through lilv: the curve
 // both ways, the answer to a request (also a host's get of every property) and after a restored
 // state, a receipt for the editor's curves, an atom buffer a host shares between both ports, and
-// the classification snapshots only while an editor listens, at most ten a second. Also the
-// curve's text as the messages carry it, against the state's own reading of it.
-#include "CurveJson.h"
-#include "CurveMessageText.h"
+// the classification snapshots only while an editor listens, at most ten a second. Also a curve
+// message of the wrong shape, refused by `run` without reading past its atom.
 #include "EditorMessages.h"
 #include "PluginHost.h"
 #include "PluginUris.h"
@@ -17,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,8 @@ protected:
     }
     static std::optional<std::vector<CurvePoint>> curveOf(const std::vector<EditorMessage>& messages) {
         for (const EditorMessage& message : messages)
-            if (message.kind == EditorMessage::Kind::curveSet) {
-                const auto curve = lv2::readCurveText(message.curveText);
-                if (curve) return std::vector<CurvePoint>(curve->used().begin(), curve->used().end());
-            }
+            if (message.kind == EditorMessage::Kind::curveSet && message.curve)
+                return std::vector<CurvePoint>(message.curve->used().begin(), message.curve->used().end());
         return std::nullopt;
     }
     static int snapshotsIn(const std::vector<EditorMessage>& messages) {
@@ -152,27 +151,89 @@ TEST_F(EditorMessages, SnapshotsFlowOnlyWhileAnEditorListensAtMostTenASecond) {
     EXPECT_EQ(snapshotsInOneSecond(), 0) << "the editor left";
 }
 
-TEST(CurveMessageText, ReadsBackExactlyWhatItWritesAndWhatTheStateWrites) {
-    const std::vector<CurvePoint> curve{{20.0f, 200.0f}, {123.456f, 0.1f}, {19999.99f, 1999.999f}};
-    std::array<char, 512> text{};
-    const auto length = lv2::writeCurveText(curve, text.data(), text.size());
-    ASSERT_TRUE(length);
-    const auto back = lv2::readCurveText({text.data(), *length});
-    ASSERT_TRUE(back);
-    EXPECT_EQ(std::vector<CurvePoint>(back->used().begin(), back->used().end()), curve);
-    // The state's writer (keys in another order, doubles) reads the same.
-    const auto parsed = lv2::propertyListFromJson(std::string(text.data(), *length));
-    ASSERT_TRUE(parsed);
-    const std::string stateText = lv2::propertyListToJson(*parsed);
-    const auto fromState = lv2::readCurveText(stateText);
-    ASSERT_TRUE(fromState) << stateText;
-    EXPECT_EQ(std::vector<CurvePoint>(fromState->used().begin(), fromState->used().end()), curve);
+/// A curve message of some shape: the vector's element size and type, its values, and damage
+/// done to the forged bytes afterwards.
+struct CurveMessageShape {
+    const char* name;
+    uint32_t childSize = sizeof(float);
+    bool floats = true;
+    std::vector<float> values;
+    void (*damage)(LV2_Atom_Object& message, LV2_Atom_Vector& vector) = nullptr;
+};
 
-    EXPECT_FALSE(lv2::writeCurveText(curve, text.data(), 20)) << "too small a buffer";
-    for (const char* bad : {"", "[", "{}", "[{\"freq\":1}]", "[{\"freq\":\"a\",\"delay\":1}]", "[1,2]",
-                            "[{\"freq\":1,\"delay\":2}] x", "[{\"fr\\\"eq\":1,\"delay\":2}]"})
-        EXPECT_FALSE(lv2::readCurveText(bad)) << bad;
-    EXPECT_EQ(lv2::readCurveText("[ ]")->count, 0);
+void PrintTo(const CurveMessageShape& shape, std::ostream* out) { *out << shape.name; }
+
+std::vector<float> pairs(size_t count) {
+    std::vector<float> values;
+    for (size_t i = 0; i < count; ++i) values.insert(values.end(), {100.0f + float(i), 10.0f * float(i)});
+    return values;
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+const CurveMessageShape kMalformedCurves[] = {
+    {"OddNumberOfValues", sizeof(float), true, {30.0f, 10.0f, 700.0f}},
+    {"MoreThan32Points", sizeof(float), true, pairs(33)},
+    {"NotANumber", sizeof(float), true, {30.0f, 10.0f, 700.0f, kNaN}},
+    {"Infinite", sizeof(float), true, {kInfinity, 10.0f, 700.0f, 20.0f}},
+    {"IntegersNotFloats", sizeof(float), false, {30.0f, 10.0f, 700.0f, 20.0f}},
+    {"ElementsOfEightBytes", 2 * sizeof(float), true, {30.0f, 10.0f, 700.0f, 20.0f}},
+    {"NoPoints", sizeof(float), true, {30.0f, 10.0f}, [](LV2_Atom_Object&, LV2_Atom_Vector& vector) {
+         reinterpret_cast<LV2_Atom_Property_Body*>(reinterpret_cast<uint8_t*>(&vector) - sizeof(uint32_t) * 2)->key = 0;
+     }},
+    {"VectorLongerThanItsObject", sizeof(float), true, {30.0f, 10.0f, 700.0f, 20.0f},
+     [](LV2_Atom_Object&, LV2_Atom_Vector& vector) { vector.atom.size += 2 * sizeof(float); }},
+    {"ObjectCutShort", sizeof(float), true, {30.0f, 10.0f, 700.0f, 20.0f},
+     [](LV2_Atom_Object& message, LV2_Atom_Vector&) { message.atom.size -= 2 * sizeof(float); }},
+    {"VectorWithoutBody", sizeof(float), true, {}, [](LV2_Atom_Object& message, LV2_Atom_Vector& vector) {
+         message.atom.size -= uint32_t(sizeof(LV2_Atom_Vector_Body));
+         vector.atom.size = 0;
+     }},
+};
+
+class MalformedCurveMessage : public EditorMessages, public testing::WithParamInterface<CurveMessageShape> {};
+
+// The curve stays, and the editor still gets its receipt, so that it sends its next curve.
+TEST_P(MalformedCurveMessage, IsRefusedButAnswered) {
+    const std::vector<CurvePoint> before = host.savedCurve();
+    const CurveMessageShape& shape = GetParam();
+    std::array<uint64_t, 512> buffer{};
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &world.urids.mapFeature);
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+    LV2_Atom_Forge_Frame frame;
+    ASSERT_TRUE(lv2_atom_forge_object(&forge, &frame, 0, uris.curve));
+    lv2_atom_forge_key(&forge, uris.curvePoints);
+    // Never empty: the forge copies from its data even for no elements.
+    std::vector<uint8_t> elements(std::max<size_t>(1, shape.values.size() * shape.childSize));
+    for (size_t i = 0; i < shape.values.size(); ++i)
+        std::memcpy(&elements[i * shape.childSize], &shape.values[i], sizeof(float));
+    auto* vector = reinterpret_cast<LV2_Atom_Vector*>(lv2_atom_forge_deref(
+        &forge, lv2_atom_forge_vector(&forge, shape.childSize, shape.floats ? uris.atomFloat : uris.atomInt,
+                                      uint32_t(shape.values.size()), elements.data())));
+    lv2_atom_forge_pop(&forge, &frame);
+    auto* message = reinterpret_cast<LV2_Atom_Object*>(buffer.data());
+    if (shape.damage != nullptr) shape.damage(*message, *vector);
+    host.sendAtom(message->atom);
+
+    const std::vector<EditorMessage> answer = run();
+    EXPECT_EQ(std::ranges::count(answer, EditorMessage::Kind::curveReceived, &EditorMessage::kind), 1);
+    EXPECT_EQ(host.savedCurve(), before);
+    EXPECT_FALSE(lv2::readEditorMessage(message->atom, uris).curve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MalformedCurveMessage, testing::ValuesIn(kMalformedCurves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The longest curve there is, on the edge of what is refused, is read whole.
+TEST_F(EditorMessages, ACurveOf32PointsIsTakenWhole) {
+    std::vector<CurvePoint> longest;
+    for (int i = 0; i < kMaxCurvePoints; ++i)
+        longest.push_back({20.0f + 600.0f * float(i), 2000.0f - 60.0f * float(i)});
+    send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, longest); });
+    run();
+    EXPECT_EQ(host.savedCurve(), longest);
 }
 
 } // namespace

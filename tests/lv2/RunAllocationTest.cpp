@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // `run` neither allocates nor frees: a busy session of both plug-ins loaded from the bundle
-// through lilv, an editor talking to them (curves both ways, snapshots), with every run inside a counted section (this binary counts every allocation
+// through lilv, an editor talking to them (curves both ways, the longest one and a malformed one
+// among them, snapshots), with every run inside a counted section (this binary counts every allocation
 // in the process, the plug-in library's included). Whatever the host itself needs is made
 // between the runs.
 #include "AllocationCounter.h"
@@ -37,8 +38,10 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
 
     // The editor's messages, forged before any counted section.
     const lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
-    std::array<std::array<uint64_t, 256>, 3> messages{};
+    std::array<std::array<uint64_t, 256>, 5> messages{};
     const std::vector<CurvePoint> curve{{20.0f, 100.0f}, {400.0f, 900.0f}, {9000.0f, 300.0f}};
+    std::vector<CurvePoint> longest;
+    for (int i = 0; i < kMaxCurvePoints; ++i) longest.push_back({20.0f + 600.0f * float(i), 60.0f * float(i)});
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, &world.urids.mapFeature);
     const auto forgeInto = [&](size_t index, auto build) {
@@ -49,6 +52,10 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
     const LV2_Atom* editorOn = forgeInto(0, [&] { lv2::forgeEditorSwitch(forge, uris, true); });
     const LV2_Atom* curveSet = forgeInto(1, [&] { lv2::forgeCurveSet(forge, uris, curve); });
     const LV2_Atom* curveGet = forgeInto(2, [&] { lv2::forgeCurveGet(forge, uris); });
+    const LV2_Atom* longestSet = forgeInto(3, [&] { lv2::forgeCurveSet(forge, uris, longest); });
+    // A curve whose vector claims more than its message holds: refused, and answered.
+    auto* malformed = const_cast<LV2_Atom*>(forgeInto(4, [&] { lv2::forgeCurveSet(forge, uris, curve); }));
+    reinterpret_cast<LV2_Atom_Object*>(malformed)->atom.size -= sizeof(float);
     host.set("sourceSensitivity", 70.0f); // the classifier publishes snapshots
 
     AllocationCount total;
@@ -64,6 +71,8 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
         if (i == 1) host.sendAtom(*editorOn);
         if (i % 9 == 0) host.sendAtom(*curveSet);
         if (i % 13 == 0) host.sendAtom(*curveGet);
+        if (i % 10 == 4) host.sendAtom(*longestSet);
+        if (i % 8 == 3) host.sendAtom(*malformed);
 
         CountedSection section;
         host.run(kRunFrames[size_t(i) % kRunFrames.size()]);

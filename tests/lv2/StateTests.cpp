@@ -10,6 +10,7 @@
 #include "PluginUris.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <ostream>
@@ -84,6 +85,23 @@ TEST(LV2State, SavedFromOneInstanceRestoresCurveControlsAndOutputInAnother) {
     defaultCurve.set("feedback", 75.0f);
     defaultCurve.set("mode", 2.0f);
     EXPECT_NE(defaultCurve.process(input, 512), expected) << "the curve must matter to the output";
+}
+
+// Sessions saved by earlier versions hold the curve with its members in alphabetical order and
+// each float widened to a double ("delay":1234.5677490234375); newer ones write the shortest
+// numbers. Both restore the same curve, bit for bit; what is saved now is read here as plain JSON
+// of numbers, as the earlier versions read it.
+TEST(LV2State, ACurveSavedByEarlierVersionsRestoresTheSame) {
+    nlohmann::json earlierForm = nlohmann::json::array();
+    for (const CurvePoint& point : kOddCurve)
+        earlierForm.push_back({{"freq", double(point.freq)}, {"delay", double(point.delay)}});
+    LV2World world;
+    PluginHost host(world, lv2::kStereoPluginUri);
+    const State earlier =
+        stateFromText(world, presetText(lv2::kStereoPluginUri, curveProperty(quotedForTurtle(earlierForm.dump()))));
+    ASSERT_NE(earlier, nullptr);
+    host.restoreState(earlier.get());
+    EXPECT_EQ(host.savedCurve(), kOddCurve) << earlierForm.dump();
 }
 
 struct BadCurve {

@@ -3,6 +3,7 @@
 //
 // The curve model: identifiers, curve points and their JSON form, the processing modes, the
 // axis mappings, the default curve and the spectrum gradient.
+#include "CurveCodec.h"
 #include "CurveControlPoint.h"
 #include "CurvePrinting.h"
 #include "MirelCurveConstants.h"
@@ -97,7 +98,7 @@ std::optional<CurveControlPoint> decode(const char* text) {
 
 TEST(CurveControlPointTest, IsWrittenWithUpperCaseIdAndKeysInOrder) {
     const CurveControlPoint point{kKnownId, 20.0f, 200.0f};
-    EXPECT_EQ(toJson(point)->dump(), R"({"id":"01234567-89AB-CDEF-0123-456789ABCDEF","freq":20.0,"delay":200.0})");
+    EXPECT_EQ(toJson(point)->dump(), R"({"id":"01234567-89AB-CDEF-0123-456789ABCDEF","freq":20,"delay":200})");
 }
 
 TEST(CurveControlPointTest, RoundTripsThroughTextToTheSame32BitValues) {

@@ -2,7 +2,6 @@
 // Copyright (C) 2026 The Mirel developers
 #include "LV2EditorConnection.h"
 
-#include "CurveMessageText.h"
 #include "ParameterDescription.h"
 #include "ParameterTreeBuilder.h"
 
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace mirel::lv2 {
@@ -27,6 +27,8 @@ constexpr double kAskIntervalGrowth = 2.0;
 /// plug-in's messages): the next one goes out anyway, so a held edit waits at most this long,
 /// and a host that does not run the plug-in queues at most one curve this often.
 constexpr double kCurveAnswerOverdueSeconds = 1.0;
+
+bool isFinite(const CurvePoint& point) { return std::isfinite(point.freq) && std::isfinite(point.delay); }
 
 } // namespace
 
@@ -66,6 +68,8 @@ void LV2EditorConnection::send(const std::function<bool(LV2_Atom_Forge&)>& build
 
 void LV2EditorConnection::setSpectralCurve(const std::vector<CurvePoint>& points) {
     const std::span<const CurvePoint> kept(points.data(), std::min(points.size(), size_t(kMaxCurvePoints)));
+    // The plug-in refuses a curve it cannot use: one that is not finite is not sent.
+    if (!std::ranges::all_of(kept, isFinite)) return;
     mEffectCurve.assign(kept.begin(), kept.end());
     if (mUnansweredCurveSentAt) {
         mHeldCurve = mEffectCurve;
@@ -148,11 +152,9 @@ void LV2EditorConnection::messageArrived(const LV2_Atom& atom) {
         sendHeldCurve();
         return;
     }
-    if (message.kind != EditorMessage::Kind::curveSet) return;
-    const auto curve = readCurveText(message.curveText);
-    if (!curve) return;
+    if (message.kind != EditorMessage::Kind::curveSet || !message.curve) return;
     // The plug-in's curve replaces an edit still held back: the two then agree on it.
-    const auto used = curve->used();
+    const auto used = message.curve->used();
     mHeldCurve.reset();
     mEffectCurve.assign(used.begin(), used.end());
     mKnowsEffectCurve = true;

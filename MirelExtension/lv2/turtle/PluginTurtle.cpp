@@ -222,11 +222,11 @@ std::string editor() {
     return out.str();
 }
 
-/// The curve: the key of the plug-in's state and the property of the patch messages that carry it
-/// between the plug-in and its editor over the atom ports. The plug-in lists it as writable (the
-/// one list Ardour 7 and 8 read: a patch:Set of a property not in it is warned about) and as
-/// readable (a patch:Get answers it). Its label keeps it out of Ardour's generic controls: the
-/// editor is the place to change the curve, not a text field.
+/// The curve: the key of the plug-in's state, and the property a patch:Get asks for (the plug-in
+/// answers with the curve's own message of numbers, EditorUris.h). The plug-in lists it as
+/// writable (the one list Ardour 7 and 8 read: a patch:Set of a property not in it is warned
+/// about) and as readable. Its label keeps it out of Ardour's generic controls: the editor is the
+/// place to change the curve, not a text field; the plug-in's audio thread reads no text.
 std::string curveParameter() {
     return iri(kSpectralCurveUri) +
            "\n    a lv2:Parameter ;\n"

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "PresetTurtle.h"
 
-#include "CurveJson.h"
+#include "CurveCodec.h"
 #include "MirelExtensionAudioUnit.h"
 #include "TurtleText.h"
 
@@ -11,15 +11,14 @@
 namespace mirel::lv2::turtle {
 
 namespace {
-/// The "spectralCurve" state entry the unit holds after choosing `preset`, as JSON text.
+/// The curve the unit holds after choosing `preset`, as the state property's JSON text.
 std::string curveOf(const AUAudioUnitPreset& preset) {
     const auto unit = makeMirelExtensionAudioUnit();
     if (!unit) throw std::runtime_error("cannot create the audio unit");
     unit->setCurrentPreset(preset);
-    const PropertyList state = unit->fullState();
-    const PropertyList* curve = state.find(kSpectralCurveStateKey);
-    if (curve == nullptr) throw std::runtime_error("the audio unit's state holds no curve");
-    return propertyListToJson(*curve);
+    const std::optional<std::string> text = curveToText(unit->getSpectralCurve());
+    if (!text) throw std::runtime_error("the preset's curve holds a number that is not finite");
+    return *text;
 }
 } // namespace
 
@@ -42,9 +41,9 @@ std::string presetDescriptions(const std::vector<FactoryPreset>& presets) {
         text += iri(preset.uri) + "\n" +
                 "    a pset:Preset ;\n" +
                 "    lv2:appliesTo " + iri(preset.plugin->uri) + " ;\n" +
-                "    rdfs:label " + quoted(preset.label) + " ;\n" +
+                "    rdfs:label " + turtle::quoted(preset.label) + " ;\n" +
                 "    state:state [\n" +
-                "        " + iri(kSpectralCurveUri) + " " + quoted(preset.curve) + "\n" +
+                "        " + iri(kSpectralCurveUri) + " " + turtle::quoted(preset.curve) + "\n" +
                 "    ] .\n\n";
     }
     return text;
