@@ -7,7 +7,7 @@
 // as the counter kernel_bytes.
 #include "BenchRegistry.h"
 #include "BenchSignals.h"
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <benchmark/benchmark.h>
 

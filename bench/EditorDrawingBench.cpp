@@ -10,12 +10,12 @@
 // Registers itself when the program starts, so it runs before the kernel benchmarks; it makes
 // no audio unit and no FFT plan, so the first-instance allocation figure is unaffected.
 #include "BenchRegistry.h"
-#include "EditorContent.h"
-#include "KernelConstants.h"
-#include "ParameterDescription.h"
-#include "OffscreenWindow.h"
-#include "ParameterTreeBuilder.h"
-#include "Window.h"
+#include "editor/EditorContent.h"
+#include "kernel/KernelConstants.h"
+#include "plugin/ParameterDescription.h"
+#include "ui/OffscreenWindow.h"
+#include "plugin/ParameterTreeBuilder.h"
+#include "ui/Window.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

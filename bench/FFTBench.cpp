@@ -5,8 +5,8 @@
 // them: the yardstick for the frame and render figures.
 #include "BenchRegistry.h"
 #include "BenchSignals.h"
-#include "KernelConstants.h"
-#include "RealFFT.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/RealFFT.h"
 
 #include <benchmark/benchmark.h>
 

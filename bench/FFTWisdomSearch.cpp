@@ -7,7 +7,7 @@
 // and the pair that runs fastest here is kept.
 //
 // Usage: mirel_fft_wisdom_search [ROUNDS]   (default 8)
-#include "RealFFT.h"
+#include "kernel/RealFFT.h"
 
 #include <fftw3.h>
 

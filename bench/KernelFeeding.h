@@ -3,8 +3,8 @@
 #pragma once
 
 #include "BenchSignals.h"
-#include "MirelExtensionDSPKernel.h"
-#include "ProcessInCalls.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/ProcessInCalls.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,8 +7,8 @@
 // none: the spread between the two is what a host sees as the effect's uneven load.
 #include "BenchRegistry.h"
 #include "KernelFeeding.h"
-#include "MirelExtensionAudioUnit.h"
-#include "RenderDriver.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "render/RenderDriver.h"
 
 #include <benchmark/benchmark.h>
 

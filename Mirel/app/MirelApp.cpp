@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "MirelApp.h"
+#include "app/MirelApp.h"
 
-#include "DisplayScale.h"
-#include "HostStyle.h"
-#include "MIDIManager.h"
-#include "SimplePlayEngine.h"
+#include "ui/DisplayScale.h"
+#include "windows/HostStyle.h"
+#include "midi/MIDIManager.h"
+#include "engine/SimplePlayEngine.h"
 
 #include <cstdio>
 #include <exception>

@@ -5,14 +5,14 @@
 // The application: one window of 960 x 740 showing `ContentView` over the one host model,
 // made for the effect's component (aufx mirl Zvel), with what the model needs around it.
 
-#include "AudioUnitHostModel.h"
-#include "ComponentValidation.h"
-#include "ContentView.h"
-#include "EmbeddedEditorFrame.h"
-#include "MirelOptions.h"
-#include "NotificationCenter.h"
-#include "Resources.h"
-#include "Window.h"
+#include "model/AudioUnitHostModel.h"
+#include "model/ComponentValidation.h"
+#include "windows/ContentView.h"
+#include "windows/EmbeddedEditorFrame.h"
+#include "app/MirelOptions.h"
+#include "model/NotificationCenter.h"
+#include "app/Resources.h"
+#include "ui/Window.h"
 
 #include <memory>
 

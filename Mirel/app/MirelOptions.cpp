@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "MirelOptions.h"
+#include "app/MirelOptions.h"
 
-#include "DisplayScale.h"
-#include "NumberText.h"
+#include "ui/DisplayScale.h"
+#include "text/NumberText.h"
 
 namespace mirel::host {
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioOutput.h"
+#include "engine/AudioOutput.h"
 
 #include <optional>
 #include <stdexcept>

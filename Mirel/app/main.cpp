@@ -4,12 +4,12 @@
 // Mirel: the host application. Finds the Mirel effect by its component codes, runs it out of
 // process, shows its editor, plays the looping "Synth.aif" through it, forwards MIDI input to
 // it and validates it. Diagnostics go to standard output, one line each.
-#include "AudioOutput.h"
-#include "MirelApp.h"
-#include "MirelOptions.h"
-#include "Resources.h"
-#include "TerminationSignals.h"
-#include "Window.h"
+#include "engine/AudioOutput.h"
+#include "app/MirelApp.h"
+#include "app/MirelOptions.h"
+#include "app/Resources.h"
+#include "app/TerminationSignals.h"
+#include "ui/Window.h"
 
 #include <cstdio>
 #include <exception>

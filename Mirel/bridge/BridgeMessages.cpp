@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "BridgeMessages.h"
+#include "bridge/BridgeMessages.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -8,7 +8,7 @@
 // is idle (its answered sequence equals the last request), so neither side ever reads what the
 // other is writing.
 
-#include "MessageRing.h"
+#include "bridge/MessageRing.h"
 
 #include <semaphore.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "BridgedEditor.h"
+#include "bridge/BridgedEditor.h"
 
-#include "LilvPointers.h"
+#include "lilv/LilvPointers.h"
 
 #include <lv2/atom/atom.h>
 

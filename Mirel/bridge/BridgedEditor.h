@@ -8,7 +8,7 @@
 // come back through the plug-in's lock-free hand-offs. It is drawn at the host window's scale
 // (ui:scaleFactor).
 
-#include "BridgedPlugin.h"
+#include "bridge/BridgedPlugin.h"
 
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>

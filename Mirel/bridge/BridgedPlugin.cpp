@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "BridgedPlugin.h"
+#include "bridge/BridgedPlugin.h"
 
-#include "LibraryLoadError.h"
-#include "LilvPointers.h"
+#include "bridge/LibraryLoadError.h"
+#include "lilv/LilvPointers.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>

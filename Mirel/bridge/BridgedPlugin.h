@@ -8,11 +8,11 @@
 // values, the editor's messages and MIDI reach the run through lock-free hand-offs; what the
 // plug-in tells its editor leaves the same way.
 
-#include "BridgeSharedBlock.h"
-#include "MessageRing.h"
-#include "PluginInstance.h"
-#include "PluginPorts.h"
-#include "UridMap.h"
+#include "bridge/BridgeSharedBlock.h"
+#include "bridge/MessageRing.h"
+#include "lilv/PluginInstance.h"
+#include "lilv/PluginPorts.h"
+#include "lilv/UridMap.h"
 
 #include <lilv/lilv.h>
 

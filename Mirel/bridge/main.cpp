@@ -8,12 +8,12 @@
 //                [--scale N] [--log-midi]
 // Audio comes and goes through the shared memory, control messages through the socket
 // (BridgeMessages.h). The bridge ends when the application says "quit" or goes away.
-#include "BridgeMessages.h"
-#include "BridgeSharedBlock.h"
-#include "BridgedEditor.h"
-#include "BridgedPlugin.h"
-#include "LilvPointers.h"
-#include "SearchPath.h"
+#include "bridge/BridgeMessages.h"
+#include "bridge/BridgeSharedBlock.h"
+#include "bridge/BridgedEditor.h"
+#include "bridge/BridgedPlugin.h"
+#include "lilv/LilvPointers.h"
+#include "lilv/SearchPath.h"
 
 #include <signal.h>
 #include <sys/mman.h>

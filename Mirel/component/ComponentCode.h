@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioComponentDescription.h"
+#include "au/AudioComponentDescription.h"
 
 #include <optional>
 #include <string_view>

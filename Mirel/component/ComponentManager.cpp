@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ComponentManager.h"
+#include "component/ComponentManager.h"
 
-#include "ComponentCode.h"
-#include "LilvPointers.h"
-#include "SearchPath.h"
+#include "component/ComponentCode.h"
+#include "lilv/LilvPointers.h"
+#include "lilv/SearchPath.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,7 +5,7 @@
 // The audio-component manager of this platform: the installed LV2 plug-ins (LV2_PATH, else the
 // standard LV2 folders), found by the component codes their descriptions declare.
 
-#include "AudioComponentDescription.h"
+#include "au/AudioComponentDescription.h"
 
 #include <string>
 #include <vector>

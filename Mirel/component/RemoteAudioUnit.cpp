@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "RemoteAudioUnit.h"
+#include "component/RemoteAudioUnit.h"
 
-#include "BridgeMessages.h"
-#include "ProgramSpawn.h"
+#include "bridge/BridgeMessages.h"
+#include "app/ProgramSpawn.h"
 
 #include <signal.h>
 #include <sys/mman.h>

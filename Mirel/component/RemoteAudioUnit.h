@@ -8,8 +8,8 @@
 // block is silence and counts as an overrun. The bridge's end (a crash, a kill, or no answer
 // to the watchdog within its deadline) invalidates the instance.
 
-#include "BridgeSharedBlock.h"
-#include "ComponentManager.h"
+#include "bridge/BridgeSharedBlock.h"
+#include "component/ComponentManager.h"
 
 #include <sys/types.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "AudioOutput.h"
+#include "engine/AudioOutput.h"
 
 #include <RtAudio.h>
 

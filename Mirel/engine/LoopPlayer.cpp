@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "LoopPlayer.h"
+#include "engine/LoopPlayer.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 // The file player: a sound file held in memory, played from its start and again from its start
 // each time it ends, for as long as playback runs. Reading never allocates.
 
-#include "AudioData.h"
+#include "audiofile/AudioData.h"
 
 #include <atomic>
 #include <cstdint>

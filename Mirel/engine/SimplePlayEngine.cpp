@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "SimplePlayEngine.h"
+#include "engine/SimplePlayEngine.h"
 
-#include "AudioFileReader.h"
-#include "ComponentCode.h"
+#include "audiofile/AudioFileReader.h"
+#include "component/ComponentCode.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,17 +9,17 @@
 // player -> effect -> main mixer (at the file's format) -> output (at the device's format,
 // converted where the rates differ)
 
-#include "AUMIDI.h"
-#include "AudioOutput.h"
-#include "ComponentManager.h"
-#include "LoopPlayer.h"
-#include "MIDIManager.h"
-#include "NotificationCenter.h"
-#include "Observable.h"
-#include "RemoteAudioUnit.h"
-#include "SampleRateConverter.h"
-#include "Scheduler.h"
-#include "SerialQueue.h"
+#include "au/AUMIDI.h"
+#include "engine/AudioOutput.h"
+#include "component/ComponentManager.h"
+#include "engine/LoopPlayer.h"
+#include "midi/MIDIManager.h"
+#include "model/NotificationCenter.h"
+#include "ui/Observable.h"
+#include "component/RemoteAudioUnit.h"
+#include "engine/SampleRateConverter.h"
+#include "ui/Scheduler.h"
+#include "engine/SerialQueue.h"
 
 #include <atomic>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // port announcements become added/removed notifications, events become MIDI 1.0 bytes for the
 // receive callback.
 
-#include "MIDIServices.h"
+#include "midi/MIDIServices.h"
 
 #include <alsa/asoundlib.h>
 

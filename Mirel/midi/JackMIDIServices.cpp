@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "JackMIDIServices.h"
+#include "midi/JackMIDIServices.h"
 
-#include "AlsaSequencerMIDIServices.h"
+#include "midi/AlsaSequencerMIDIServices.h"
 
 #include <jack/midiport.h>
 

@@ -6,8 +6,8 @@
 // process thread only copies incoming events into a lock-free ring; a MIDI thread of ours hands
 // them to the receive callback and turns port registrations into added/removed notifications.
 
-#include "MIDIServices.h"
-#include "MessageRing.h"
+#include "midi/MIDIServices.h"
+#include "bridge/MessageRing.h"
 
 #include <jack/jack.h>
 #include <semaphore.h>

@@ -5,8 +5,8 @@
 // Connects the application to every MIDI source of the system and delivers what they send to
 // the receive callback; follows sources that appear and disappear.
 
-#include "MIDIServices.h"
-#include "UUID.h"
+#include "midi/MIDIServices.h"
+#include "uuid/UUID.h"
 
 #include <memory>
 #include <string>

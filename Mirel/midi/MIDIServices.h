@@ -6,7 +6,7 @@
 // one input port with a receive callback, the list of sources, and connecting and
 // disconnecting a source. JACK MIDI and the ALSA sequencer implement it; tests use a fake.
 
-#include "AUMIDI.h"
+#include "au/AUMIDI.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,12 +6,12 @@
 // codes, validates it, notices when its out-of-process instance dies, and publishes what the
 // window shows. Everything here is written on the main thread.
 
-#include "AudioUnitViewModel.h"
-#include "ComponentValidation.h"
-#include "NotificationCenter.h"
-#include "Observable.h"
-#include "Scheduler.h"
-#include "SimplePlayEngine.h"
+#include "model/AudioUnitViewModel.h"
+#include "model/ComponentValidation.h"
+#include "model/NotificationCenter.h"
+#include "ui/Observable.h"
+#include "ui/Scheduler.h"
+#include "engine/SimplePlayEngine.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "SimplePlayEngine.h"
+#include "engine/SimplePlayEngine.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ComponentValidation.h"
+#include "model/ComponentValidation.h"
 
-#include "ProgramSpawn.h"
+#include "app/ProgramSpawn.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "AUViewControllerUI.h"
+#include "windows/AUViewControllerUI.h"
 
-#include "GenericParameterView.h"
+#include "windows/GenericParameterView.h"
 
 namespace mirel::host {
 

@@ -6,9 +6,9 @@
 // bridge process has embedded in the frame's X window, kept over this view's rectangle; or the
 // generic parameter view made for a unit without one.
 
-#include "EmbeddedEditorFrame.h"
-#include "SimplePlayEngine.h"
-#include "View.h"
+#include "windows/EmbeddedEditorFrame.h"
+#include "engine/SimplePlayEngine.h"
+#include "ui/View.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ContentView.h"
+#include "windows/ContentView.h"
 
-#include "HostStyle.h"
-#include "TextMeasure.h"
+#include "windows/HostStyle.h"
+#include "ui/TextMeasure.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,15 +8,15 @@
 // side by side in one row; and the validation sheet over it all while it is presented. The
 // parts keep their sizes; the gaps between them narrow when the window has no room for more.
 
-#include "AUViewControllerUI.h"
-#include "AudioUnitHostModel.h"
-#include "LabelView.h"
-#include "OverlayView.h"
-#include "PlayButton.h"
-#include "SelectableTextView.h"
-#include "ValidationSheet.h"
-#include "ValidationView.h"
-#include "View.h"
+#include "windows/AUViewControllerUI.h"
+#include "model/AudioUnitHostModel.h"
+#include "windows/LabelView.h"
+#include "ui/OverlayView.h"
+#include "windows/PlayButton.h"
+#include "ui/SelectableTextView.h"
+#include "windows/ValidationSheet.h"
+#include "windows/ValidationView.h"
+#include "ui/View.h"
 
 #include <memory>
 #include <vector>

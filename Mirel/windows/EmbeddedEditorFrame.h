@@ -5,7 +5,7 @@
 // An X window inside the host's window that a plug-in's editor, running in another process,
 // embeds itself in. It has its own display connection, so the toolkit knows nothing of it.
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 typedef struct _XDisplay Display;
 

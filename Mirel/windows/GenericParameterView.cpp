@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "GenericParameterView.h"
+#include "windows/GenericParameterView.h"
 
-#include "HostStyle.h"
+#include "windows/HostStyle.h"
 
 #include <algorithm>
 #include <cstdio>

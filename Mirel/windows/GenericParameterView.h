@@ -5,8 +5,8 @@
 // The view a host makes for a unit that shows no editor of its own: one slider per parameter,
 // with its name and value, in the unit's parameter order.
 
-#include "RemoteAudioUnit.h"
-#include "View.h"
+#include "component/RemoteAudioUnit.h"
+#include "ui/View.h"
 
 #include <memory>
 

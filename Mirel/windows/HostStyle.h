@@ -5,8 +5,8 @@
 // The host window's look: a dark appearance (primary text in white on a near-black window),
 // the platform's default font, and the sizes of its parts in points.
 
-#include "Geometry.h"
-#include "Graphics.h"
+#include "ui/Geometry.h"
+#include "ui/Graphics.h"
 
 namespace mirel::host::style {
 

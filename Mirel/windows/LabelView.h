@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "SimplePlayEngine.h"
-#include "View.h"
+#include "engine/SimplePlayEngine.h"
+#include "ui/View.h"
 
 #include <string>
 

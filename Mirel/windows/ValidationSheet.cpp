@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ValidationSheet.h"
+#include "windows/ValidationSheet.h"
 
-#include "ButtonView.h"
-#include "HostStyle.h"
-#include "TextMeasure.h"
+#include "ui/ButtonView.h"
+#include "windows/HostStyle.h"
+#include "ui/TextMeasure.h"
 
 #include <functional>
 

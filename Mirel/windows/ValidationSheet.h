@@ -6,10 +6,10 @@
 // the text (or "Validation probably crashed" when there is none). The text can be selected with
 // the pointer and copied with Ctrl+C; "Copy" puts all of it on the clipboard (for bug reports).
 
-#include "AudioUnitHostModel.h"
-#include "ScrollView.h"
-#include "SelectableTextView.h"
-#include "View.h"
+#include "model/AudioUnitHostModel.h"
+#include "ui/ScrollView.h"
+#include "ui/SelectableTextView.h"
+#include "ui/View.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ValidationView.h"
+#include "windows/ValidationView.h"
 
-#include "HostStyle.h"
-#include "TextMeasure.h"
+#include "windows/HostStyle.h"
+#include "ui/TextMeasure.h"
 
 namespace mirel::host {
 

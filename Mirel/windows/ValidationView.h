@@ -5,8 +5,8 @@
 // The validation badge: nothing until a validation has finished, then "Validation Passed" on
 // green or "Validation Failed" on red; a click presents or dismisses the sheet with the text.
 
-#include "AudioUnitHostModel.h"
-#include "View.h"
+#include "model/AudioUnitHostModel.h"
+#include "ui/View.h"
 
 namespace mirel::host {
 

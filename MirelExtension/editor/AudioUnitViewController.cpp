@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "AudioUnitViewController.h"
+#include "editor/AudioUnitViewController.h"
 
-#include "ParameterTreeBuilder.h"
-#include "Window.h"
+#include "plugin/ParameterTreeBuilder.h"
+#include "ui/Window.h"
 
 #include <future>
 #include <iostream>

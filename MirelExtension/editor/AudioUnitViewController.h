@@ -2,13 +2,13 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUAudioUnit.h"
-#include "AudioComponentDescription.h"
-#include "EditorContent.h"
-#include "MirelExtensionAudioUnit.h"
-#include "MirelExtensionMainView.h"
-#include "Scheduler.h"
-#include "View.h"
+#include "au/AUAudioUnit.h"
+#include "au/AudioComponentDescription.h"
+#include "editor/EditorContent.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "editor/MirelExtensionMainView.h"
+#include "ui/Scheduler.h"
+#include "ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "EditorContent.h"
+#include "editor/EditorContent.h"
 
-#include "ObservableAUParameterGroup.h"
+#include "editor/parameters/ObservableAUParameterGroup.h"
 
 namespace mirel {
 

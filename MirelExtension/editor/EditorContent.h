@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUParameters.h"
-#include "AudioUnitEditorInterface.h"
-#include "MirelExtensionMainView.h"
+#include "au/AUParameters.h"
+#include "plugin/AudioUnitEditorInterface.h"
+#include "editor/MirelExtensionMainView.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "MirelExtensionMainView.h"
+#include "editor/MirelExtensionMainView.h"
 
-#include "ControlsStyle.h"
-#include "MirroredParameter.h"
-#include "ObservableAUParameter.h"
-#include "ParameterConversion.h"
-#include "PresetBrowserView.h"
-#include "PresetSaveDialog.h"
-#include "SortedCurve.h"
-#include "SpectralModeModel.h"
+#include "editor/controls/ControlsStyle.h"
+#include "editor/parameters/MirroredParameter.h"
+#include "editor/parameters/ObservableAUParameter.h"
+#include "kernel/ParameterConversion.h"
+#include "editor/topbar/PresetBrowserView.h"
+#include "editor/topbar/PresetSaveDialog.h"
+#include "plugin/SortedCurve.h"
+#include "plugin/SpectralModeModel.h"
 
 #include <chrono>
 #include <cmath>

@@ -2,21 +2,21 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioUnitEditorInterface.h"
-#include "ControlsStripView.h"
-#include "CurveControlPoint.h"
-#include "CurveEditHistory.h"
-#include "KernelConstants.h"
-#include "LayerCache.h"
-#include "Observable.h"
-#include "ObservableAUParameterGroup.h"
-#include "OverlayView.h"
-#include "ParameterTable.h"
-#include "PresetManager.h"
-#include "Scheduler.h"
-#include "SpectralCanvasView.h"
-#include "TopBarView.h"
-#include "View.h"
+#include "plugin/AudioUnitEditorInterface.h"
+#include "editor/controls/ControlsStripView.h"
+#include "plugin/CurveControlPoint.h"
+#include "editor/canvas/CurveEditHistory.h"
+#include "kernel/KernelConstants.h"
+#include "ui/LayerCache.h"
+#include "ui/Observable.h"
+#include "editor/parameters/ObservableAUParameterGroup.h"
+#include "ui/OverlayView.h"
+#include "kernel/ParameterTable.h"
+#include "plugin/PresetManager.h"
+#include "ui/Scheduler.h"
+#include "editor/canvas/SpectralCanvasView.h"
+#include "editor/topbar/TopBarView.h"
+#include "ui/View.h"
 
 #include <array>
 #include <cstdint>

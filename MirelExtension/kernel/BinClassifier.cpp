@@ -6,7 +6,7 @@
 // c becomes c * 0.85 (onset) or c * 0.85 + 0.15 (no onset), so it decays towards 0 under
 // repeated onsets and climbs towards 1, the fixed point, otherwise. Render thread only; the
 // ratings of channel 0 are published by the frame engine.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "DryDelay.h"
-#include "FrameRings.h"
-#include "KernelConstants.h"
-#include "SpectralDelayLines.h"
+#include "kernel/DryDelay.h"
+#include "kernel/FrameRings.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/SpectralDelayLines.h"
 
 #include <array>
 #include <cstdint>

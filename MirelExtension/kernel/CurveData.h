@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "KernelConstants.h"
+#include "kernel/KernelConstants.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // Publications take turns through the writers' gate and never touch the slot the render thread
 // holds; the render thread picks up the newest at the start of a processed
 // call and turns it into one delay per bin.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <thread>

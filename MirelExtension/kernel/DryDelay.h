@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "KernelConstants.h"
-#include "RingPieces.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/RingPieces.h"
 
 #include <array>
 #include <cstdint>

@@ -3,10 +3,10 @@
 //
 // The render loop and the frame engine. Render thread only: nothing here allocates, frees,
 // locks, waits or does I/O.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
-#include "DenormalGuard.h"
-#include "LFOSteps.h"
+#include "kernel/DenormalGuard.h"
+#include "kernel/LFOSteps.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "KernelConstants.h"
-#include "RingPieces.h"
-#include "SpectrumRoutines.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/RingPieces.h"
+#include "kernel/SpectrumRoutines.h"
 
 #include <algorithm>
 #include <array>

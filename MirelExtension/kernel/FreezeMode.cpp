@@ -5,7 +5,7 @@
 // bin's phase advancing by the amount a steady tone at the bin's centre frequency advances over
 // one hop (k * 2 pi * 512 / 2048 = k * pi / 2), so the held sound continues instead of
 // repeating one frame. Render thread only.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 // Kernel lifecycle and parameters. Everything here runs off the render thread, except
 // `performPendingRequests`, which only the render thread (or a caller that knows no render call
 // is in progress) runs.
-#include "MirelExtensionDSPKernel.h"
-#include "ModeValue.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/ModeValue.h"
 
 #include <algorithm>
 #include <climits>

@@ -22,15 +22,15 @@
 //  - `reset` and mode exits asked for while rendering may be in progress are recorded and
 //    carried out by the render thread at the start of its next `process` call.
 
-#include "ChannelState.h"
-#include "CurveData.h"
-#include "KernelConstants.h"
-#include "ParameterConversion.h"
-#include "ParameterTable.h"
-#include "RealFFT.h"
-#include "RelaxedAtomic.h"
-#include "SpectrumRoutines.h"
-#include "TripleBuffer.h"
+#include "kernel/ChannelState.h"
+#include "kernel/CurveData.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/ParameterConversion.h"
+#include "kernel/ParameterTable.h"
+#include "kernel/RealFFT.h"
+#include "kernel/RelaxedAtomic.h"
+#include "kernel/SpectrumRoutines.h"
+#include "kernel/TripleBuffer.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // The LFO that sweeps every bin's delay by up to +-30 hops. Its rate is the free `lfoRate`, or
 // with tempo sync the tempo multiple nearest to it; its phase is free-running and shared by
 // all channels. Render thread only.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <cmath>

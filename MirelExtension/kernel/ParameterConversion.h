@@ -5,8 +5,8 @@
 // How the kernel takes parameter values given in the tree's units, and the values it starts
 // with: the table's defaults converted the same way.
 
-#include "KernelConstants.h"
-#include "ParameterTable.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/ParameterTable.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <array>

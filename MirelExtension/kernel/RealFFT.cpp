@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "RealFFT.h"
+#include "kernel/RealFFT.h"
 
-#include "MeasuredFFTWisdom.h"
+#include "kernel/MeasuredFFTWisdom.h"
 
 #include <fftw3.h>
 

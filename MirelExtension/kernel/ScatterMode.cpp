@@ -5,7 +5,7 @@
 // bin its per-channel permutation (`scatterMap`) names. A seeded xorshift32 generator reshuffles
 // the map by local swaps at a rhythm set by the scatter speed; the speed also sets how many
 // swaps, how far they reach and how much moved energy is heard. Render thread only.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <array>

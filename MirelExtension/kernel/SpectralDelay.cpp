@@ -7,7 +7,7 @@
 // An input magnitude written in frame t is read in frame t + d and, scaled by the feedback,
 // written again in frame t + d + 1: echoes repeat every d + 1 frames. Only magnitudes are fed
 // back; each write stores the phase the current frame measured.
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "KernelConstants.h"
-#include "LargeBuffer.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstddef>

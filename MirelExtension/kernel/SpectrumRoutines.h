@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "RealFFT.h"
+#include "kernel/RealFFT.h"
 
 namespace mirel {
 

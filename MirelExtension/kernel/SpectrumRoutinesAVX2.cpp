@@ -3,7 +3,7 @@
 //
 // The per-bin routines for processors with AVX2 and FMA: this file alone is compiled with -mavx2
 // and -mfma (see CMakeLists.txt) and is called only after the processor has been asked.
-#include "SpectrumRoutinesImpl.h"
+#include "kernel/SpectrumRoutinesImpl.h"
 
 namespace mirel {
 

@@ -4,7 +4,7 @@
 // The per-bin routines for processors with AVX-512 (F, DQ, VL): this file alone is compiled
 // with those flags (see CMakeLists.txt) and is called only after the processor has been asked.
 // Its double-precision phase arithmetic takes one register per eight bins.
-#include "SpectrumRoutinesImpl.h"
+#include "kernel/SpectrumRoutinesImpl.h"
 
 namespace mirel {
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The per-bin routines for every x86-64 processor (SSE2), compiled with the project's flags.
-#include "SpectrumRoutinesImpl.h"
+#include "kernel/SpectrumRoutinesImpl.h"
 
 namespace mirel {
 

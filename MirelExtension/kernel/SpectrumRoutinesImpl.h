@@ -13,8 +13,8 @@
 // bits on every path. Only the double-precision polynomials of the phases and their sines and
 // cosines use fused multiply-adds where the processor has them (`multiplyAdd`).
 
-#include "KernelConstants.h"
-#include "SpectrumRoutines.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/SpectrumRoutines.h"
 
 #include <cfloat>
 #include <algorithm>

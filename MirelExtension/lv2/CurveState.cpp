@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "CurveState.h"
+#include "lv2/CurveState.h"
 
-#include "BoundedJson.h"
-#include "CurveCodec.h"
+#include "plugin/BoundedJson.h"
+#include "plugin/CurveCodec.h"
 
 #include <cstring>
 #include <string>

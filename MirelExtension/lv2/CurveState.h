@@ -5,8 +5,8 @@
 // The plug-in's LV2 state: the delay curve, the one thing the host's port values do not
 // cover, stored as one portable string property holding the curve's JSON (CurveCodec.h).
 
-#include "LV2Uris.h"
-#include "MirelExtensionAudioUnit.h"
+#include "lv2/LV2Uris.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
 #include <lv2/state/state.h>
 

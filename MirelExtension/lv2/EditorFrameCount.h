@@ -6,7 +6,7 @@
 // draws: extension_data(kEditorFrameCountUri) gives how many pictures the editor's window has
 // drawn so far. Hosts have no use for it.
 
-#include "PluginUris.h"
+#include "lv2/PluginUris.h"
 
 #include <lv2/ui/ui.h>
 

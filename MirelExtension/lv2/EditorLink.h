@@ -10,9 +10,9 @@
 // notify output. Neither direction allocates, locks
 // or waits.
 
-#include "EditorMessages.h"
-#include "LV2Uris.h"
-#include "MirelExtensionAudioUnit.h"
+#include "lv2/EditorMessages.h"
+#include "lv2/LV2Uris.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>

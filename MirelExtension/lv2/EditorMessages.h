@@ -16,8 +16,8 @@
 //                       mirel:CurveReceived (the editor's curve arrived: it may send the next)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
 
-#include "CurveData.h"
-#include "LV2Uris.h"
+#include "kernel/CurveData.h"
+#include "lv2/LV2Uris.h"
 
 #include <lv2/atom/forge.h>
 

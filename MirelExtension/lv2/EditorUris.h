@@ -5,7 +5,7 @@
 // The names of the editor's LV2 user interface and of the messages it exchanges with the
 // plug-in over the atom ports. Never change one once released.
 
-#include "PluginUris.h"
+#include "lv2/PluginUris.h"
 
 namespace mirel::lv2 {
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Instantiation thread only.
-#include "HostFeatures.h"
+#include "lv2/HostFeatures.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // What the host offers at instantiation: the URID map and its options (block lengths).
 // Both are optional; without them the plug-in keeps its defaults.
 
-#include "LV2Uris.h"
+#include "lv2/LV2Uris.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "LV2Uris.h"
+#include "lv2/LV2Uris.h"
 
-#include "EditorUris.h"
+#include "lv2/EditorUris.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>

@@ -12,9 +12,9 @@
 // allocate. Audio class (`connect_port`, `activate`, `run`, `deactivate`) never run at the
 // same time as each other; `run` is real-time: it never allocates, frees, locks, waits or does
 // I/O, which is why every buffer, event and callback it uses is made in `instantiate`.
-#include "CurveState.h"
-#include "HostFeatures.h"
-#include "MirelLV2Plugin.h"
+#include "lv2/CurveState.h"
+#include "lv2/HostFeatures.h"
+#include "lv2/MirelLV2Plugin.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>

@@ -5,13 +5,13 @@
 // One instance of the LV2 plug-in: the audio unit it wraps, the host's ports and the render
 // plumbing. Everything is made at instantiation; `run` only reads and writes what is here.
 
-#include "EditorLink.h"
-#include "LV2Uris.h"
-#include "MirelExtensionAudioUnit.h"
-#include "ParameterPorts.h"
-#include "PluginVariants.h"
-#include "PortLayout.h"
-#include "TempoInput.h"
+#include "lv2/EditorLink.h"
+#include "lv2/LV2Uris.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "lv2/ParameterPorts.h"
+#include "lv2/PluginVariants.h"
+#include "lv2/PortLayout.h"
+#include "lv2/TempoInput.h"
 
 #include <lv2/atom/atom.h>
 

@@ -7,8 +7,8 @@
 // road as in every other host of the effect, the first run after activation included. The
 // values go as the host wrote them: the unit limits them where its events enter.
 
-#include "AURenderEvent.h"
-#include "ParameterDescription.h"
+#include "au/AURenderEvent.h"
+#include "plugin/ParameterDescription.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // The two plug-ins of the bundle: the effect's two channel layouts, one in one out and two in
 // two out. Both wrap the same audio unit.
 
-#include "PluginUris.h"
+#include "lv2/PluginUris.h"
 
 #include <array>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // The host's tempo as it arrives on the atom input (time:Position objects), and the
 // musical-context callback through which the audio unit reads it at every render call.
 
-#include "AURenderBlock.h"
-#include "LV2Uris.h"
+#include "au/AURenderBlock.h"
+#include "lv2/LV2Uris.h"
 
 #include <lv2/atom/atom.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Render thread only, one call at a time.
-#include "AUProcessHelper.h"
+#include "plugin/AUProcessHelper.h"
 
 #include <algorithm>
 #include <cassert>

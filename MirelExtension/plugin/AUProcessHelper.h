@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AURenderBlock.h"
-#include "BufferedInputBus.h"
-#include "MirelExtensionDSPKernel.h"
-#include "ParameterLimits.h"
+#include "au/AURenderBlock.h"
+#include "plugin/BufferedInputBus.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "plugin/ParameterLimits.h"
 
 #include <array>
 #include <atomic>

@@ -7,8 +7,8 @@
 // editor implements it over the plug-in's ports, so the editor works wherever it runs.
 // UI thread only.
 
-#include "AUParameters.h"
-#include "CurveData.h"
+#include "au/AUParameters.h"
+#include "kernel/CurveData.h"
 
 #include <memory>
 #include <optional>

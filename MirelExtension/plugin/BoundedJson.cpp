@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "BoundedJson.h"
+#include "plugin/BoundedJson.h"
 
 #include <string>
 

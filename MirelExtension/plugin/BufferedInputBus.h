@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUAudioUnitBus.h"
-#include "AUStatus.h"
-#include "AudioBufferList.h"
+#include "au/AUAudioUnitBus.h"
+#include "au/AUStatus.h"
+#include "au/AudioBufferList.h"
 
 #include <cstdint>
 #include <memory>

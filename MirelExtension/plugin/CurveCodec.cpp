@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "CurveCodec.h"
+#include "plugin/CurveCodec.h"
 
-#include "BoundedJson.h"
-#include "FiniteFloat.h"
-#include "KernelConstants.h"
+#include "plugin/BoundedJson.h"
+#include "plugin/FiniteFloat.h"
+#include "kernel/KernelConstants.h"
 
 #include <array>
 #include <bit>

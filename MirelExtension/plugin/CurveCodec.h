@@ -27,8 +27,8 @@
 // of more than 32 (an empty curve is read: it leaves the curve as it is).
 // Off the render thread only: everything here allocates.
 
-#include "CurveControlPoint.h"
-#include "PropertyList.h"
+#include "plugin/CurveControlPoint.h"
+#include "au/PropertyList.h"
 
 #include <optional>
 #include <span>

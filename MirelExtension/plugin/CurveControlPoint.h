@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "CurveData.h"
-#include "UUID.h"
+#include "kernel/CurveData.h"
+#include "uuid/UUID.h"
 
 #include <nlohmann/json.hpp>
 

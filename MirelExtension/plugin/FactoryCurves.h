@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "CurveData.h"
+#include "kernel/CurveData.h"
 
 #include <array>
 #include <string_view>

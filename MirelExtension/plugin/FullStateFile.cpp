@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "FullStateFile.h"
+#include "plugin/FullStateFile.h"
 
-#include "BoundedJson.h"
-#include "CurveCodec.h"
-#include "FiniteFloat.h"
-#include "MirelExtensionAudioUnit.h"
-#include "ParameterDescription.h"
+#include "plugin/BoundedJson.h"
+#include "plugin/CurveCodec.h"
+#include "plugin/FiniteFloat.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "plugin/ParameterDescription.h"
 
 #include <nlohmann/json.hpp>
 

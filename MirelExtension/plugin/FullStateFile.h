@@ -17,7 +17,7 @@
 // slot order, frequency in hertz, delay in milliseconds. Every number is written in the fewest
 // digits that read back as the same 32-bit float.
 
-#include "PropertyList.h"
+#include "au/PropertyList.h"
 
 #include <string>
 #include <string_view>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "Colour.h"
-#include "CurveControlPoint.h"
+#include "colour/Colour.h"
+#include "plugin/CurveControlPoint.h"
 
 #include <vector>
 

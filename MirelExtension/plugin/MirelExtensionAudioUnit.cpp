@@ -3,12 +3,12 @@
 //
 // Construction, allocation, state and presets run on the host's control thread; the render
 // block on its real-time thread; the parameter callbacks on any thread.
-#include "MirelExtensionAudioUnit.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
-#include "CurveCodec.h"
-#include "FactoryCurves.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
+#include "plugin/CurveCodec.h"
+#include "plugin/FactoryCurves.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
 
 namespace mirel {
 

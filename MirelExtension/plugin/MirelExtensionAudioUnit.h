@@ -5,11 +5,11 @@
 // The plug-in as hosts see it: a thin audio unit around the kernel. Every number it reports
 // comes from the kernel or a constant; everything it does to the signal is the kernel's.
 
-#include "AUAudioUnit.h"
-#include "AUProcessHelper.h"
-#include "AudioUnitEditorInterface.h"
-#include "BufferedInputBus.h"
-#include "MirelExtensionDSPKernel.h"
+#include "au/AUAudioUnit.h"
+#include "plugin/AUProcessHelper.h"
+#include "plugin/AudioUnitEditorInterface.h"
+#include "plugin/BufferedInputBus.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <memory>
 #include <optional>

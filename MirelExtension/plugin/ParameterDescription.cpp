@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ParameterDescription.h"
+#include "plugin/ParameterDescription.h"
 
-#include "SpectralModeModel.h"
+#include "plugin/SpectralModeModel.h"
 
 namespace mirel {
 

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUParameterUnit.h"
-#include "ParameterTable.h"
+#include "au/AUParameterUnit.h"
+#include "kernel/ParameterTable.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "ParameterTable.h"
+#include "kernel/ParameterTable.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUParameters.h"
-#include "ParameterDescription.h"
+#include "au/AUParameters.h"
+#include "plugin/ParameterDescription.h"
 
 #include <memory>
 #include <string>

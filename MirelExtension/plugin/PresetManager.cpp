@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PresetManager.h"
+#include "plugin/PresetManager.h"
 
-#include "BoundedJson.h"
-#include "CurveCodec.h"
-#include "FactoryCurves.h"
-#include "MirelCurveConstants.h"
-#include "SortedCurve.h"
+#include "plugin/BoundedJson.h"
+#include "plugin/CurveCodec.h"
+#include "plugin/FactoryCurves.h"
+#include "plugin/MirelCurveConstants.h"
+#include "plugin/SortedCurve.h"
 
 #include <algorithm>
 #include <cmath>

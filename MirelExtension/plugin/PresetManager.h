@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "CurveControlPoint.h"
-#include "PreferenceStore.h"
-#include "UUID.h"
+#include "plugin/CurveControlPoint.h"
+#include "prefs/PreferenceStore.h"
+#include "uuid/UUID.h"
 
 #include <cstdint>
 #include <functional>

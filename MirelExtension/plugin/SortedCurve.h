@@ -5,7 +5,7 @@
 // The one ordering of the editor's curve: ascending frequency, points of equal frequency in
 // their list order. Editing, drawing and sending to the effect all go through it.
 
-#include "CurveControlPoint.h"
+#include "plugin/CurveControlPoint.h"
 
 #include <algorithm>
 #include <vector>

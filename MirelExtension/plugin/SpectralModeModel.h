@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "KernelConstants.h"
-#include "ModeValue.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/ModeValue.h"
 
 #include <array>
 #include <cmath>

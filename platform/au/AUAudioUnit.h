@@ -11,14 +11,14 @@
 // host's control (main) thread, never during a render call. The render block runs on the
 // host's real-time thread. Parameters may be set from any thread.
 
-#include "AUAudioUnitBus.h"
-#include "AUAudioUnitPreset.h"
-#include "AUMIDI.h"
-#include "AUParameters.h"
-#include "AURenderBlock.h"
-#include "AUStatus.h"
-#include "AudioComponentDescription.h"
-#include "PropertyList.h"
+#include "au/AUAudioUnitBus.h"
+#include "au/AUAudioUnitPreset.h"
+#include "au/AUMIDI.h"
+#include "au/AUParameters.h"
+#include "au/AURenderBlock.h"
+#include "au/AUStatus.h"
+#include "au/AudioComponentDescription.h"
+#include "au/PropertyList.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUStatus.h"
+#include "au/AUStatus.h"
 
 #include <cstdint>
 #include <functional>

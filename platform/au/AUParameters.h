@@ -10,7 +10,7 @@
 // reach the kernel directly), also while rendering. Observers are called on the thread that
 // set the value, without any lock held.
 
-#include "AUParameterUnit.h"
+#include "au/AUParameterUnit.h"
 
 #include <atomic>
 #include <cstdint>

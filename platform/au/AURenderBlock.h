@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AURenderEvent.h"
-#include "AUStatus.h"
-#include "AudioBufferList.h"
-#include "AudioTimeStamp.h"
+#include "au/AURenderEvent.h"
+#include "au/AUStatus.h"
+#include "au/AudioBufferList.h"
+#include "au/AudioTimeStamp.h"
 
 #include <cstdint>
 #include <functional>

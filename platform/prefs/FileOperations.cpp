@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "FileOperations.h"
+#include "prefs/FileOperations.h"
 
 #include <fcntl.h>
 #include <unistd.h>

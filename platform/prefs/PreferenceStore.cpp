@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PreferenceStore.h"
+#include "prefs/PreferenceStore.h"
 
-#include "FileOperations.h"
+#include "prefs/FileOperations.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -6,7 +6,7 @@
 // curve: the toolkit's property animation. Time is passed in (any monotonic clock in seconds),
 // so that drawing and tests read the same value at the same moment.
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "LayerCache.h"
-#include "View.h"
+#include "ui/LayerCache.h"
+#include "ui/View.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 
 // Internal: replays a Path and a stroke style onto a Cairo context.
 
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <cairo.h>
 

@@ -8,7 +8,7 @@
 // past a small number the two whose union adds the least area merge, so that the window's
 // drawing stays one pass over a handful of rectangles.
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <cstddef>
 #include <vector>

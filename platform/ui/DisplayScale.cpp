@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "DisplayScale.h"
+#include "ui/DisplayScale.h"
 
-#include "EventLoopImpl.h"
+#include "ui/EventLoopImpl.h"
 
 #include <X11/Xresource.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 // The UI thread's loop: X events, work posted from other threads, repeating timers and the
 // 60 Hz frame clock, then at most one redraw per invalidated window per iteration.
-#include "EventLoopImpl.h"
+#include "ui/EventLoopImpl.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -4,7 +4,7 @@
 
 // Internal: the event loop's state, shared with the X11 windows it drives.
 
-#include "Window.h"
+#include "ui/Window.h"
 
 #include <X11/Xlib.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "Colour.h"
+#include "colour/Colour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
-#include "CairoPath.h"
+#include "ui/CairoPath.h"
 
 #include <cairo.h>
 

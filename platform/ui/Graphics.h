@@ -5,7 +5,7 @@
 // Immediate-mode drawing on a Cairo context, in points. Views draw through this in `draw`;
 // the same code draws into a window or into an offscreen image.
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 // The editor's few symbol icons, drawn as stroked paths so they stay sharp at any scale.
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 // Text through Pango: the system font (Inter) or the monospaced design (JetBrains Mono), sized
 // in points of the drawing context so that text scales with the window like everything else.
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "HoverTooltip.h"
+#include "ui/HoverTooltip.h"
 
-#include "TextMeasure.h"
+#include "ui/TextMeasure.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // size, the pixel scale or its key (a digest of what it shows) changes, otherwise painted from
 // the image, which costs one copy of its pixels instead of the paths, gradients and text.
 
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <cstdint>
 #include <cstring>

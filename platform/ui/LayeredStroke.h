@@ -26,8 +26,8 @@
 // once they are large enough, a stroke allocates nothing but Cairo's copy of the flattened
 // path. Widths are scaled with the transform to device pixels (see PixelMask.h).
 
-#include "Graphics.h"
-#include "PixelMask.h"
+#include "ui/Graphics.h"
+#include "ui/PixelMask.h"
 
 #include <span>
 #include <vector>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "OffscreenWindow.h"
+#include "ui/OffscreenWindow.h"
 
-#include "ViewDrawing.h"
+#include "ui/ViewDrawing.h"
 
 #include <cairo.h>
 

@@ -5,8 +5,8 @@
 // A window without a display, for tests and benchmarks: it keeps a back buffer and, like the
 // X11 window, draws into it only the rectangles its views reported changed, in whole pixels.
 
-#include "DamageRegion.h"
-#include "Window.h"
+#include "ui/DamageRegion.h"
+#include "ui/Window.h"
 
 namespace mirel::ui {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PathMeasure.h"
+#include "ui/PathMeasure.h"
 
-#include "CairoPath.h"
+#include "ui/CairoPath.h"
 
 #include <cairo.h>
 

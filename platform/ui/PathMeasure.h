@@ -5,7 +5,7 @@
 // Where a stroke would paint, found without painting it: for a view that asks for only the
 // part of it that an animation reaches to be drawn again.
 
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <optional>
 

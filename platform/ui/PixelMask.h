@@ -11,7 +11,7 @@
 // The transform may translate and scale, as our drawing does (never rotated or skewed). It
 // includes the target's device scale and offset (an image made for a pixel scale carries them).
 
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 // pointer; keys go to the view that took the last press. Locations come in window points and
 // leave in the receiving view's coordinates. Independent of the window system.
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <memory>
 

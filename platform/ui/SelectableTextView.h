@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "TextEditBuffer.h"
-#include "View.h"
+#include "ui/TextEditBuffer.h"
+#include "ui/View.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "TextFieldView.h"
+#include "ui/TextFieldView.h"
 
-#include "TextMeasure.h"
-#include "Window.h"
+#include "ui/TextMeasure.h"
+#include "ui/Window.h"
 
 #include <X11/keysym.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "TextMeasure.h"
+#include "ui/TextMeasure.h"
 
-#include "TextEditBuffer.h"
+#include "ui/TextEditBuffer.h"
 
 #include <cairo.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "Graphics.h"
+#include "ui/Graphics.h"
 
 #include <cstddef>
 #include <string>

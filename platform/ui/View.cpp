@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "View.h"
+#include "ui/View.h"
 
-#include "Window.h"
+#include "ui/Window.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // A rectangle of the user interface that draws itself and handles pointer and keyboard input.
 // Everything runs on the UI thread.
 
-#include "Geometry.h"
-#include "Graphics.h"
+#include "ui/Geometry.h"
+#include "ui/Graphics.h"
 
 #include <memory>
 #include <string>

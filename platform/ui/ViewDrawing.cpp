@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ViewDrawing.h"
+#include "ui/ViewDrawing.h"
 
-#include "Window.h"
+#include "ui/Window.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 // Internal: the one drawing path of a view tree, shared by windows and offscreen images.
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <cairo.h>
 

@@ -9,9 +9,9 @@
 // so (its X size hints), and when given another size anyway its root view keeps its frame,
 // shown clipped in a smaller window, never laid out for the smaller size.
 
-#include "Geometry.h"
-#include "Scheduler.h"
-#include "View.h"
+#include "ui/Geometry.h"
+#include "ui/Scheduler.h"
+#include "ui/View.h"
 
 #include <cstdint>
 #include <functional>

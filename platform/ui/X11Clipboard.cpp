@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "X11Clipboard.h"
+#include "ui/X11Clipboard.h"
 
 #include <X11/Xatom.h>
 

@@ -4,7 +4,7 @@
 
 // Internal: translating X input into our events.
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <X11/Xlib.h>
 

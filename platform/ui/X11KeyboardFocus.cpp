@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "X11KeyboardFocus.h"
+#include "ui/X11KeyboardFocus.h"
 
-#include "X11ErrorTrap.h"
+#include "ui/X11ErrorTrap.h"
 
 namespace mirel::ui {
 

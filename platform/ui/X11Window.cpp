@@ -7,14 +7,14 @@
 // It draws only while it shows: mapped, inside windows that are all mapped (a host hides an
 // embedded editor by unmapping its own window, a window manager iconifies by unmapping the
 // top-level), and not covered whole by other windows.
-#include "DamageRegion.h"
-#include "EventLoopImpl.h"
-#include "PointerRouter.h"
-#include "ViewDrawing.h"
-#include "X11Clipboard.h"
-#include "X11Input.h"
-#include "X11ErrorTrap.h"
-#include "X11KeyboardFocus.h"
+#include "ui/DamageRegion.h"
+#include "ui/EventLoopImpl.h"
+#include "ui/PointerRouter.h"
+#include "ui/ViewDrawing.h"
+#include "ui/X11Clipboard.h"
+#include "ui/X11Input.h"
+#include "ui/X11ErrorTrap.h"
+#include "ui/X11KeyboardFocus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

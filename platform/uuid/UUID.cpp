@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "UUID.h"
+#include "uuid/UUID.h"
 
 #include <sys/random.h>
 

@@ -11,8 +11,8 @@
 // thread can tell from its bin delays which publication it picked up: the bins must agree, the
 // publication must have been made, and it must never be older than one picked up before.
 // (Tearing inside a single slot is checked element by element in TripleBufferHammerTest.)
-#include "RenderEventList.h"
-#include "RenderHost.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //
 // The parameter tree used from several threads while the audio unit renders: hosts and editors
 // set, read and observe parameters on threads of their own. Run under ThreadSanitizer.
-#include "AudioUnitHost.h"
+#include "support/AudioUnitHost.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // with an editor publishing curves on a third thread and an editor's messages publishing and
 // reading curves on the render thread itself (which only ever tries). Run under
 // ThreadSanitizer.
-#include "AudioUnitHost.h"
+#include "support/AudioUnitHost.h"
 
 #include <gtest/gtest.h>
 

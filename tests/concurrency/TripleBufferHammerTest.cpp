@@ -7,9 +7,9 @@
 // whole (one number throughout), that numbers only grow (each publication at most once), and
 // that the newest publication reaches it in the end. ThreadSanitizer sees any access to a slot
 // while the other side uses it.
-#include "CurveData.h"
-#include "MirelExtensionDSPKernel.h"
-#include "TripleBuffer.h"
+#include "kernel/CurveData.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/TripleBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,23 +2,23 @@
 // Copyright (C) 2026 The Mirel developers
 // mirel-editor driven like a user: real pointer and key input from xdotool on a private X
 // server, the outcome read back from the full state the editor saves when it is terminated.
-#include "EditorProcess.h"
+#include "editor-e2e/EditorProcess.h"
 
-#include "CanvasGeometry.h"
-#include "ControlsStripView.h"
-#include "MirelExtensionAudioUnit.h"
-#include "ObservableAUParameterGroup.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
-#include "PresetBrowserView.h"
-#include "PresetSaveDialog.h"
-#include "RotaryKnobView.h"
-#include "TopBarView.h"
+#include "editor/canvas/CanvasGeometry.h"
+#include "editor/controls/ControlsStripView.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "editor/parameters/ObservableAUParameterGroup.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
+#include "editor/topbar/PresetBrowserView.h"
+#include "editor/topbar/PresetSaveDialog.h"
+#include "editor/controls/RotaryKnobView.h"
+#include "editor/topbar/TopBarView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "SpareKeys.h"
+#include "support/SpareKeys.h"
 
 #include <X11/keysym.h>
 

@@ -5,8 +5,8 @@
 // A running mirel-editor for tests: started as a child process on the current DISPLAY, its
 // window found and driven with xdotool, and ended with SIGTERM as a session manager would.
 
-#include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "support/ChildProcess.h"
+#include "support/XvfbServer.h"
 
 #include <signal.h>
 #include <sys/wait.h>

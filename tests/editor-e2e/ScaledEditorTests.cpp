@@ -3,11 +3,11 @@
 // mirel-editor at two device pixels per point on a private X server big enough for it: its
 // window's size, a click on device pixels reaching the curve at its point, the screenshot
 // kept; and the one-line refusal of a scale it cannot draw at.
-#include "EditorProcess.h"
+#include "editor-e2e/EditorProcess.h"
 
-#include "CanvasGeometry.h"
-#include "ControlsStripView.h"
-#include "MirelExtensionAudioUnit.h"
+#include "editor/canvas/CanvasGeometry.h"
+#include "editor/controls/ControlsStripView.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,18 +5,18 @@
 // one gesture, the classification poll while on screen, the overlays with their dimmers, the
 // dirty marker on the preset button, undo and redo of curve edits; and that drawing only what it reports changed keeps
 // the window's pixels what a whole drawing gives.
-#include "FakeEditorAudioUnit.h"
-#include "ManualScheduler.h"
-#include "MirelCurveConstants.h"
-#include "MirelExtensionMainView.h"
-#include "OffscreenWindow.h"
-#include "ObservableAUParameter.h"
-#include "PointerRouter.h"
-#include "PresetBrowserView.h"
-#include "PresetSaveDialog.h"
-#include "SortedCurve.h"
-#include "Window.h"
-#include "../plugin/TemporaryDirectory.h"
+#include "support/FakeEditorAudioUnit.h"
+#include "support/ManualScheduler.h"
+#include "plugin/MirelCurveConstants.h"
+#include "editor/MirelExtensionMainView.h"
+#include "ui/OffscreenWindow.h"
+#include "editor/parameters/ObservableAUParameter.h"
+#include "ui/PointerRouter.h"
+#include "editor/topbar/PresetBrowserView.h"
+#include "editor/topbar/PresetSaveDialog.h"
+#include "plugin/SortedCurve.h"
+#include "ui/Window.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <cairo.h>

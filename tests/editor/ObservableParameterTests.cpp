@@ -3,10 +3,10 @@
 //
 // The editor's parameter mirror: what reaches the platform parameter for each gesture, how host
 // changes come back on the UI thread, and the lookups with their stops.
-#include "ObservableAUParameter.h"
-#include "ObservableAUParameterGroup.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
+#include "editor/parameters/ObservableAUParameter.h"
+#include "editor/parameters/ObservableAUParameterGroup.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
 
 #include <gtest/gtest.h>
 

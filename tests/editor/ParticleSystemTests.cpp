@@ -3,7 +3,7 @@
 //
 // The particle swarm: start values, and how each mode moves the particles from frame to frame.
 // A fixed seed and fixed frame times make every run the same.
-#include "ParticleSystem.h"
+#include "editor/canvas/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 //
 // The preset browser on its own: long names end before their row's delete button, and the
 // list is the stored one as it opens, whatever another editor changed meanwhile.
-#include "LongNameFixture.h"
-#include "PresetBrowserView.h"
-#include "TextMeasure.h"
-#include "../plugin/TemporaryDirectory.h"
+#include "support/LongNameFixture.h"
+#include "editor/topbar/PresetBrowserView.h"
+#include "ui/TextMeasure.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 //
 // The knobs and the controls strip: drag and wheel arithmetic and what the host sees of it, the
 // reset, the sync toggle, the value texts, the strip's layout, and the dial's value arc drawn offscreen.
-#include "ControlsStripView.h"
-#include "KnobValueText.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
-#include "RotaryKnobView.h"
-#include "SyncToggleView.h"
-#include "Window.h"
+#include "editor/controls/ControlsStripView.h"
+#include "editor/controls/KnobValueText.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
+#include "editor/controls/RotaryKnobView.h"
+#include "editor/controls/SyncToggleView.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 

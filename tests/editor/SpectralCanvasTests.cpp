@@ -4,12 +4,12 @@
 // The spectral canvas without a window: the mappings between curve values and positions, the
 // editing gestures (pick, add, drag between neighbours, the three ways of deleting), the
 // tooltip, the smoothed curve with its LFO bulge and the animation clock.
-#include "CanvasAnimation.h"
-#include "CanvasCurveEditor.h"
-#include "CanvasGeometry.h"
-#include "CurvePath.h"
-#include "CurveSampling.h"
-#include "SpectralCanvasDrawing.h"
+#include "editor/canvas/CanvasAnimation.h"
+#include "editor/canvas/CanvasCurveEditor.h"
+#include "editor/canvas/CanvasGeometry.h"
+#include "editor/canvas/CurvePath.h"
+#include "editor/canvas/CurveSampling.h"
+#include "editor/canvas/SpectralCanvasDrawing.h"
 
 #include <gtest/gtest.h>
 

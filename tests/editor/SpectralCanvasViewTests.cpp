@@ -4,11 +4,11 @@
 // The spectral canvas as a view: how presses, drags, releases and double clicks reach the
 // curve, and pixels of its offscreen drawing where a fault would show (the handle rings, the
 // classification tint, the grid).
-#include "CurveControlPoint.h"
-#include "MirelCurveConstants.h"
-#include "SpectralCanvasDrawing.h"
-#include "SpectralCanvasView.h"
-#include "Window.h"
+#include "plugin/CurveControlPoint.h"
+#include "plugin/MirelCurveConstants.h"
+#include "editor/canvas/SpectralCanvasDrawing.h"
+#include "editor/canvas/SpectralCanvasView.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // The top bar with preset names from short to the longest a user types: the preset button
 // never reaches the mode selector, a name that does not fit ends in an ellipsis and shows whole
 // in a tooltip, and every mode button still takes its clicks.
-#include "LongNameFixture.h"
-#include "PointerRouter.h"
-#include "SpectralModeModel.h"
-#include "TextMeasure.h"
-#include "TopBarView.h"
+#include "support/LongNameFixture.h"
+#include "ui/PointerRouter.h"
+#include "plugin/SpectralModeModel.h"
+#include "ui/TextMeasure.h"
+#include "editor/topbar/TopBarView.h"
 
 #include <gtest/gtest.h>
 

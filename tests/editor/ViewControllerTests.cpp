@@ -3,10 +3,10 @@
 //
 // The view controller as factory and editor host: the order in which the view and the audio
 // unit come, exactly one editor afterwards, bulk changes followed, and the missing tree.
-#include "AudioUnitViewController.h"
-#include "ManualScheduler.h"
-#include "ObservableAUParameter.h"
-#include "../plugin/TemporaryDirectory.h"
+#include "editor/AudioUnitViewController.h"
+#include "support/ManualScheduler.h"
+#include "editor/parameters/ObservableAUParameter.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

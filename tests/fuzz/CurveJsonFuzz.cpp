@@ -3,9 +3,9 @@
 //
 // The curve's JSON form, of any bytes, gives a curve or nothing under each place's rules; a curve
 // it gives holds finite values only and is written as text that reads back as the same curve.
-#include "BoundedJson.h"
-#include "CurveCodec.h"
-#include "FuzzCheck.h"
+#include "plugin/BoundedJson.h"
+#include "plugin/CurveCodec.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cmath>
 

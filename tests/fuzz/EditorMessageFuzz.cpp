@@ -4,8 +4,8 @@
 // A message on the plug-in's atom input, of any bytes (as a host hands it: an atom that lies
 // within its buffer), is read without reading past its atom; a curve it gives holds at most 32
 // finite points, and written again it reads back as the same curve.
-#include "EditorMessages.h"
-#include "FuzzCheck.h"
+#include "lv2/EditorMessages.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <lv2/urid/urid.h>
 

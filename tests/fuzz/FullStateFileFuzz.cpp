@@ -3,9 +3,9 @@
 //
 // A state file of any bytes gives a state or a one-line error; a state it gives restores into
 // the audio unit and is written back as a document that reads as the same state.
-#include "FullStateFile.h"
-#include "FuzzCheck.h"
-#include "MirelExtensionAudioUnit.h"
+#include "plugin/FullStateFile.h"
+#include "fuzz/FuzzCheck.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
 #include <stdexcept>
 

@@ -4,9 +4,9 @@
 // The curve in LV2 state, as a host restores and saves it: stored bytes of any kind restore a
 // curve of finite values or leave the curve as it was, and whatever curve results is saved as
 // text that restores the same curve into another instance.
-#include "CurveState.h"
-#include "FactoryCurves.h"
-#include "FuzzCheck.h"
+#include "lv2/CurveState.h"
+#include "plugin/FactoryCurves.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cmath>
 #include <string>

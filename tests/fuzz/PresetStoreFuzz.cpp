@@ -3,8 +3,8 @@
 //
 // The preference store's entry of user presets, of any bytes, decodes or is refused; presets it
 // decodes encode again and decode to the same presets.
-#include "FuzzCheck.h"
-#include "PresetManager.h"
+#include "fuzz/FuzzCheck.h"
+#include "plugin/PresetManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mirel;

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "GoldenSignal.h"
+#include "golden/GoldenSignal.h"
 
 #include <cstddef>
 #include <ostream>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "CurveData.h"
-#include "MirelExtensionDSPKernel.h"
+#include "kernel/CurveData.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,11 +4,11 @@
 // Golden renders: the generated input through each mode with fixed settings, compared with
 // reference renders stored in data/, so that no later change alters the sound unnoticed.
 // MIREL_UPDATE_GOLDEN=1 rewrites the references instead (see README.md).
-#include "Deviation.h"
-#include "GoldenCases.h"
-#include "GoldenSignal.h"
-#include "OfflineHost.h"
-#include "ReferenceFile.h"
+#include "golden/Deviation.h"
+#include "golden/GoldenCases.h"
+#include "golden/GoldenSignal.h"
+#include "golden/OfflineHost.h"
+#include "golden/ReferenceFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "GoldenCases.h"
-#include "GoldenSignal.h"
-#include "MirelExtensionAudioUnit.h"
-#include "RenderDriver.h"
+#include "golden/GoldenCases.h"
+#include "golden/GoldenSignal.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "render/RenderDriver.h"
 
 #include <cstddef>
 #include <cstdint>

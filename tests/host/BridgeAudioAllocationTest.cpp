@@ -4,11 +4,11 @@
 // The bridge's audio thread, as the host application drives it through the shared block: waking
 // on the request semaphore, taking the control values, the editor's atoms and the MIDI, running
 // the plug-in and sending its notifications back neither allocates nor frees.
-#include "AllocationCounter.h"
-#include "BridgeSharedBlock.h"
-#include "BridgedPlugin.h"
-#include "LilvPointers.h"
-#include "PluginUris.h"
+#include "realtime/AllocationCounter.h"
+#include "bridge/BridgeSharedBlock.h"
+#include "bridge/BridgedPlugin.h"
+#include "lilv/LilvPointers.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 

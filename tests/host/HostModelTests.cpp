@@ -5,22 +5,22 @@
 // (the bridge, the plug-in from the build tree, no editor so no display): the texts before and
 // after loading, validation results and their badge, the crashed state when the bridge dies,
 // playback and MIDI before a unit is there.
-#include "AudioUnitHostModel.h"
-#include "ContentView.h"
-#include "GenericParameterView.h"
-#include "Window.h"
-#include "HostStyle.h"
-#include "ManualScheduler.h"
-#include "PlayButton.h"
-#include "SelectableTextView.h"
-#include "ValidationSheet.h"
-#include "ValidationView.h"
+#include "model/AudioUnitHostModel.h"
+#include "windows/ContentView.h"
+#include "windows/GenericParameterView.h"
+#include "ui/Window.h"
+#include "windows/HostStyle.h"
+#include "support/ManualScheduler.h"
+#include "windows/PlayButton.h"
+#include "ui/SelectableTextView.h"
+#include "windows/ValidationSheet.h"
+#include "windows/ValidationView.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "ClipboardClient.h"
-#include "XvfbServer.h"
+#include "support/ClipboardClient.h"
+#include "support/XvfbServer.h"
 
 #include <signal.h>
 

@@ -4,13 +4,13 @@
 // The host's smaller parts: component codes, the sound's seamless loop and the player that
 // loops it, the message ring the bridge's hand-offs use, finding resources beside the program,
 // and the command line.
-#include "AudioFileReader.h"
-#include "ComponentCode.h"
-#include "LoopPlayer.h"
-#include "MessageRing.h"
-#include "MirelOptions.h"
-#include "Resources.h"
-#include "SampleRateConverter.h"
+#include "audiofile/AudioFileReader.h"
+#include "component/ComponentCode.h"
+#include "engine/LoopPlayer.h"
+#include "bridge/MessageRing.h"
+#include "app/MirelOptions.h"
+#include "app/Resources.h"
+#include "engine/SampleRateConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //
 // MIDIManager on fake MIDI services: every source connected at the start, sources that appear
 // and disappear followed, the failures reported with their messages.
-#include "MIDIManager.h"
+#include "midi/MIDIManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 // mirel-render of the same file), passes MIDI from JACK sources that come and go to the
 // effect's input, validates the effect, and survives the bridge's death with the crashed
 // header while playback goes on.
-#include "ChildProcess.h"
-#include "ContentView.h"
-#include "HostStyle.h"
-#include "JackTestClient.h"
-#include "MirelProcess.h"
-#include "XvfbServer.h"
+#include "support/ChildProcess.h"
+#include "windows/ContentView.h"
+#include "windows/HostStyle.h"
+#include "host/JackTestClient.h"
+#include "host/MirelProcess.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -5,7 +5,7 @@
 // The host application started by a test, its standard output going to a file the test reads
 // line by line; ended (SIGTERM, then SIGKILL) on destruction.
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <chrono>
 #include <fstream>

@@ -3,10 +3,10 @@
 //
 // What the host's output thread runs besides the bridge hand-off: the looping player, the
 // sample-rate converter pulling from it, and the MIDI ring neither allocate nor free.
-#include "AllocationCounter.h"
-#include "LoopPlayer.h"
-#include "MessageRing.h"
-#include "SampleRateConverter.h"
+#include "realtime/AllocationCounter.h"
+#include "engine/LoopPlayer.h"
+#include "bridge/MessageRing.h"
+#include "engine/SampleRateConverter.h"
 
 #include <gtest/gtest.h>
 

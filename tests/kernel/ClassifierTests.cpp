@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The onset classifier's ratings and the snapshot handed to the editor.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

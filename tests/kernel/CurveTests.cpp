@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The curve hand-off and the per-bin delay map made from it.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The per-bin delay lines, driven frame by frame with chosen spectra.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

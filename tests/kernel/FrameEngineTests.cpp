@@ -3,7 +3,7 @@
 //
 // The frame engine measured as audio: transparency and latency through an unchanged spectrum,
 // the analysis of known signals, frame timing, and what a non-finite input sample may touch.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

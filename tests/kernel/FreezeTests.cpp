@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Freeze mode: capture, phase advance, and the classifier's escape for onset bins.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // The output stage measured as audio: the dry term and the bypassed signal are exactly as late
 // as the wet path, bypass cross-fades without a step, and any aliasing of the host's input and
 // output buffers gives the same sound as separate buffers.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

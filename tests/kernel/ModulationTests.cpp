@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The LFO's rate choice under tempo sync and its phase advance.
-#include "KernelHarness.h"
-#include "LFOSteps.h"
+#include "support/KernelHarness.h"
+#include "kernel/LFOSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Parameter conversion between tree units and the kernel's own, mode changes, allocation.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The transform conventions the frame engine relies on, against a direct DFT in double precision.
-#include "RealFFT.h"
+#include "kernel/RealFFT.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //
 // Scatter mode: the seeded generator, the shuffle rhythm and reach, and how much moved
 // magnitude each bin receives.
-#include "KernelHarness.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

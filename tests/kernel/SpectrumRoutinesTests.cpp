@@ -4,8 +4,8 @@
 // The per-bin routines on every vector path: the same magnitudes on each, phases and their sines
 // and cosines within one unit in the last place, and the quick phase wrap equal to
 // the step-by-step one, the delay-line read equal to its per-bin definition.
-#include "KernelConstants.h"
-#include "SpectrumRoutines.h"
+#include "kernel/KernelConstants.h"
+#include "kernel/SpectrumRoutines.h"
 
 #include <gtest/gtest.h>
 

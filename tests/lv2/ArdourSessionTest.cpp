@@ -6,9 +6,9 @@
 // interpreter on the dummy back end). The effect then holds what our own restore makes of the
 // text (the default curve for anything that is not a curve), and the session Ardour writes back
 // loads again with that curve.
-#include "PluginHost.h"
-#include "PluginUris.h"
-#include "TemporaryDirectory.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

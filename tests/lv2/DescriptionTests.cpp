@@ -4,13 +4,13 @@
 // What hosts read from the bundle before running anything: the two plug-ins, their ports as
 // the parameter description has them, the host-facing ports, the component codes, the factory
 // presets, the editor's one size and the curve property of the editor's messages.
-#include "EditorUris.h"
-#include "FactoryCurves.h"
-#include "LV2World.h"
-#include "ParameterDescription.h"
-#include "PluginUris.h"
-#include "PluginVariants.h"
-#include "PortLayout.h"
+#include "lv2/EditorUris.h"
+#include "plugin/FactoryCurves.h"
+#include "support/LV2World.h"
+#include "plugin/ParameterDescription.h"
+#include "lv2/PluginUris.h"
+#include "lv2/PluginVariants.h"
+#include "lv2/PortLayout.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>

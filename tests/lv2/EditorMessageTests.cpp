@@ -6,9 +6,9 @@
 // state, a receipt for the editor's curves, an atom buffer a host shares between both ports, and
 // the classification snapshots only while an editor listens, at most ten a second. Also a curve
 // message of the wrong shape, refused by `run` without reading past its atom.
-#include "EditorMessages.h"
-#include "PluginHost.h"
-#include "PluginUris.h"
+#include "lv2/EditorMessages.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/util.h>

@@ -6,13 +6,13 @@
 // from xdotool, run on the host's thread or on a thread of its own. What it does is read back
 // from the running plug-in (its saved curve), from the host's control values and from the
 // presets it stores; when it draws, from the count of frames its window drew.
-#include "EditorLayout.h"
-#include "EditorMessages.h"
-#include "EditorUiHost.h"
-#include "EditorUris.h"
-#include "FactoryCurves.h"
-#include "PluginUris.h"
-#include "XvfbServer.h"
+#include "support/EditorLayout.h"
+#include "lv2/EditorMessages.h"
+#include "support/EditorUiHost.h"
+#include "lv2/EditorUris.h"
+#include "plugin/FactoryCurves.h"
+#include "lv2/PluginUris.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <lv2/core/lv2.h>

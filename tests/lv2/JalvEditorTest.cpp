@@ -8,9 +8,9 @@
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
 // reaches the editor, which keeps it and shows its mode; the wheel and Ctrl+Z reach the editor
 // through the host's window.
-#include "EditorLayout.h"
-#include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "support/EditorLayout.h"
+#include "support/ChildProcess.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

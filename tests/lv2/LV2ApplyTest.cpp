@@ -4,9 +4,9 @@
 // lv2apply, lilv's command-line host, renders a sound file through the bundle in the build
 // tree. It offers the plug-in no features, runs it one frame at a time and sets its controls
 // before activating it, so the controls must apply from the very first sample.
-#include "KernelConstants.h"
-#include "PluginHost.h"
-#include "PluginUris.h"
+#include "kernel/KernelConstants.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -3,10 +3,10 @@
 //
 // Running the plug-ins as LV2 hosts do: any block length, control values before and during
 // playback, the bypass switch, the host's tempo and MIDI on the atom input.
-#include "KernelConstants.h"
-#include "ParameterDescription.h"
-#include "PluginHost.h"
-#include "PluginUris.h"
+#include "kernel/KernelConstants.h"
+#include "plugin/ParameterDescription.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>

@@ -6,10 +6,10 @@
 // among them, snapshots), with every run inside a counted section (this binary counts every allocation
 // in the process, the plug-in library's included). Whatever the host itself needs is made
 // between the runs.
-#include "AllocationCounter.h"
-#include "EditorMessages.h"
-#include "PluginHost.h"
-#include "PluginUris.h"
+#include "realtime/AllocationCounter.h"
+#include "lv2/EditorMessages.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 // The editor's LV2 user interface at the scale its host offers (ui:scaleFactor), else the
 // X server's Xft.dpi, else GDK_SCALE: the size it asks for and its window's, in device pixels.
-#include "EditorUiHost.h"
-#include "PluginUris.h"
-#include "XvfbServer.h"
+#include "support/EditorUiHost.h"
+#include "lv2/PluginUris.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

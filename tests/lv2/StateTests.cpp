@@ -4,10 +4,10 @@
 // Saving and restoring through the LV2 state extension as a host does with lilv: the curve
 // travels as the plug-in's state, the controls as port values, and the factory presets carry
 // the curve alone.
-#include "FactoryCurves.h"
-#include "ParameterDescription.h"
-#include "PluginHost.h"
-#include "PluginUris.h"
+#include "plugin/FactoryCurves.h"
+#include "plugin/ParameterDescription.h"
+#include "support/PluginHost.h"
+#include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 //
 // The audio-unit object as a host sees it: buses, allocation, latency, bypass, the editor's
 // curve and snapshot methods, and the wiring of the parameter tree to the kernel.
-#include "AudioUnitHost.h"
-#include "KernelHarness.h"
+#include "support/AudioUnitHost.h"
+#include "support/KernelHarness.h"
 
 #include <gtest/gtest.h>
 

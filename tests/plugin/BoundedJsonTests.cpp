@@ -3,7 +3,7 @@
 //
 // Reading outside JSON: nesting up to the limit is read, anything deeper is refused early, and
 // every failure is one line.
-#include "BoundedJson.h"
+#include "plugin/BoundedJson.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 //
 // The curve's one JSON codec: which curves each place's rules read and which they refuse, in
 // one table, and numbers written in their fewest digits that read back as the same floats.
-#include "CurveCodec.h"
-#include "CurvePrinting.h"
+#include "plugin/CurveCodec.h"
+#include "support/CurvePrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 //
 // The curve model: identifiers, curve points and their JSON form, the processing modes, the
 // axis mappings, the default curve and the spectrum gradient.
-#include "CurveCodec.h"
-#include "CurveControlPoint.h"
-#include "CurvePrinting.h"
-#include "MirelCurveConstants.h"
-#include "SpectralModeModel.h"
-#include "UUID.h"
+#include "plugin/CurveCodec.h"
+#include "plugin/CurveControlPoint.h"
+#include "support/CurvePrinting.h"
+#include "plugin/MirelCurveConstants.h"
+#include "plugin/SpectralModeModel.h"
+#include "uuid/UUID.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Full state and factory presets: what a host saves and restores.
-#include "AudioUnitHost.h"
-#include "FactoryCurves.h"
+#include "support/AudioUnitHost.h"
+#include "plugin/FactoryCurves.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 //
 // The host tempo, read through the musical-context callback captured with the render block at
 // the start of every render call.
-#include "RenderHost.h"
+#include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 //
 // Parameter events with values no parameter can take (not finite, far out of range, as hosts
 // do write them): limited where they enter, never poisoning the instance.
-#include "RenderEventList.h"
-#include "RenderHost.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 //
 // The parameter tree: what it holds when built, how values and observers behave, and the
 // display strings.
-#include "MirelExtensionAudioUnit.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
 
 #include <gtest/gtest.h>
 

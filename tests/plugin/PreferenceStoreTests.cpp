@@ -3,9 +3,9 @@
 //
 // The preference store: entries as files, atomic replacement, backups beside an entry, the
 // advisory lock, and where the user's own store lives.
-#include "FileSizeLimit.h"
-#include "PreferenceStore.h"
-#include "TemporaryDirectory.h"
+#include "support/FileSizeLimit.h"
+#include "prefs/PreferenceStore.h"
+#include "support/TemporaryDirectory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -3,12 +3,12 @@
 //
 // The preset manager: factory presets, saving, loading, deleting, dirty tracking, the stored
 // JSON list, several editors sharing the stored list, and stored bytes that do not decode.
-#include "CurvePrinting.h"
-#include "FactoryCurves.h"
-#include "FileSizeLimit.h"
-#include "MirelCurveConstants.h"
-#include "PresetManager.h"
-#include "TemporaryDirectory.h"
+#include "support/CurvePrinting.h"
+#include "plugin/FactoryCurves.h"
+#include "support/FileSizeLimit.h"
+#include "plugin/MirelCurveConstants.h"
+#include "plugin/PresetManager.h"
+#include "support/TemporaryDirectory.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

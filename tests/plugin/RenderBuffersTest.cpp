@@ -3,9 +3,9 @@
 //
 // The buffers of a render call and the mix written into them: buffer lists longer than the
 // channel count, in-place rendering, the dry path's gains, bypass, and stereo against mono.
-#include "RenderEventList.h"
-#include "RenderHost.h"
-#include "RenderRecording.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
+#include "support/RenderRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 //
 // What a render call checks before any sample is processed, and what an empty or refused call
 // leaves behind: its status, the host's output buffers, the call's events and the kernel.
-#include "RenderEventList.h"
-#include "RenderHost.h"
-#include "RenderRecording.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
+#include "support/RenderRecording.h"
 
 #include <gtest/gtest.h>
 

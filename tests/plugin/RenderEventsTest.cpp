@@ -9,9 +9,9 @@
 // The kernel is settled wet-free (dryWet 0 before allocation) and has run past its latency, so
 // the output is the input 2047 samples late until the mix starts to move; a dryWet event
 // therefore shows at its very first sample.
-#include "RenderEventList.h"
-#include "RenderHost.h"
-#include "RenderRecording.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
+#include "support/RenderRecording.h"
 
 #include <gtest/gtest.h>
 

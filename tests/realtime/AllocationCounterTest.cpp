@@ -3,7 +3,7 @@
 //
 // The counter itself: a deliberate allocation inside a counted section must be seen, through
 // whichever allocation function it goes, or the render test below would prove nothing.
-#include "AllocationCounter.h"
+#include "realtime/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

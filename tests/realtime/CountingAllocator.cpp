@@ -8,7 +8,7 @@
 // exported `__libc_*` entry points. Every form of operator new and delete goes through them.
 // The counters are process-wide on purpose: an allocation on any thread inside a counted
 // section is a failure.
-#include "AllocationCounter.h"
+#include "realtime/AllocationCounter.h"
 
 #include <malloc.h>
 

@@ -4,9 +4,9 @@
 // Nothing on the render path allocates or frees: a busy session through the render block, in
 // every mode, mono and stereo, with every render call inside a counted section. Everything the
 // session needs (host, callbacks, event lists) is made between the calls.
-#include "AllocationCounter.h"
-#include "RenderEventList.h"
-#include "RenderHost.h"
+#include "realtime/AllocationCounter.h"
+#include "support/RenderEventList.h"
+#include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // resources and renders whole signals through the unit's render block in fixed-size calls
 // (with the shared render driver).
 
-#include "MirelExtensionAudioUnit.h"
-#include "RenderDriver.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "render/RenderDriver.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,14 +6,14 @@
 // the canvas below the 44-point top bar, the controls strip along the bottom, the save dialog
 // in the middle.
 
-#include "CanvasGeometry.h"
-#include "ControlsStripView.h"
-#include "ObservableAUParameterGroup.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
-#include "PresetSaveDialog.h"
-#include "RotaryKnobView.h"
-#include "TopBarView.h"
+#include "editor/canvas/CanvasGeometry.h"
+#include "editor/controls/ControlsStripView.h"
+#include "editor/parameters/ObservableAUParameterGroup.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
+#include "editor/topbar/PresetSaveDialog.h"
+#include "editor/controls/RotaryKnobView.h"
+#include "editor/topbar/TopBarView.h"
 
 #include <memory>
 #include <string>

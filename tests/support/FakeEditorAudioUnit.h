@@ -5,9 +5,9 @@
 // An effect for editor tests: keeps the curve it is given, hands out queued classification
 // snapshots, and owns a parameter tree built from the parameter description.
 
-#include "AudioUnitEditorInterface.h"
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
+#include "plugin/AudioUnitEditorInterface.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
 
 #include <deque>
 

@@ -4,8 +4,8 @@
 
 // Small helpers for tests that drive the kernel directly with plain arrays.
 
-#include "MirelExtensionDSPKernel.h"
-#include "ProcessInCalls.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/ProcessInCalls.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // A UI-thread scheduler the test drives by hand: timers fire and frames run only when told,
 // posted work waits in a queue until drained.
 
-#include "Scheduler.h"
+#include "ui/Scheduler.h"
 
 #include <cstdint>
 #include <deque>

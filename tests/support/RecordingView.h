@@ -5,7 +5,7 @@
 // A view for window tests: fills itself with one colour, counts its draws and keeps the presses
 // and releases it got.
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 // as a linked list. Linking happens in `head()`, which never allocates, so a list built before
 // a real-time section can be used inside it.
 
-#include "AURenderEvent.h"
-#include "MirelExtensionDSPKernel.h"
+#include "au/AURenderEvent.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <cstdint>
 #include <vector>

@@ -14,10 +14,10 @@
 // the audio unit on purpose, so that tests can hand it output lists, pull blocks and frame
 // counts no well-behaved host would.
 
-#include "AUProcessHelper.h"
-#include "AURenderBlock.h"
-#include "BufferedInputBus.h"
-#include "MirelExtensionDSPKernel.h"
+#include "plugin/AUProcessHelper.h"
+#include "au/AURenderBlock.h"
+#include "plugin/BufferedInputBus.h"
+#include "kernel/MirelExtensionDSPKernel.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // The output of a run of render calls, joined channel by channel, and the comparisons the
 // render entry tests make between runs.
 
-#include "RenderHost.h"
+#include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 //
 // Sound files in and out of the tools: both sides work in large blocks, so every frame must land
 // in its own channel and place whatever the file's length against the block size.
-#include "AudioFileReader.h"
-#include "AudioFileStream.h"
-#include "AudioFileWriter.h"
-#include "InputFileSource.h"
-#include "ToolTestSupport.h"
+#include "audiofile/AudioFileReader.h"
+#include "audiofile/AudioFileStream.h"
+#include "audiofile/AudioFileWriter.h"
+#include "mirel-render/InputFileSource.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The file form of the audio unit's full state: exact round trips and refused documents.
-#include "FullStateFile.h"
-#include "MirelExtensionAudioUnit.h"
-#include "ParameterDescription.h"
+#include "plugin/FullStateFile.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "plugin/ParameterDescription.h"
 
 #include <gtest/gtest.h>
 

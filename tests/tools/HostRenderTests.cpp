@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The host-style render loop, called directly.
-#include "HostRender.h"
-#include "ToolTestSupport.h"
+#include "mirel-render/HostRender.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

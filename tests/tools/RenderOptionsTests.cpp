@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render's command line, read by the library directly.
-#include "CurveData.h"
-#include "NumberText.h"
-#include "RenderOptions.h"
-#include "ToolError.h"
+#include "kernel/CurveData.h"
+#include "text/NumberText.h"
+#include "mirel-render/RenderOptions.h"
+#include "files/ToolError.h"
 
 #include <gtest/gtest.h>
 

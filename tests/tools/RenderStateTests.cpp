@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render's factory presets and state files, end to end: the built binary on real files.
-#include "FactoryCurves.h"
-#include "FullStateFile.h"
-#include "ParameterDescription.h"
-#include "ToolTestSupport.h"
+#include "plugin/FactoryCurves.h"
+#include "plugin/FullStateFile.h"
+#include "plugin/ParameterDescription.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

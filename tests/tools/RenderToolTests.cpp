@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render end to end: the built binary run on files in a scratch directory.
-#include "KernelConstants.h"
-#include "ParameterDescription.h"
-#include "ParameterText.h"
-#include "ToolTestSupport.h"
+#include "kernel/KernelConstants.h"
+#include "plugin/ParameterDescription.h"
+#include "mirel-render/ParameterText.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-synth end to end: the example sound it writes.
-#include "ToolTestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

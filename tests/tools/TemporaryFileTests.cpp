@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The temporary output that replaces the real one only once everything is written.
-#include "TemporaryFile.h"
-#include "ToolTestSupport.h"
+#include "files/TemporaryFile.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 // The few rectangles a window draws again: apart while far apart, merged when they touch, and
 // never more than the limit, however many changes come in.
-#include "DamageRegion.h"
+#include "ui/DamageRegion.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 // Where a window's scale comes from: the request first, then the X server's Xft.dpi, then
 // GDK_SCALE, then 1; always within 1 to 4. And which command-line values name a scale.
-#include "DisplayScale.h"
+#include "ui/DisplayScale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 // The event loop and windows on a private X server: timers, posted work, the frame clock,
 // coalesced redraws, a window's one size, and real pointer input from xdotool.
-#include "UiTestSupport.h"
-#include "Window.h"
-#include "RecordingView.h"
-#include "XvfbServer.h"
+#include "support/UiTestSupport.h"
+#include "ui/Window.h"
+#include "support/RecordingView.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

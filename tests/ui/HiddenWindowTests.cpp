@@ -4,10 +4,10 @@
 // own), hidden in every way a host, a window manager or its owner hides it: while hidden it
 // draws nothing and the frame clock that animates it stands still; shown again, it draws again,
 // whole. Frames are counted, never timed.
-#include "Window.h"
-#include "RecordingView.h"
-#include "UiTestSupport.h"
-#include "XvfbServer.h"
+#include "ui/Window.h"
+#include "support/RecordingView.h"
+#include "support/UiTestSupport.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // half a pixel either side of the outline, round caps, the drawing's transform and pixel scale;
 // its passes laid over one another as separate strokes would be; and the same pixels however
 // the drawing is clipped.
-#include "LayeredStroke.h"
-#include "UiTestSupport.h"
+#include "ui/LayeredStroke.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 // Windows and cached layers at two device pixels per point: a window twice as many pixels
 // wide and high, pointer input mapped back to points, layers kept at device resolution.
-#include "LayerCache.h"
-#include "UiTestSupport.h"
-#include "Window.h"
-#include "RecordingView.h"
-#include "XvfbServer.h"
+#include "ui/LayerCache.h"
+#include "support/UiTestSupport.h"
+#include "ui/Window.h"
+#include "support/RecordingView.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

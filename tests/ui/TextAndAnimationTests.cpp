@@ -2,11 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // The toolkit's text-field editing model, its easing curve, and the overlay's dimmer.
-#include "Animation.h"
-#include "OverlayView.h"
-#include "PointerRouter.h"
-#include "ScrollView.h"
-#include "TextEditBuffer.h"
+#include "ui/Animation.h"
+#include "ui/OverlayView.h"
+#include "ui/PointerRouter.h"
+#include "ui/ScrollView.h"
+#include "ui/TextEditBuffer.h"
 
 #include <gtest/gtest.h>
 

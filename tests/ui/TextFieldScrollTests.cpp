@@ -3,8 +3,8 @@
 //
 // A text field narrower than its text, without a window: the caret stays inside the field while
 // typing and moving, and clicks on the scrolled text land on the characters shown there.
-#include "TextFieldView.h"
-#include "TextMeasure.h"
+#include "ui/TextFieldView.h"
+#include "ui/TextMeasure.h"
 
 #include <gtest/gtest.h>
 #include <X11/keysym.h>

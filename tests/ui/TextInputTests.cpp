@@ -5,13 +5,13 @@
 // Google Test first: Xlib defines None as a macro, which gtest uses as a name.
 #include <gtest/gtest.h>
 
-#include "ClipboardClient.h"
-#include "SpareKeys.h"
-#include "SelectableTextView.h"
-#include "TextFieldView.h"
-#include "UiTestSupport.h"
-#include "Window.h"
-#include "XvfbServer.h"
+#include "support/ClipboardClient.h"
+#include "support/SpareKeys.h"
+#include "ui/SelectableTextView.h"
+#include "ui/TextFieldView.h"
+#include "support/UiTestSupport.h"
+#include "ui/Window.h"
+#include "support/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

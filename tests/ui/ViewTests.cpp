@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 // The view tree without a window: hit testing, coordinates, and how input is routed to views.
-#include "Observable.h"
-#include "PointerRouter.h"
-#include "View.h"
+#include "ui/Observable.h"
+#include "ui/PointerRouter.h"
+#include "ui/View.h"
 
 #include <gtest/gtest.h>
 

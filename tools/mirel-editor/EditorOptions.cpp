@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "EditorOptions.h"
+#include "mirel-editor/EditorOptions.h"
 
-#include "DisplayScale.h"
-#include "NumberText.h"
-#include "ToolError.h"
+#include "ui/DisplayScale.h"
+#include "text/NumberText.h"
+#include "files/ToolError.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "EditorSession.h"
+#include "mirel-editor/EditorSession.h"
 
-#include "ToolError.h"
+#include "files/ToolError.h"
 
 #include <cmath>
 #include <iostream>

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioUnitViewController.h"
-#include "GeneratedSignalFeeder.h"
-#include "MirelExtensionAudioUnit.h"
-#include "Window.h"
+#include "editor/AudioUnitViewController.h"
+#include "mirel-editor/GeneratedSignalFeeder.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "ui/Window.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "MirelExtensionAudioUnit.h"
-#include "RenderDriver.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "render/RenderDriver.h"
 
 #include <cstdint>
 #include <span>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "StateOnExit.h"
+#include "mirel-editor/StateOnExit.h"
 
-#include "FullStateFile.h"
-#include "StateFile.h"
-#include "TemporaryFile.h"
-#include "ToolError.h"
+#include "plugin/FullStateFile.h"
+#include "mirel-render/StateFile.h"
+#include "files/TemporaryFile.h"
+#include "files/ToolError.h"
 
 #include <stdexcept>
 #include <string>

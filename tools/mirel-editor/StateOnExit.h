@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "MirelExtensionAudioUnit.h"
+#include "plugin/MirelExtensionAudioUnit.h"
 
 #include <filesystem>
 

@@ -4,13 +4,13 @@
 // mirel-editor: the editor in its own window on an in-process audio unit. Ends when the window
 // closes, after --seconds, or on SIGTERM / SIGINT; then writes the unit's full state to the
 // --save-state-on-exit file if one was given.
-#include "DisplayScale.h"
-#include "EditorOptions.h"
-#include "EditorSession.h"
-#include "StateOnExit.h"
-#include "TerminationRequest.h"
-#include "ToolError.h"
-#include "Window.h"
+#include "ui/DisplayScale.h"
+#include "mirel-editor/EditorOptions.h"
+#include "mirel-editor/EditorSession.h"
+#include "mirel-editor/StateOnExit.h"
+#include "mirel-editor/TerminationRequest.h"
+#include "files/ToolError.h"
+#include "ui/Window.h"
 
 #include <clocale>
 #include <exception>

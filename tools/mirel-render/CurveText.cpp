@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "CurveText.h"
+#include "mirel-render/CurveText.h"
 
-#include "NumberText.h"
-#include "ToolError.h"
+#include "text/NumberText.h"
+#include "files/ToolError.h"
 
 namespace mirel::tools {
 

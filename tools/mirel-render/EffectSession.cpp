@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Setting up the audio unit on the host's control thread, before any render call.
-#include "EffectSession.h"
+#include "mirel-render/EffectSession.h"
 
-#include "NumberText.h"
-#include "ToolError.h"
+#include "text/NumberText.h"
+#include "files/ToolError.h"
 
 #include <string>
 

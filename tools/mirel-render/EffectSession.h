@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUAudioUnitBus.h"
-#include "MirelExtensionAudioUnit.h"
-#include "PropertyList.h"
-#include "RenderOptions.h"
+#include "au/AUAudioUnitBus.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "au/PropertyList.h"
+#include "mirel-render/RenderOptions.h"
 
 #include <memory>
 

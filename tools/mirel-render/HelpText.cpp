@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "HelpText.h"
+#include "mirel-render/HelpText.h"
 
-#include "CurveText.h"
-#include "NumberText.h"
-#include "ParameterDescription.h"
-#include "ParameterText.h"
-#include "RenderOptions.h"
+#include "mirel-render/CurveText.h"
+#include "text/NumberText.h"
+#include "plugin/ParameterDescription.h"
+#include "mirel-render/ParameterText.h"
+#include "mirel-render/RenderOptions.h"
 
 #include <string_view>
 #include <variant>

@@ -3,11 +3,11 @@
 //
 // A minimal host's render loop: the shared render driver calls the effect's render block as an
 // audio application's real-time thread would, feeding the input and collecting the output.
-#include "HostRender.h"
+#include "mirel-render/HostRender.h"
 
-#include "EffectSession.h"
-#include "RenderDriver.h"
-#include "ToolError.h"
+#include "mirel-render/EffectSession.h"
+#include "render/RenderDriver.h"
+#include "files/ToolError.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioData.h"
-#include "MirelExtensionAudioUnit.h"
-#include "RenderOptions.h"
-#include "RenderSource.h"
+#include "audiofile/AudioData.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "mirel-render/RenderOptions.h"
+#include "mirel-render/RenderSource.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "HostileSamples.h"
+#include "mirel-render/HostileSamples.h"
 
-#include "KernelConstants.h"
+#include "kernel/KernelConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "InputFileSource.h"
+#include "mirel-render/InputFileSource.h"
 
-#include "Interleave.h"
-#include "HostileSamples.h"
+#include "audiofile/Interleave.h"
+#include "mirel-render/HostileSamples.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioFileStream.h"
-#include "RenderSource.h"
+#include "audiofile/AudioFileStream.h"
+#include "mirel-render/RenderSource.h"
 
 #include <filesystem>
 #include <vector>

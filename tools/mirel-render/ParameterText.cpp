@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ParameterText.h"
+#include "mirel-render/ParameterText.h"
 
-#include "NumberText.h"
+#include "text/NumberText.h"
 
 namespace mirel::tools {
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "ParameterDescription.h"
+#include "plugin/ParameterDescription.h"
 
 #include <string>
 

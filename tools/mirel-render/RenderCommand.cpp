@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "RenderCommand.h"
+#include "mirel-render/RenderCommand.h"
 
-#include "AudioFileWriter.h"
-#include "EffectSession.h"
-#include "FullStateFile.h"
-#include "HostileSamples.h"
-#include "HostRender.h"
-#include "InputFileSource.h"
-#include "KernelConstants.h"
-#include "ProgressBar.h"
-#include "StateFile.h"
-#include "TemporaryFile.h"
-#include "ToolError.h"
+#include "audiofile/AudioFileWriter.h"
+#include "mirel-render/EffectSession.h"
+#include "plugin/FullStateFile.h"
+#include "mirel-render/HostileSamples.h"
+#include "mirel-render/HostRender.h"
+#include "mirel-render/InputFileSource.h"
+#include "kernel/KernelConstants.h"
+#include "mirel-render/ProgressBar.h"
+#include "mirel-render/StateFile.h"
+#include "files/TemporaryFile.h"
+#include "files/ToolError.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "RenderOptions.h"
+#include "mirel-render/RenderOptions.h"
 
 namespace mirel::tools {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "RenderOptions.h"
+#include "mirel-render/RenderOptions.h"
 
-#include "CurveText.h"
-#include "FactoryCurves.h"
-#include "MirelExtensionDSPKernel.h"
-#include "NumberText.h"
-#include "ParameterDescription.h"
-#include "ParameterText.h"
-#include "ToolError.h"
+#include "mirel-render/CurveText.h"
+#include "plugin/FactoryCurves.h"
+#include "kernel/MirelExtensionDSPKernel.h"
+#include "text/NumberText.h"
+#include "plugin/ParameterDescription.h"
+#include "mirel-render/ParameterText.h"
+#include "files/ToolError.h"
 
 #include <algorithm>
 #include <cctype>

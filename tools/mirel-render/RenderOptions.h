@@ -2,9 +2,9 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "CurveData.h"
-#include "KernelConstants.h"
-#include "OutputFormat.h"
+#include "kernel/CurveData.h"
+#include "kernel/KernelConstants.h"
+#include "audiofile/OutputFormat.h"
 
 #include <cstdint>
 #include <filesystem>

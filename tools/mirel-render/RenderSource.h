@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AUAudioUnitBus.h"
+#include "au/AUAudioUnitBus.h"
 
 #include <cstdint>
 #include <span>

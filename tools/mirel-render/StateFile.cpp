@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "StateFile.h"
+#include "mirel-render/StateFile.h"
 
-#include "FullStateFile.h"
-#include "ToolError.h"
+#include "plugin/FullStateFile.h"
+#include "files/ToolError.h"
 
 #include <cerrno>
 #include <cstdio>

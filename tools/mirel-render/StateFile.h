@@ -2,8 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "PropertyList.h"
-#include "TemporaryFile.h"
+#include "au/PropertyList.h"
+#include "files/TemporaryFile.h"
 
 #include <filesystem>
 #include <string_view>

@@ -2,10 +2,10 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-render INPUT OUTPUT [options]: renders a sound file through the effect.
-#include "HelpText.h"
-#include "RenderCommand.h"
-#include "RenderOptions.h"
-#include "ToolError.h"
+#include "mirel-render/HelpText.h"
+#include "mirel-render/RenderCommand.h"
+#include "mirel-render/RenderOptions.h"
+#include "files/ToolError.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ExamplePhrase.h"
+#include "mirel-synth/ExamplePhrase.h"
 
-#include "LoopBuffer.h"
-#include "Voices.h"
+#include "mirel-synth/LoopBuffer.h"
+#include "mirel-synth/Voices.h"
 
 #include <algorithm>
 #include <array>

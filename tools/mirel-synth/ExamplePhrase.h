@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "AudioData.h"
+#include "audiofile/AudioData.h"
 
 namespace mirel::tools {
 

@@ -6,7 +6,7 @@
 // seconds from the loop's start, pans from 0 (left) to 1 (right). Every voice starts from
 // silence with a short fade-in so that nothing clicks where it does not mean to.
 
-#include "LoopBuffer.h"
+#include "mirel-synth/LoopBuffer.h"
 
 #include <cstdint>
 #include <span>

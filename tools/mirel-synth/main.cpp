@@ -2,12 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // mirel-synth OUTPUT [--seconds S]: writes our looping example sound.
-#include "AudioFileWriter.h"
-#include "ExamplePhrase.h"
-#include "NumberText.h"
-#include "OutputFormat.h"
-#include "TemporaryFile.h"
-#include "ToolError.h"
+#include "audiofile/AudioFileWriter.h"
+#include "mirel-synth/ExamplePhrase.h"
+#include "text/NumberText.h"
+#include "audiofile/OutputFormat.h"
+#include "files/TemporaryFile.h"
+#include "files/ToolError.h"
 
 #include <array>
 #include <cstdio>

@@ -5,10 +5,10 @@
 // own buffers, in place and cross-aliased: the output is finite and bounded, the same for every
 // way of connecting the buffers (and for every block split with --block-exact), nothing comes
 // out earlier than the reported latency says, and silence in gives silence out after the tail.
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
-#include "LilvPointers.h"
+#include "lilv/LilvPointers.h"
 
 #include <lv2/core/lv2.h>
 

@@ -4,9 +4,9 @@
 // concurrency: many instances on several threads, each thread running its instances block by
 // block in turn, all given the same settings and input: every one renders exactly what one
 // instance alone renders. Instances that share mutable state (statics, caches) do not.
-#include "HostileValues.h"
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/HostileValues.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <thread>
 

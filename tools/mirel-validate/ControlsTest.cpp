@@ -6,9 +6,9 @@
 // hostile tempos through the atom inputs: the output stays finite. After a hostile value the
 // port returns to normal and the output must become what a plug-in that was given the sound
 // value instead (limited to the range, or the last good one kept) gives.
-#include "HostileValues.h"
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/HostileValues.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <array>
 #include <cmath>

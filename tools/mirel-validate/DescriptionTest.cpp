@@ -5,10 +5,10 @@
 // of the right kind, lilv finds it complete, every required feature is one this host provides,
 // and the ports are sane: unique symbols, known types, control ranges that hold their defaults
 // and scale points, known units, an honest latency output and bypass switch, typed atom ports.
-#include "LilvPointers.h"
-#include "SignalChecks.h"
-#include "TurtleVocabulary.h"
-#include "ValidationBattery.h"
+#include "lilv/LilvPointers.h"
+#include "mirel-validate/SignalChecks.h"
+#include "mirel-validate/TurtleVocabulary.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "HostileValues.h"
+#include "mirel-validate/HostileValues.h"
 
-#include "SignalChecks.h"
+#include "mirel-validate/SignalChecks.h"
 
 #include <cmath>
 #include <limits>

@@ -5,8 +5,8 @@
 // full-scale DC). Finite input gives finite output; after any of them, once the input is
 // normal again and the latency and a settling time have passed, the output is finite and
 // carries the signal again (not silenced).
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <cfloat>
 #include <cmath>

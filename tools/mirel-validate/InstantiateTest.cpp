@@ -3,8 +3,8 @@
 //
 // instantiate: an instance at every common sample rate, each running one block to a finite
 // output; the line reports the median time instantiation took.
-#include "SignalChecks.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/SignalChecks.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <algorithm>
 #include <array>

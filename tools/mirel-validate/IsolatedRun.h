@@ -5,7 +5,7 @@
 // Runs tests (or parts of them) in a child process, so that a plug-in that crashes or hangs
 // fails that test, with what the test was doing, and the battery goes on.
 
-#include "ValidationBattery.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <functional>
 #include <string>

@@ -5,8 +5,8 @@
 // ports connected to new buffers between runs change nothing, the plug-in runs with its
 // optional ports unconnected, and loading and unloading its library many times (the last
 // instance freed each time, so the host unloads the library) does not grow the heap.
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <malloc.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PluginLookup.h"
+#include "mirel-validate/PluginLookup.h"
 
-#include "LilvPointers.h"
+#include "lilv/LilvPointers.h"
 
 #include <cstdlib>
 #include <string>

@@ -4,7 +4,7 @@
 
 // Finding the plug-in to validate among the installed ones, by URI or by component codes.
 
-#include "ValidateOptions.h"
+#include "mirel-validate/ValidateOptions.h"
 
 #include <lilv/lilv.h>
 

@@ -5,7 +5,7 @@
 // `__libc_*` entry points; the other calls go to the next definition (the C library's), looked
 // up once when the program starts so that nothing is looked up inside a counted section. The
 // counts are process-wide atomics; whether a call counts is the calling thread's own flag.
-#include "RealtimeInterposer.h"
+#include "mirel-validate/RealtimeInterposer.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -4,10 +4,10 @@
 // real-time safety: a busy session (blocks of every length, control changes every block,
 // bypass, tempo events, reactivation and state restores between runs) with every run() inside
 // a counted section: run() must not allocate, free, lock, wait, sleep or touch files.
-#include "HostileValues.h"
-#include "RealtimeInterposer.h"
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/HostileValues.h"
+#include "mirel-validate/RealtimeInterposer.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 
 // Renders through new instances, the way most tests compare the plug-in with itself.
 
-#include "SignalChecks.h"
-#include "ValidationContext.h"
+#include "mirel-validate/SignalChecks.h"
+#include "mirel-validate/ValidationContext.h"
 
 #include <span>
 #include <vector>

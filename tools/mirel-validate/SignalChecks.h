@@ -4,7 +4,7 @@
 
 // Test signals and what the tests check in a plug-in's output.
 
-#include "PluginInstance.h"
+#include "lilv/PluginInstance.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,11 +6,11 @@
 // of each saved property (missing, empty, truncated, of the wrong type, random bytes, deeply
 // nested, numbers beyond a float's range) never crashes, leaves the instance working, and
 // leaves it in a state that again survives a save and restore.
-#include "HostileValues.h"
-#include "IsolatedRun.h"
-#include "LilvPointers.h"
-#include "Renders.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/HostileValues.h"
+#include "mirel-validate/IsolatedRun.h"
+#include "lilv/LilvPointers.h"
+#include "mirel-validate/Renders.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/presets/presets.h>

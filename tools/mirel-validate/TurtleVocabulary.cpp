@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "TurtleVocabulary.h"
+#include "mirel-validate/TurtleVocabulary.h"
 
-#include "NumberText.h"
+#include "text/NumberText.h"
 
 #include <lv2/core/lv2.h>
 #include <serd/serd.h>

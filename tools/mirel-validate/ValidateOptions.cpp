@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ValidateOptions.h"
+#include "mirel-validate/ValidateOptions.h"
 
-#include "NumberText.h"
+#include "text/NumberText.h"
 
 #include <limits>
 

@@ -4,8 +4,8 @@
 
 // The tests of mirel-validate, in the order they run.
 
-#include "TestOutcome.h"
-#include "ValidationContext.h"
+#include "mirel-validate/TestOutcome.h"
+#include "mirel-validate/ValidationContext.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ValidationContext.h"
+#include "mirel-validate/ValidationContext.h"
 
-#include "SignalChecks.h"
+#include "mirel-validate/SignalChecks.h"
 
 #include <cmath>
 

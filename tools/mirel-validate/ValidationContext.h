@@ -5,8 +5,8 @@
 // What every test of the battery works with: the plug-in under test, a host for its
 // instances, the test's time budget and its random source.
 
-#include "PluginInstance.h"
-#include "ValidateOptions.h"
+#include "lilv/PluginInstance.h"
+#include "mirel-validate/ValidateOptions.h"
 
 #include <lilv/lilv.h>
 

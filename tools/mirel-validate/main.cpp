@@ -4,11 +4,11 @@
 // mirel-validate [options] PLUGIN-URI | TYPE SUBTYPE MANUFACTURER: runs the validation battery
 // on an installed LV2 plug-in. One line per test, then a result line; exit status 0 when every
 // test passes, 1 when one fails, 2 for a bad command line or a plug-in that is not installed.
-#include "IsolatedRun.h"
-#include "LilvPointers.h"
-#include "PluginLookup.h"
-#include "SearchPath.h"
-#include "ValidationBattery.h"
+#include "mirel-validate/IsolatedRun.h"
+#include "lilv/LilvPointers.h"
+#include "mirel-validate/PluginLookup.h"
+#include "lilv/SearchPath.h"
+#include "mirel-validate/ValidationBattery.h"
 
 #include <cstdio>
 #include <exception>

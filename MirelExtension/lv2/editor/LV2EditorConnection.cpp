@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "LV2EditorConnection.h"
+#include "lv2/editor/LV2EditorConnection.h"
 
-#include "ParameterDescription.h"
-#include "ParameterTreeBuilder.h"
+#include "plugin/ParameterDescription.h"
+#include "plugin/ParameterTreeBuilder.h"
 
 #include <lv2/atom/util.h>
 

@@ -9,11 +9,11 @@
 // port events; the curve and the classification snapshots are messages on the atom ports.
 // UI thread only.
 
-#include "AudioUnitEditorInterface.h"
-#include "EditorMessages.h"
-#include "LV2Uris.h"
-#include "PluginVariants.h"
-#include "PortLayout.h"
+#include "plugin/AudioUnitEditorInterface.h"
+#include "lv2/EditorMessages.h"
+#include "lv2/LV2Uris.h"
+#include "lv2/PluginVariants.h"
+#include "lv2/PortLayout.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/ui/ui.h>

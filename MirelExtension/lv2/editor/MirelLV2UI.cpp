@@ -6,13 +6,13 @@
 // (ui:scaleFactor, else the desktop's) in device pixels (ui:resize), runs its event
 // loop from the host's idle calls without ever blocking (ui:idleInterface), and reaches the
 // plug-in only through its ports (LV2EditorConnection), never through the plug-in's object.
-#include "EditorContent.h"
-#include "EditorFrameCount.h"
-#include "LV2EditorConnection.h"
-#include "PluginVariants.h"
-#include "EditorUris.h"
-#include "DisplayScale.h"
-#include "Window.h"
+#include "editor/EditorContent.h"
+#include "lv2/EditorFrameCount.h"
+#include "lv2/editor/LV2EditorConnection.h"
+#include "lv2/PluginVariants.h"
+#include "lv2/EditorUris.h"
+#include "ui/DisplayScale.h"
+#include "ui/Window.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>

@@ -7,10 +7,10 @@
 // BUNDLE_DIR, from the parameter description and the audio unit's factory presets. Run by the
 // build; BINARY_NAME and EDITOR_BINARY_NAME are the file names of the plug-in library and of
 // the editor's library inside the bundle.
-#include "ManifestTurtle.h"
-#include "ParameterDescription.h"
-#include "PluginTurtle.h"
-#include "PresetTurtle.h"
+#include "lv2/turtle/ManifestTurtle.h"
+#include "plugin/ParameterDescription.h"
+#include "lv2/turtle/PluginTurtle.h"
+#include "lv2/turtle/PresetTurtle.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "ManifestTurtle.h"
+#include "lv2/turtle/ManifestTurtle.h"
 
-#include "EditorUris.h"
-#include "TurtleText.h"
+#include "lv2/EditorUris.h"
+#include "lv2/turtle/TurtleText.h"
 
 namespace mirel::lv2::turtle {
 

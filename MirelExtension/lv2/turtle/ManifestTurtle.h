@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "PresetTurtle.h"
+#include "lv2/turtle/PresetTurtle.h"
 
 #include <string>
 #include <string_view>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PluginTurtle.h"
+#include "lv2/turtle/PluginTurtle.h"
 
-#include "EditorMessages.h"
-#include "EditorUris.h"
-#include "KernelConstants.h"
-#include "MirelExtensionAudioUnit.h"
-#include "PluginVariants.h"
-#include "PortLayout.h"
-#include "TurtleText.h"
+#include "lv2/EditorMessages.h"
+#include "lv2/EditorUris.h"
+#include "kernel/KernelConstants.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "lv2/PluginVariants.h"
+#include "lv2/PortLayout.h"
+#include "lv2/turtle/TurtleText.h"
 
 #include <sstream>
 

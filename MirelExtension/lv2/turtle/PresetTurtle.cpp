@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "PresetTurtle.h"
+#include "lv2/turtle/PresetTurtle.h"
 
-#include "CurveCodec.h"
-#include "MirelExtensionAudioUnit.h"
-#include "TurtleText.h"
+#include "plugin/CurveCodec.h"
+#include "plugin/MirelExtensionAudioUnit.h"
+#include "lv2/turtle/TurtleText.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-#include "PluginVariants.h"
+#include "lv2/PluginVariants.h"
 
 #include <string>
 #include <vector>

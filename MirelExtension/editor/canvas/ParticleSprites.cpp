@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "editor/canvas/ParticleSprites.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace mirel {
+
+namespace {
+constexpr double kHaloRadiusFactor = 2.5;
+constexpr double kHaloOpacity = 0.12;
+constexpr double kRadiusStepsPerPoint = 16.0;
+/// Sub-pixel places per device pixel and axis: the centre lies within an eighth of a pixel of
+/// where the particle is.
+constexpr int kOffsetsPerPixel = 4;
+constexpr int kOffsetsPerStep = kOffsetsPerPixel * kOffsetsPerPixel;
+/// Room around the halo for its anti-aliased edge and the sub-pixel offset, in device pixels.
+constexpr double kSpriteMargin = 2.0;
+
+double pixelScale(cairo_t* context) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(context, &matrix);
+    return std::abs(matrix.xx);
+}
+
+/// Half the side of a sprite image in device pixels; the particle's centre lies this far (plus
+/// its sub-pixel offset) from the image's corner.
+double spriteHalfSide(double radius, double scale) { return std::ceil(kHaloRadiusFactor * radius * scale + kSpriteMargin); }
+} // namespace
+
+/// Which image draws a particle, and the device pixel its top-left corner goes on.
+struct ParticleSprites::Placement {
+    size_t step;
+    int offsetX;
+    int offsetY;
+    double left;
+    double top;
+
+    size_t index() const { return step * kOffsetsPerStep + size_t(offsetY * kOffsetsPerPixel + offsetX); }
+    double radius() const { return double(step) / kRadiusStepsPerPoint; }
+};
+
+ParticleSprites::~ParticleSprites() { clear(); }
+
+double ParticleSprites::reach(double radius) { return kHaloRadiusFactor * radius + kSpriteMargin; }
+
+void ParticleSprites::clear() {
+    for (cairo_pattern_t* each : mSprites)
+        if (each) cairo_pattern_destroy(each);
+    mSprites.clear();
+}
+
+cairo_pattern_t* ParticleSprites::sprite(const Placement& placement, double scale) {
+    if (scale != mScale) {
+        clear();
+        mScale = scale;
+    }
+    const size_t index = placement.index();
+    if (index >= mSprites.size()) mSprites.resize(index + 1, nullptr);
+    if (mSprites[index]) return mSprites[index];
+    const double radius = placement.radius() * scale;
+    const double half = spriteHalfSide(placement.radius(), scale);
+    const double centreX = half + double(placement.offsetX) / kOffsetsPerPixel;
+    const double centreY = half + double(placement.offsetY) / kOffsetsPerPixel;
+    const int side = int(2.0 * half) + 1;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
+    cairo_t* context = cairo_create(image);
+    cairo_set_source_rgba(context, 0.0, 0.0, 0.0, kHaloOpacity);
+    cairo_arc(context, centreX, centreY, kHaloRadiusFactor * radius, 0.0, 2.0 * M_PI);
+    cairo_fill(context);
+    cairo_set_source_rgba(context, 0.0, 0.0, 0.0, 1.0);
+    cairo_arc(context, centreX, centreY, radius, 0.0, 2.0 * M_PI);
+    cairo_fill(context);
+    cairo_destroy(context);
+    cairo_surface_flush(image);
+    mSprites[index] = cairo_pattern_create_for_surface(image);
+    cairo_surface_destroy(image); // the pattern holds it
+    return mSprites[index];
+}
+
+void ParticleSprites::draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour) {
+    if (colour.a <= 0.0 || radius <= 0.0) return;
+    cairo_t* context = graphics.native();
+    const double scale = pixelScale(context);
+    if (scale <= 0.0) return;
+    const auto step = size_t(std::lround(radius * kRadiusStepsPerPoint));
+    double x = centre.x, y = centre.y;
+    cairo_user_to_device(context, &x, &y);
+    // The centre in whole quarters of a device pixel, split into the pixel and the quarter.
+    const double half = spriteHalfSide(double(step) / kRadiusStepsPerPoint, scale);
+    const double quartersX = std::round(x * kOffsetsPerPixel), quartersY = std::round(y * kOffsetsPerPixel);
+    const double pixelX = std::floor(quartersX / kOffsetsPerPixel), pixelY = std::floor(quartersY / kOffsetsPerPixel);
+    const Placement placement{step, int(quartersX - pixelX * kOffsetsPerPixel), int(quartersY - pixelY * kOffsetsPerPixel),
+                              pixelX - half, pixelY - half};
+    cairo_pattern_t* image = sprite(placement, scale);
+    // Stamped in device space, so that the image's pixels land on the surface's pixels as they are.
+    cairo_matrix_t place;
+    cairo_matrix_init_translate(&place, -placement.left, -placement.top);
+    cairo_pattern_set_matrix(image, &place);
+    cairo_save(context);
+    cairo_identity_matrix(context);
+    cairo_set_source_rgba(context, colour.r, colour.g, colour.b, colour.a);
+    cairo_mask(context, image);
+    cairo_restore(context);
+}
+
+} // namespace mirel

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// A particle's look (a faint halo of 2.5 times its radius under a bright core disc) kept as
+// small coverage images, one per radius step and sub-pixel offset, stamped in the particle's
+// colour: one small composite per particle instead of two anti-aliased path fills. The radius
+// is rounded to a sixteenth of a point, the halo's own opacity folds into the image. Each image
+// is drawn for its place within a device pixel (in quarters of a pixel) and stamped on whole
+// device pixels: an image placed between pixels would be resampled, which costs several times
+// the copy.
+
+#include "ui/Graphics.h"
+
+#include <vector>
+
+typedef struct _cairo_pattern cairo_pattern_t;
+
+namespace mirel {
+
+class ParticleSprites {
+public:
+    ParticleSprites() = default;
+    ~ParticleSprites();
+    ParticleSprites(const ParticleSprites&) = delete;
+    ParticleSprites& operator=(const ParticleSprites&) = delete;
+
+    /// Draws a particle of core radius `radius` centred at `centre` in `colour` (its alpha is the
+    /// particle's brightness).
+    void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
+    /// How far from its centre a particle of core radius `radius` paints, in points: its halo
+    /// and, at one pixel per point or more, the halo's anti-aliased edge and the rounding of the
+    /// centre to a quarter pixel.
+    static double reach(double radius);
+
+private:
+    struct Placement;
+    cairo_pattern_t* sprite(const Placement& placement, double scale);
+    void clear();
+
+    /// By radius step and sub-pixel offset, null until first used: patterns of the images, kept
+    /// so that a stamp only moves one instead of making one.
+    std::vector<cairo_pattern_t*> mSprites;
+    double mScale = 0.0;
+};
+
+} // namespace mirel

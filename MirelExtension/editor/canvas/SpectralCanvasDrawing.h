@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// One frame of the spectral canvas, back to front: background gradient, grid, classification
+// tint, the area under the curve, the curve, the particles, the handles, the axis labels and
+// the drag tooltip.
+
+#include "editor/canvas/CanvasAnimation.h"
+#include "editor/canvas/CanvasCurveEditor.h"
+#include "editor/canvas/CanvasGeometry.h"
+#include "plugin/CurveControlPoint.h"
+#include "ui/Geometry.h"
+#include "ui/Graphics.h"
+#include "ui/LayerCache.h"
+#include "ui/LayeredStroke.h"
+#include "ui/PathMeasure.h"
+#include "editor/canvas/ParticleSprites.h"
+#include "editor/canvas/SpectralCanvasInputs.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirel {
+
+/// The ring of the dragged point while releasing it would delete it.
+inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 255.0, 1.0};
+
+/// What the canvas keeps between frames to draw them quickly: the background with the grid and
+/// the classification tint over the underlay if there is one (which change with the canvas's
+/// size, the snapshot and the underlay), the axis labels and the gradient under the curve
+/// (which change only with the size); the curve's stroke mask; the particles' images.
+struct CanvasLayers {
+    ui::LayerCache backgroundAndGrid;
+    ui::LayerCache labels;
+    ui::LayerCache areaShade;
+    ui::LayeredStroke curve;
+    ParticleSprites particles;
+    std::vector<std::unique_ptr<ui::LayerCache>> handles; // one per control point, by index
+};
+
+struct CanvasFrame {
+    CanvasGeometry geometry;
+    const std::vector<CurveControlPoint>& curve;
+    const SpectralCanvasInputs& inputs;
+    const CanvasCurveEditor& editor;
+    const CanvasAnimation& animation;
+    CanvasLayers& layers;
+};
+
+void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
+
+/// The part of the canvas that moves from frame to frame: the curve with its glow (the top edge
+/// of the area under it lies within) and the particles with their halos; none while there is no
+/// curve to draw. The rest of a frame (background, the area below the curve, handles, labels)
+/// looks the same in the next frame unless the curve, the inputs or the editing state change.
+std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure);
+
+/// The drag tooltip's box for text of `textSize`: centred 24 points above the pointer, kept
+/// wholly inside the canvas.
+ui::Rect tooltipBox(ui::Size textSize, ui::Point pointer, ui::Size canvas);
+
+/// Canvas positions of the points in ascending frequency (stable for equal frequencies).
+std::vector<ui::Point> sortedPositions(const std::vector<CurveControlPoint>& curve, const CanvasGeometry& geometry);
+
+} // namespace mirel

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#include "lilv/PluginInstance.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/time/time.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+namespace mirel::lv2host {
+
+namespace {
+
+/// Atom buffers are at least this large, whatever the plug-in asks for.
+constexpr uint32_t kSmallestAtomBufferBytes = 8192;
+
+/// The host's log: messages are dropped, so logging costs a plug-in nothing on any thread.
+int dropMessage(LV2_Log_Handle, LV2_URID, const char*, ...) { return 0; }
+int dropMessageList(LV2_Log_Handle, LV2_URID, const char*, va_list) { return 0; }
+
+} // namespace
+
+InstantiationFailed::InstantiationFailed(double sampleRate)
+    : std::runtime_error("no instance at " + std::to_string(int64_t(sampleRate)) + " Hz") {}
+
+PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids,
+                               InstanceSettings settings)
+    : mPlugin(plugin), mPorts(ports), mUrids(urids), mSettings(settings),
+      mMaxBlockLength(int32_t(settings.maxBlockLength)), mSampleRateOption(float(settings.sampleRate)) {
+    mAtomChunk = urids.map(LV2_ATOM__Chunk);
+    mAtomFloat = urids.map(LV2_ATOM__Float);
+    mTimePosition = urids.map(LV2_TIME__Position);
+    mBeatsPerMinute = urids.map(LV2_TIME__beatsPerMinute);
+    lv2_atom_forge_init(&mForge, &urids.mapFeature);
+
+    const LV2_URID atomInt = urids.map(LV2_ATOM__Int);
+    mOptions = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &mMinBlockLength},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &mMaxBlockLength},
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_PARAMETERS__sampleRate), sizeof(float), mAtomFloat, &mSampleRateOption},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    mLog = {this, dropMessage, dropMessageList};
+    mFeatureStorage = {
+        {LV2_URID__map, &urids.mapFeature},
+        {LV2_URID__unmap, &urids.unmapFeature},
+        {LV2_OPTIONS__options, mOptions.data()},
+        {LV2_BUF_SIZE__boundedBlockLength, nullptr},
+        {LV2_LOG__log, &mLog},
+    };
+    for (const LV2_Feature& feature : mFeatureStorage) mFeatures.push_back(&feature);
+    mFeatures.push_back(nullptr);
+
+    mInstance = lilv_plugin_instantiate(plugin, settings.sampleRate, mFeatures.data());
+    if (mInstance == nullptr) throw InstantiationFailed(settings.sampleRate);
+    mControls.assign(ports.all.size(), 0.0f);
+    setStartControls();
+    connect(BufferAliasing::separate);
+}
+
+PluginInstance::~PluginInstance() {
+    if (mActive) lilv_instance_deactivate(mInstance);
+    lilv_instance_free(mInstance);
+}
+
+void PluginInstance::activate() {
+    if (!mActive) lilv_instance_activate(mInstance);
+    mActive = true;
+}
+
+void PluginInstance::deactivate() {
+    if (mActive) lilv_instance_deactivate(mInstance);
+    mActive = false;
+}
+
+void PluginInstance::setStartControls() {
+    for (const uint32_t index : mPorts.controlInputs) mControls[index] = mPorts.all[index].startValue();
+}
+
+void PluginInstance::makeBuffers() {
+    mPortBuffers.assign(mPorts.all.size(), {});
+    mAtomBuffers.assign(mPorts.all.size(), {});
+    for (const PortInfo& port : mPorts.all) {
+        if (port.kind == PortKind::atom) {
+            const uint32_t bytes = std::max(port.minimumSize, kSmallestAtomBufferBytes);
+            mAtomBuffers[port.index].assign((bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
+        } else if (port.kind != PortKind::control) {
+            mPortBuffers[port.index].assign(mSettings.maxBlockLength, 0.0f);
+        }
+    }
+}
+
+float* PluginInstance::outputBufferFor(uint32_t channel, BufferAliasing aliasing) {
+    const uint32_t inputs = inputChannels();
+    if (aliasing == BufferAliasing::separate || channel >= inputs) {
+        return mPortBuffers[mPorts.audioOutputs[channel]].data();
+    }
+    const uint32_t shared = aliasing == BufferAliasing::inPlace ? channel : (channel + 1) % inputs;
+    return mPortBuffers[mPorts.audioInputs[shared]].data();
+}
+
+void PluginInstance::connect(BufferAliasing aliasing, bool optionalPorts, bool freshBuffers) {
+    if (freshBuffers || mPortBuffers.empty()) makeBuffers();
+    mOutputs.clear();
+    for (uint32_t c = 0; c < outputChannels(); ++c) mOutputs.push_back(outputBufferFor(c, aliasing));
+    mConnected.assign(mPorts.all.size(), false);
+    uint32_t outputChannel = 0;
+    for (const PortInfo& port : mPorts.all) {
+        void* buffer = nullptr;
+        if (port.optional && !optionalPorts) {
+            buffer = nullptr;
+        } else if (port.kind == PortKind::control) {
+            buffer = &mControls[port.index];
+        } else if (port.kind == PortKind::atom) {
+            buffer = mAtomBuffers[port.index].data();
+        } else if (port.kind == PortKind::audio && !port.input) {
+            buffer = mOutputs[outputChannel++];
+        } else {
+            buffer = mPortBuffers[port.index].data();
+        }
+        if (port.kind == PortKind::audio && !port.input && buffer == nullptr) ++outputChannel;
+        mConnected[port.index] = buffer != nullptr;
+        lilv_instance_connect_port(mInstance, port.index, buffer);
+    }
+}
+
+void PluginInstance::writeSequence(std::vector<uint64_t>& buffer) {
+    // The forge writes into the fixed buffer: nothing here allocates.
+    lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * sizeof(uint64_t));
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&mForge, &sequence, 0);
+    if (mPendingTempo) {
+        LV2_Atom_Forge_Frame position;
+        lv2_atom_forge_frame_time(&mForge, 0);
+        lv2_atom_forge_object(&mForge, &position, 0, mTimePosition);
+        lv2_atom_forge_key(&mForge, mBeatsPerMinute);
+        lv2_atom_forge_float(&mForge, *mPendingTempo);
+        lv2_atom_forge_pop(&mForge, &position);
+    }
+    lv2_atom_forge_pop(&mForge, &sequence);
+}
+
+void PluginInstance::prepareRun() {
+    for (const PortInfo& port : mPorts.all) {
+        if (port.kind != PortKind::atom || !mConnected[port.index]) continue;
+        std::vector<uint64_t>& buffer = mAtomBuffers[port.index];
+        if (port.input) {
+            writeSequence(buffer);
+        } else {
+            // An output's size is its capacity, as hosts hand it over.
+            auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
+            atom->size = uint32_t(buffer.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
+            atom->type = mAtomChunk;
+        }
+    }
+    mPendingTempo.reset();
+}
+
+void PluginInstance::run(uint32_t frames) {
+    prepareRun();
+    runPrepared(frames);
+}
+
+Signal PluginInstance::process(const Signal& input, std::span<const uint32_t> blockFrames) {
+    const size_t total = input.empty() ? 0 : input[0].size();
+    Signal output(outputChannels(), std::vector<float>(total));
+    size_t block = 0;
+    for (size_t start = 0; start < total; ++block) {
+        const uint32_t wanted = std::min(blockFrames[block % blockFrames.size()], mSettings.maxBlockLength);
+        const auto frames = uint32_t(std::min<size_t>(wanted, total - start));
+        for (uint32_t c = 0; c < inputChannels(); ++c) {
+            std::copy_n(input[c].begin() + ptrdiff_t(start), frames, mPortBuffers[mPorts.audioInputs[c]].begin());
+        }
+        run(frames);
+        for (uint32_t c = 0; c < outputChannels(); ++c) {
+            std::copy_n(mOutputs[c], frames, output[c].begin() + ptrdiff_t(start));
+        }
+        start += frames;
+    }
+    return output;
+}
+
+Signal PluginInstance::process(const Signal& input, uint32_t blockFrames) {
+    return process(input, std::span<const uint32_t>(&blockFrames, 1));
+}
+
+const LV2_State_Interface* PluginInstance::stateInterface() const {
+    return static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(mInstance, LV2_STATE__interface));
+}
+
+PluginState PluginInstance::saveState() {
+    PluginState state{mControls, {}};
+    const LV2_State_Interface* interface = stateInterface();
+    if (interface == nullptr || interface->save == nullptr) return state;
+    const auto store = [](LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
+                          uint32_t flags) -> LV2_State_Status {
+        const auto* bytes = static_cast<const uint8_t*>(value);
+        static_cast<PluginState*>(handle)->properties.push_back({key, type, flags, {bytes, bytes + size}});
+        return LV2_STATE_SUCCESS;
+    };
+    interface->save(lilv_instance_get_handle(mInstance), store, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                    mFeatures.data());
+    return state;
+}
+
+LV2_State_Status PluginInstance::restoreProperties(const std::vector<StateProperty>& properties) {
+    const LV2_State_Interface* interface = stateInterface();
+    if (interface == nullptr || interface->restore == nullptr) return LV2_STATE_SUCCESS;
+    const auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                             uint32_t* flags) -> const void* {
+        for (const StateProperty& property : *static_cast<const std::vector<StateProperty>*>(handle)) {
+            if (property.key != key) continue;
+            *size = property.value.size();
+            *type = property.type;
+            *flags = property.flags;
+            return property.value.data();
+        }
+        return nullptr;
+    };
+    auto* handle = const_cast<std::vector<StateProperty>*>(&properties);
+    return interface->restore(lilv_instance_get_handle(mInstance), retrieve, handle, LV2_STATE_IS_POD,
+                              mFeatures.data());
+}
+
+LV2_State_Status PluginInstance::restoreState(const PluginState& state) {
+    for (const uint32_t index : mPorts.controlInputs) {
+        if (index < state.controls.size()) mControls[index] = state.controls[index];
+    }
+    return restoreProperties(state.properties);
+}
+
+} // namespace mirel::lv2host

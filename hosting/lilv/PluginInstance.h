@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// One instance of any LV2 plug-in, driven the way a host drives it through lilv: every port
+// connected to a buffer of its own (or audio outputs sharing input buffers, as LV2 allows),
+// controls set by port index, tempo sent through the atom inputs, audio cut into blocks of any
+// length, and state saved and restored through the plug-in's state interface.
+
+#include "lilv/PluginPorts.h"
+#include "lilv/UridMap.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/log/log.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirel::lv2host {
+
+/// Audio, one vector per channel.
+using Signal = std::vector<std::vector<float>>;
+
+struct InstanceSettings {
+    double sampleRate = 44100.0;
+    uint32_t maxBlockLength = 4096; // also the most frames one `run` may have
+};
+
+/// How the audio outputs are connected. LV2 lets a host hand an output the buffer of an input
+/// unless the plug-in declares lv2:inPlaceBroken.
+enum class BufferAliasing {
+    separate,
+    inPlace,      // output c shares input c's buffer
+    crossAliased, // output c shares input c+1's buffer (the next channel's, round)
+};
+
+struct InstantiationFailed : std::runtime_error {
+    explicit InstantiationFailed(double sampleRate);
+};
+
+/// One property of a plug-in's saved state, as the plug-in stored it.
+struct StateProperty {
+    uint32_t key = 0;
+    uint32_t type = 0;
+    uint32_t flags = 0;
+    std::vector<uint8_t> value;
+};
+
+/// What a host keeps of an instance: its control input values and its state properties.
+struct PluginState {
+    std::vector<float> controls; // one per port; only control inputs matter
+    std::vector<StateProperty> properties;
+};
+
+class PluginInstance {
+public:
+    /// Instantiates (throws InstantiationFailed when the plug-in gives no instance), connects
+    /// every port to a buffer of its own and sets the controls to their start values. Not active.
+    PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids, InstanceSettings settings);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    void activate();
+    void deactivate();
+
+    /// Connects every port again: audio outputs as `aliasing` says, optional ports left
+    /// unconnected (null) unless `optionalPorts`. With `freshBuffers` every buffer moves to new
+    /// storage first, as a host that reallocates its buffers does.
+    void connect(BufferAliasing aliasing, bool optionalPorts = true, bool freshBuffers = false);
+
+    float& control(uint32_t portIndex) { return mControls[portIndex]; }
+    float control(uint32_t portIndex) const { return mControls[portIndex]; }
+    void setStartControls();
+    /// A time:Position with this tempo on every sequence input, at the start of the next run.
+    void queueTempo(float beatsPerMinute) { mPendingTempo = beatsPerMinute; }
+
+    /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
+    /// inputs and hands the atom outputs their capacity, `runPrepared` is the plug-in's run alone.
+    void run(uint32_t frames);
+    void prepareRun();
+    void runPrepared(uint32_t frames) { lilv_instance_run(mInstance, frames); }
+
+    /// `input` through the plug-in in runs of the lengths in `blockFrames`, taken in turn and
+    /// again from the first; each run copies the input in and the output out.
+    Signal process(const Signal& input, std::span<const uint32_t> blockFrames);
+    Signal process(const Signal& input, uint32_t blockFrames);
+
+    /// Where the plug-in reads audio input channel `channel` from (the longest block's frames).
+    float* inputBuffer(uint32_t channel) { return mPortBuffers[mPorts.audioInputs[channel]].data(); }
+    /// Where the plug-in writes audio output channel `channel`.
+    const float* outputBuffer(uint32_t channel) const { return mOutputs[channel]; }
+    /// The buffer of atom port `portIndex`, for a host that adds its own events to an input
+    /// after `prepareRun` and reads what the plug-in wrote to an output; and its size in bytes.
+    LV2_Atom_Sequence* atomSequence(uint32_t portIndex) {
+        return reinterpret_cast<LV2_Atom_Sequence*>(mAtomBuffers[portIndex].data());
+    }
+    uint32_t atomBufferBytes(uint32_t portIndex) const { return uint32_t(mAtomBuffers[portIndex].size() * sizeof(uint64_t)); }
+    uint32_t inputChannels() const { return uint32_t(mPorts.audioInputs.size()); }
+    uint32_t outputChannels() const { return uint32_t(mPorts.audioOutputs.size()); }
+    const PluginPorts& ports() const { return mPorts; }
+
+    bool hasStateInterface() const { return stateInterface() != nullptr; }
+    PluginState saveState();
+    /// Restores the control values and hands the plug-in these properties.
+    LV2_State_Status restoreState(const PluginState& state);
+    LV2_State_Status restoreProperties(const std::vector<StateProperty>& properties);
+
+    UridMap& urids() { return mUrids; }
+    LilvInstance* lilvInstance() const { return mInstance; }
+    const LV2_Feature* const* features() const { return mFeatures.data(); }
+
+private:
+    const LV2_State_Interface* stateInterface() const;
+    void makeBuffers();
+    void writeSequence(std::vector<uint64_t>& buffer);
+    float* outputBufferFor(uint32_t channel, BufferAliasing aliasing);
+
+    const LilvPlugin* mPlugin;
+    const PluginPorts& mPorts;
+    UridMap& mUrids;
+    InstanceSettings mSettings;
+
+    // Host features; they outlive the instance.
+    int32_t mMinBlockLength = 0;
+    int32_t mMaxBlockLength;
+    float mSampleRateOption;
+    std::vector<LV2_Options_Option> mOptions;
+    LV2_Log_Log mLog{};
+    std::vector<LV2_Feature> mFeatureStorage;
+    std::vector<const LV2_Feature*> mFeatures;
+
+    LilvInstance* mInstance = nullptr;
+    bool mActive = false;
+
+    std::vector<float> mControls;                // one per port
+    std::vector<std::vector<float>> mPortBuffers; // audio and CV ports, one per port
+    std::vector<std::vector<uint64_t>> mAtomBuffers;
+    std::vector<float*> mOutputs; // where each audio output writes, by channel
+    std::vector<bool> mConnected;
+
+    LV2_Atom_Forge mForge{};
+    std::optional<float> mPendingTempo;
+    LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute;
+};
+
+} // namespace mirel::lv2host
