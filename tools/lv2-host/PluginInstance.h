@@ -59,6 +59,15 @@ struct PluginState {
     std::vector<StateProperty> properties;
 };
 
+/// Events a host adds to the sequence inputs that take MIDI, run by run: `write` forges the
+/// events of frames [start, start + frames), counted from activation, with times relative to
+/// the run. Called on the thread that runs the plug-in: it must not allocate.
+class MidiSource {
+public:
+    virtual ~MidiSource() = default;
+    virtual void write(LV2_Atom_Forge& forge, uint64_t start, uint32_t frames) const = 0;
+};
+
 class PluginInstance {
 public:
     /// Instantiates (throws InstantiationFailed when the plug-in gives no instance), connects
@@ -81,11 +90,13 @@ public:
     void setStartControls();
     /// A time:Position with this tempo on every sequence input, at the start of the next run.
     void queueTempo(float beatsPerMinute) { mPendingTempo = beatsPerMinute; }
+    /// MIDI for the inputs that take it, from `source` (which outlives the instance), or none.
+    void setMidiSource(const MidiSource* source) { mMidiSource = source; }
 
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
     /// inputs and hands the atom outputs their capacity, `runPrepared` is the plug-in's run alone.
     void run(uint32_t frames);
-    void prepareRun();
+    void prepareRun(uint32_t frames = 0);
     void runPrepared(uint32_t frames) { lilv_instance_run(mInstance, frames); }
 
     /// `input` through the plug-in in runs of the lengths in `blockFrames`, taken in turn and
@@ -120,7 +131,7 @@ public:
 private:
     const LV2_State_Interface* stateInterface() const;
     void makeBuffers();
-    void writeSequence(std::vector<uint64_t>& buffer);
+    void writeSequence(std::vector<uint64_t>& buffer, const PortInfo& port, uint32_t frames);
     float* outputBufferFor(uint32_t channel, BufferAliasing aliasing);
 
     const LilvPlugin* mPlugin;
@@ -148,6 +159,8 @@ private:
 
     LV2_Atom_Forge mForge{};
     std::optional<float> mPendingTempo;
+    const MidiSource* mMidiSource = nullptr;
+    uint64_t mFramesSinceActivation = 0;
     LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute;
 };
 

@@ -15,6 +15,10 @@ namespace mirel::validate {
 
 using lv2host::Signal;
 
+/// Test inputs have at least one channel: its length is what a plug-in without audio inputs
+/// (an instrument or a generator) is run for.
+constexpr uint32_t kLeastChannels = 1;
+
 /// Noise from -0.5 to 0.5 in every channel.
 Signal noise(uint32_t channels, size_t frames, std::mt19937& random);
 Signal silence(uint32_t channels, size_t frames);

@@ -27,7 +27,7 @@ int cannotRun(const std::string& message) {
 }
 
 void printLine(const std::string& name, const mirel::validate::TestOutcome& outcome) {
-    std::string line = name + ": " + (outcome.passed ? "PASS" : "FAIL");
+    std::string line = name + ": " + (outcome.skipped ? "skipped" : outcome.passed ? "PASS" : "FAIL");
     if (!outcome.detail.empty()) line += " (" + outcome.detail + ")";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
