@@ -135,7 +135,8 @@ int EditorSession::resize(LV2UI_Feature_Handle handle, int width, int height) {
 }
 
 void EditorSession::badWrite(const std::string& what) {
-    if (mBadWrites.size() < kMostReportedWrites) mBadWrites.push_back(what);
+    const bool known = std::find(mBadWrites.begin(), mBadWrites.end(), what) != mBadWrites.end();
+    if (!known && mBadWrites.size() < kMostReportedWrites) mBadWrites.push_back(what);
 }
 
 void EditorSession::take(uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {

@@ -21,16 +21,34 @@ namespace {
 constexpr const char* kHostLocales[] = {"C.UTF-8", "C.utf8", "en_US.UTF-8"};
 constexpr double kRunSeconds = 0.1;
 
-std::string currentLocale() {
-    const char* locale = std::setlocale(LC_ALL, nullptr);
+struct Category {
+    int id;
+    const char* name;
+};
+constexpr Category kCategories[] = {{LC_CTYPE, "LC_CTYPE"},   {LC_NUMERIC, "LC_NUMERIC"},   {LC_TIME, "LC_TIME"},
+                                    {LC_COLLATE, "LC_COLLATE"}, {LC_MONETARY, "LC_MONETARY"}, {LC_MESSAGES, "LC_MESSAGES"}};
+
+std::string localeOf(int category) {
+    const char* locale = std::setlocale(category, nullptr);
     return locale != nullptr ? locale : "";
 }
 
+/// The categories that are no longer `expected`, as "LC_NUMERIC to \"C\"".
+std::string changes(const std::string& expected) {
+    std::string text;
+    for (const Category& category : kCategories) {
+        const std::string now = localeOf(category.id);
+        if (now != expected) text += std::string(text.empty() ? "" : ", ") + category.name + " to \"" + now + "\"";
+    }
+    return text;
+}
+
+/// Sets the host's own locale: the first of `kHostLocales` installed, else "C".
 std::string hostLocale() {
     for (const char* locale : kHostLocales) {
-        if (std::setlocale(LC_ALL, locale) != nullptr) return currentLocale();
+        if (std::setlocale(LC_ALL, locale) != nullptr) return localeOf(LC_CTYPE);
     }
-    return currentLocale();
+    return localeOf(LC_CTYPE);
 }
 
 } // namespace
@@ -41,10 +59,8 @@ TestOutcome testLocale(ValidationContext& context) {
     std::string found;
     const auto check = [&](const char* step) {
         if (!changedBy.empty()) return;
-        const std::string now = currentLocale();
-        if (now == expected) return;
-        changedBy = step;
-        found = now;
+        found = changes(expected);
+        if (!found.empty()) changedBy = step;
     };
     {
         context.note("instantiating");
@@ -64,8 +80,7 @@ TestOutcome testLocale(ValidationContext& context) {
     }
     check("cleanup");
     if (!changedBy.empty()) {
-        return TestOutcome::fail(std::string(changedBy) + " changed the process's locale from \"" + expected + "\" to \"" +
-                                 found + "\"");
+        return TestOutcome::fail(changedBy + " changed the process's locale from \"" + expected + "\": " + found);
     }
     return TestOutcome::pass("the locale stays \"" + expected + "\"");
 }

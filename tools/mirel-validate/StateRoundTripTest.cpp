@@ -15,6 +15,7 @@
 
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -45,8 +46,11 @@ std::string propertyDifference(ValidationContext& context, const PluginState& fi
         if (match == nullptr) return key + " is missing after the restore";
         if (match->type != property.type) return key + " changes its type";
         if (match->value != property.value) {
-            return key + " changes (" + std::to_string(property.value.size()) + " bytes before, " +
-                   std::to_string(match->value.size()) + " after)";
+            const auto [before, after] = std::mismatch(property.value.begin(), property.value.end(),
+                                                       match->value.begin(), match->value.end());
+            return key + " changes from byte " + std::to_string(before - property.value.begin()) + " on (" +
+                   std::to_string(property.value.size()) + " bytes before, " + std::to_string(match->value.size()) +
+                   " after)";
         }
     }
     if (second.properties.size() > first.properties.size()) return "the restored instance saves more properties";
