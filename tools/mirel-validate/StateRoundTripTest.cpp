@@ -43,12 +43,13 @@ std::string propertyDifference(ValidationContext& context, const PluginState& fi
             if (other.key == property.key) match = &other;
         }
         const std::string key = keyName(context, property.key);
-        if (match == nullptr) return key + " is missing after the restore";
-        if (match->type != property.type) return key + " changes its type";
+        if (match == nullptr) return "saved again after a restore, " + key + " is missing";
+        if (match->type != property.type) return "saved again after a restore, " + key + " has another type";
         if (match->value != property.value) {
             const auto [before, after] = std::mismatch(property.value.begin(), property.value.end(),
                                                        match->value.begin(), match->value.end());
-            return key + " changes from byte " + std::to_string(before - property.value.begin()) + " on (" +
+            return "saved again after a restore, " + key + " differs from byte " +
+                   std::to_string(before - property.value.begin()) + " on (" +
                    std::to_string(property.value.size()) + " bytes before, " + std::to_string(match->value.size()) +
                    " after)";
         }

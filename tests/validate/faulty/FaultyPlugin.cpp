@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,6 +42,7 @@ enum class Fault {
     denormal,     // lets a subnormal offset through to its output, audible as nothing
     stateDrift,   // saves how often its state was restored: a save after a restore differs
     restoreRace,  // declares state:threadSafeRestore but empties its delay lines while restoring
+    saveRace,     // saves a text that run() rewrites: a save during run() may catch it half done
     locale,       // sets LC_NUMERIC to "C" for its number reading and leaves it so
     exports,      // exports a plug-in no Turtle describes; the Turtle names one it does not export
     bypassTwice,  // in the Turtle: two bypass switches
@@ -124,6 +126,7 @@ struct Echo {
     ControlValue gainDb{kGainRange}, feedback{kFeedbackRange}, delayMs{kDelayRange}, enabled{kEnabledRange};
     LV2_URID toneKey = 0, stringType = 0;
     double restores = 0; // the state drift fault's count, saved after the tone
+    std::array<char, 32> toneText{}; // the save race fault's saved text, rewritten by every run
     void* runScratch = nullptr;
 
     uint32_t& writePosition() { return kFault == Fault::concurrency ? gSharedWrite : write; }
@@ -145,6 +148,16 @@ struct Echo {
     }
 
     void run(uint32_t frames) {
+        if constexpr (kFault == Fault::saveRace) {
+            std::strcpy(toneText.data(), "[being rewritten");
+            runBlock(frames);
+            std::snprintf(toneText.data(), toneText.size(), "[%f]", double(tone));
+        } else {
+            runBlock(frames);
+        }
+    }
+
+    void runBlock(uint32_t frames) {
         if constexpr (kFault == Fault::realtime) {
             std::free(runScratch);
             runScratch = std::malloc(frames * sizeof(float) + 1);
@@ -254,6 +267,9 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     const Echo& echo = *static_cast<const Echo*>(handle);
     std::string text = "[" + std::to_string(echo.tone) + "]";
     if constexpr (kFault == Fault::stateDrift) text = "[" + std::to_string(echo.tone) + "," + std::to_string(echo.restores) + "]";
+    if constexpr (kFault == Fault::saveRace) {
+        if (echo.toneText[0] != '\0') text = echo.toneText.data();
+    }
     return store(state, echo.toneKey, text.c_str(), text.size() + 1, echo.stringType,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
