@@ -146,6 +146,18 @@ TEST_F(CleanPlugin, FoundByItsComponentCodesPassesEveryTest) {
     EXPECT_EQ(run.lines.back(), "result: PASS (all 14 tests)");
 }
 
+class MirelPlugins : public WithDisplay, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MirelPlugins, PassEveryTestWithTheirEditor) {
+    const ValidatorRun run = validate("--level 1 --block-exact http://zvel.audio/lv2/mirel#" + std::string(GetParam()),
+                                      MIREL_LV2_PATH);
+    EXPECT_EQ(run.status, kAllPassed) << allLines(run);
+    EXPECT_TRUE(lineOf(run, "editor").starts_with("editor: PASS")) << allLines(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Validate, MirelPlugins, testing::Values("stereo", "mono"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST(Validate, EditorIsSkippedWithoutADisplay) {
     const ValidatorRun run = validate("--level 1 aufx ok00 Zvel", MIREL_FAULTY_LV2_PATH, ".", "env -u DISPLAY");
     EXPECT_EQ(run.status, kAllPassed) << allLines(run);

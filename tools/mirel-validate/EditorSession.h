@@ -50,6 +50,7 @@ public:
     static bool offers(const std::string& feature);
 
 private:
+    // The editor's callbacks, on the thread that drives it (the test's).
     static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer);
     static int resize(LV2UI_Feature_Handle handle, int width, int height);
     void take(uint32_t port, uint32_t size, uint32_t protocol, const void* buffer);

@@ -20,7 +20,8 @@ constexpr int kReopenings = 10;
 constexpr int kCyclesPerOpening = 40;
 constexpr size_t kErrorTextBytes = 128;
 
-/// The X errors of this process; Xlib's default handler would end it at the first.
+/// The first X error of this process (the test's own). Xlib's default handler would end the
+/// process at the first; its handler takes no user data, so the record is the process's one.
 std::string& firstXError() {
     static std::string error;
     return error;

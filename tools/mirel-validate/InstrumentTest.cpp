@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// instrument: a plug-in that plays MIDI without audio input (or says it is an instrument)
-// sounds while a note is held and falls silent after its release: a whole second below
+// instrument: a plug-in that plays MIDI without audio input sounds while a note is held and falls silent after its release: a whole second below
 // -80 dBFS within the longest tail allowed, with no output that is not finite or subnormal.
 // Every other test sends the validator's MIDI to any plug-in with a MIDI input; this one plays
 // a single note.

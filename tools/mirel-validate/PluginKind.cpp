@@ -2,10 +2,6 @@
 // Copyright (C) 2026 The Mirel developers
 #include "PluginKind.h"
 
-#include "LilvPointers.h"
-
-#include <lv2/core/lv2.h>
-
 #include <algorithm>
 
 namespace mirel::validate {
@@ -14,12 +10,10 @@ bool takesMidi(const lv2host::PluginPorts& ports) {
     return std::any_of(ports.all.begin(), ports.all.end(), [](const auto& port) { return port.supportsMidi; });
 }
 
+// An lv2:InstrumentPlugin with audio inputs (a vocoder, a synth with a side chain) may need its
+// input to sound: only one without audio inputs is held to sounding on a note alone.
 bool isInstrument(const ValidationContext& context) {
-    if (!takesMidi(context.ports())) return false;
-    if (context.ports().audioInputs.empty()) return true;
-    const LilvPluginClass* pluginClass = lilv_plugin_get_class(context.plugin());
-    const lv2host::Node instrument(lilv_new_uri(context.world(), LV2_CORE__InstrumentPlugin));
-    return pluginClass != nullptr && lilv_node_equals(lilv_plugin_class_get_uri(pluginClass), instrument.get());
+    return takesMidi(context.ports()) && context.ports().audioInputs.empty();
 }
 
 bool isGenerator(const ValidationContext& context) {

@@ -3,8 +3,8 @@
 #pragma once
 
 // What kind of sound source a plug-in is, for the tests that treat them differently: an effect
-// has audio inputs; an instrument has none and plays MIDI (or says it is an instrument); a
-// generator has neither and sounds on its own.
+// has audio inputs; an instrument has none and plays MIDI; a generator has neither and sounds
+// on its own.
 
 #include "ValidationContext.h"
 
