@@ -92,7 +92,13 @@ EditorSession::EditorSession(ValidationContext& context, const EditorLibrary& ed
       mDelivered(context.ports().all.size(), NAN),
       mInput(noise(instance.inputChannels(), kReferenceBlock, context.random())),
       mEventTransfer(context.urids().map(LV2_ATOM__eventTransfer)), mSequence(context.urids().map(LV2_ATOM__Sequence)) {
-    mParent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, 0, 0);
+    // On the screen, so that the editor draws as it does in any host (off the screen it gets no
+    // exposures and many editors draw nothing), but out of the window manager's hands: no
+    // decoration, no focus taken from the user's windows.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    mParent = XCreateWindow(display, DefaultRootWindow(display), 0, 0, kParentWidth, kParentHeight, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
     XMapWindow(display, mParent);
     XSync(display, False);
     mResize = {this, resize};

@@ -9,15 +9,19 @@
 #include "EditorSession.h"
 #include "ValidationBattery.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace mirel::validate {
 
 namespace {
 
 constexpr int kReopenings = 10;
-/// Host cycles (a run and an idle call each) per opening.
-constexpr int kCyclesPerOpening = 40;
+/// Host cycles (a run and an idle call each) per opening and level, one every idle period as
+/// hosts call an editor's idle at their screen's pace: the editor's timers and drawing run.
+constexpr int kCyclesPerOpeningAndLevel = 10;
+constexpr auto kIdlePeriod = std::chrono::milliseconds(10);
 constexpr size_t kErrorTextBytes = 128;
 
 /// The first X error of this process (the test's own). Xlib's default handler would end the
@@ -64,8 +68,8 @@ TestOutcome testEditor(ValidationContext& context) {
             findings.add("opening " + std::to_string(opening + 1) + ": the editor gives no instance");
             break;
         }
-        for (int cycle = 0; cycle < kCyclesPerOpening && session.cycle(); ++cycle) {
-        }
+        const int cycles = kCyclesPerOpeningAndLevel * context.options().level;
+        for (int cycle = 0; cycle < cycles && session.cycle(); ++cycle) std::this_thread::sleep_for(kIdlePeriod);
         context.note("closing the editor after opening " + std::to_string(opening + 1));
         if (!session.badWrites().empty()) {
             for (const std::string& write : session.badWrites()) findings.add("the editor " + write);
