@@ -85,7 +85,6 @@ std::vector<PresetInfo> bundlePresets(ValidationContext& context) {
 
 PresetApplication applyPreset(ValidationContext& context, lv2host::PluginInstance& instance, const PresetInfo& preset) {
     PresetApplication result;
-    lilv_world_load_resource(context.world(), preset.node.get());
     LilvState* state = lilv_state_new_from_world(context.world(), &context.urids().mapFeature, preset.node.get());
     if (state == nullptr) return result;
     result.loaded = true;

@@ -19,7 +19,7 @@ struct PresetInfo {
     lv2host::Node node;
 };
 
-/// Every preset that applies to the plug-in, in lilv's order.
+/// Every preset that applies to the plug-in, in lilv's order, its data loaded.
 std::vector<PresetInfo> bundlePresets(ValidationContext& context);
 
 struct PresetApplication {
