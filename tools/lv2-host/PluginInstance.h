@@ -4,9 +4,10 @@
 
 // One instance of any LV2 plug-in, driven the way a host drives it through lilv: every port
 // connected to a buffer of its own (or audio outputs sharing input buffers, as LV2 allows),
-// controls set by port index, tempo sent through the atom inputs, audio cut into blocks of any
-// length, and state saved and restored through the plug-in's state interface.
+// controls set by port index, tempo and MIDI sent through the atom inputs, audio cut into
+// blocks of any length, and state saved and restored through the plug-in's state interface.
 
+#include "MidiSource.h"
 #include "PluginPorts.h"
 #include "UridMap.h"
 
@@ -57,15 +58,6 @@ struct StateProperty {
 struct PluginState {
     std::vector<float> controls; // one per port; only control inputs matter
     std::vector<StateProperty> properties;
-};
-
-/// Events a host adds to the sequence inputs that take MIDI, run by run: `write` forges the
-/// events of frames [start, start + frames), counted from activation, with times relative to
-/// the run. Called on the thread that runs the plug-in: it must not allocate.
-class MidiSource {
-public:
-    virtual ~MidiSource() = default;
-    virtual void write(LV2_Atom_Forge& forge, uint64_t start, uint32_t frames) const = 0;
 };
 
 class PluginInstance {
