@@ -91,7 +91,8 @@ EditorSession::EditorSession(ValidationContext& context, const EditorLibrary& ed
     : mContext(context), mEditor(editor), mDisplay(display), mInstance(instance),
       mDelivered(context.ports().all.size(), NAN),
       mInput(noise(instance.inputChannels(), kReferenceBlock, context.random())),
-      mEventTransfer(context.urids().map(LV2_ATOM__eventTransfer)), mSequence(context.urids().map(LV2_ATOM__Sequence)) {
+      mEventTransfer(context.urids().map(LV2_ATOM__eventTransfer)), mSequence(context.urids().map(LV2_ATOM__Sequence)),
+      mFloatProtocol(context.urids().map(LV2_UI__floatProtocol)) {
     // On the screen, so that the editor draws as it does in any host (off the screen it gets no
     // exposures and many editors draw nothing), but out of the window manager's hands: no
     // decoration, no focus taken from the user's windows.
@@ -157,7 +158,7 @@ void EditorSession::take(uint32_t port, uint32_t size, uint32_t protocol, const 
         badWrite("writes to " + name + ", an output");
         return;
     }
-    if (protocol == kFloatProtocol) {
+    if (protocol == kFloatProtocol || protocol == mFloatProtocol) {
         if (info.kind != lv2host::PortKind::control || size != sizeof(float) || buffer == nullptr) {
             badWrite("writes a float to " + name + ", which is not a control port");
             return;

@@ -75,6 +75,8 @@ private:
     lv2host::Signal mInput;
     LV2_URID mEventTransfer;
     LV2_URID mSequence;
+    LV2_URID mFloatProtocol; // 0 is the float protocol too, and what editors write
+
 };
 
 } // namespace mirel::validate
