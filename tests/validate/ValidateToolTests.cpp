@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Validate, PlantedFaults,
                                          PlantedFault{"generator", {}},
                                          PlantedFault{"instrument", {}},
                                          PlantedFault{"nanGenerator", {"instantiate", "audio", "controls", "lifecycle"}, "nan"},
-                                         PlantedFault{"stuckInstrument", {"instrument"}, "still sounding"}),
+                                         PlantedFault{"stuckInstrument", {"instrument"}, "still sounding"},
+                                         PlantedFault{"deafInstrument", {"instrument"}, "silent while a note is held"}),
                          [](const auto& info) { return std::string(info.param.variant); });
 
 class CleanPlugin : public WithDisplay {};

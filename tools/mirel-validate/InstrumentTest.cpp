@@ -10,7 +10,6 @@
 #include "Subnormals.h"
 #include "ValidationBattery.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,9 +50,9 @@ TestOutcome testInstrument(ValidationContext& context) {
     const Signal sounding = instance->process(silence(0, held), kReferenceBlock);
     std::string failure;
     if (!clean(sounding, 0, "note held", failure)) return TestOutcome::fail(failure);
-    if (rms(sounding) < kSoundingLevel) {
-        return TestOutcome::fail("silent while a note is held (" + numberText(20.0 * std::log10(std::max(rms(sounding), 1e-30))) +
-                                 " dBFS)");
+    if (const double level = rms(sounding); level < kSoundingLevel) {
+        const std::string how = level == 0.0 ? "no output at all" : numberText(20.0 * std::log10(level)) + " dBFS";
+        return TestOutcome::fail("silent while a note is held (" + how + ")");
     }
     context.note("waiting for silence after the note's release");
     const uint32_t window = framesAt(kSilenceWindowSeconds, kTestSampleRate);

@@ -24,9 +24,11 @@ enum class Variant {
     nanGenerator,    // outputs NaN
     instrument,      // sines played by MIDI
     stuckInstrument, // never releases its notes
+    deafInstrument,  // takes no notes: silent whatever it is played
 };
 constexpr Variant kVariant = Variant::MIREL_SYNTH_VARIANT;
-constexpr bool kPlaysMidi = kVariant == Variant::instrument || kVariant == Variant::stuckInstrument;
+constexpr bool kPlaysMidi =
+    kVariant == Variant::instrument || kVariant == Variant::stuckInstrument || kVariant == Variant::deafInstrument;
 #define MIREL_SYNTH_TEXT(name) #name
 #define MIREL_SYNTH_NAME(name) MIREL_SYNTH_TEXT(name)
 constexpr const char* kPluginUri = "http://zvel.audio/lv2/faulty#" MIREL_SYNTH_NAME(MIREL_SYNTH_VARIANT);
@@ -100,7 +102,7 @@ struct Synth {
     void take(const uint8_t* bytes, uint32_t size) {
         if (size < 3) return;
         const uint8_t status = bytes[0] & kStatusMask;
-        if (status == kNoteOn && bytes[2] > 0) noteOn(bytes[1], bytes[2]);
+        if (status == kNoteOn && bytes[2] > 0 && kVariant != Variant::deafInstrument) noteOn(bytes[1], bytes[2]);
         else if (status == kNoteOn || status == kNoteOff) release(bytes[1]);
         else if (status == kController && (bytes[1] == kAllNotesOff || bytes[1] == kAllSoundOff)) release(-1);
         else if (status == kPitchBend) bend = kBendSemitones * double((bytes[2] << 7 | bytes[1]) - kBendCentre) / kBendCentre;
