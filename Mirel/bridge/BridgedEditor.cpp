@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "bridge/BridgedEditor.h"
 
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 
 #include <lv2/atom/atom.h>
 

@@ -3,7 +3,7 @@
 #include "bridge/BridgedPlugin.h"
 
 #include "bridge/LibraryLoadError.h"
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>

@@ -10,9 +10,9 @@
 
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/MessageRing.h"
-#include "lilv/PluginInstance.h"
-#include "lilv/PluginPorts.h"
-#include "lilv/UridMap.h"
+#include "lv2host/PluginInstance.h"
+#include "lv2host/PluginPorts.h"
+#include "lv2host/UridMap.h"
 
 #include <lilv/lilv.h>
 

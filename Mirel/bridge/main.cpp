@@ -12,8 +12,8 @@
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedEditor.h"
 #include "bridge/BridgedPlugin.h"
-#include "lilv/LilvPointers.h"
-#include "lilv/SearchPath.h"
+#include "lv2host/LilvPointers.h"
+#include "lv2host/SearchPath.h"
 
 #include <signal.h>
 #include <sys/mman.h>

@@ -3,8 +3,8 @@
 #include "component/ComponentManager.h"
 
 #include "component/ComponentCode.h"
-#include "lilv/LilvPointers.h"
-#include "lilv/SearchPath.h"
+#include "lv2host/LilvPointers.h"
+#include "lv2host/SearchPath.h"
 
 #include <algorithm>
 #include <optional>

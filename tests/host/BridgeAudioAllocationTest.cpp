@@ -7,7 +7,7 @@
 #include "realtime/AllocationCounter.h"
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedPlugin.h"
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 #include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // A lilv world that sees the bundle in the build tree (and the installed LV2 vocabularies),
 // with the URID map a host shares between all its plug-ins.
 
-#include "lilv/LilvPointers.h"
-#include "lilv/UridMap.h"
+#include "lv2host/LilvPointers.h"
+#include "lv2host/UridMap.h"
 
 #include <lilv/lilv.h>
 

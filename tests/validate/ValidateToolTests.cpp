@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// mirel-validate, the built binary, on our test echo: the clean build passes every test (found
-// by its component codes), each build with a planted fault fails exactly the test of its area
-// and no other, and bad command lines or plug-ins that are not installed get one-line errors.
+// mirel-validate, the built binary, on our test echo and sound sources: the clean builds pass
+// every test (the echo found by its component codes), each build with a planted fault fails
+// exactly the tests of its area and no other, and bad command lines or plug-ins that are not
+// installed get one-line errors. The validator runs under a private X server, so that it opens
+// the echo's editor; without a display it skips that test.
+#include "support/XvfbServer.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,8 +25,9 @@
 namespace mirel::test {
 namespace {
 
-constexpr std::array<const char*, 9> kTests{"description", "instantiate", "audio", "controls", "input",
-                                           "state", "real-time safety", "concurrency", "lifecycle"};
+constexpr std::array<const char*, 14> kTests{"description", "instantiate", "audio", "controls", "input",
+                                            "state", "real-time safety", "concurrency", "lifecycle", "instrument",
+                                            "state round trip", "presets", "locale", "editor"};
 constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kCannotRun = 2;
@@ -31,11 +38,11 @@ struct ValidatorRun {
 };
 
 /// Runs mirel-validate with LV2_PATH at the test plug-ins (or `lv2Path`, from `directory`);
-/// stdout and stderr together.
+/// stdout and stderr together. `environment` goes before the command (such as "env -u DISPLAY").
 ValidatorRun validate(const std::string& arguments, const std::string& lv2Path = MIREL_FAULTY_LV2_PATH,
-                      const std::string& directory = ".") {
-    const std::string command = "cd '" + directory + "' && LV2_PATH='" + lv2Path + "' '" MIREL_VALIDATE_PATH "' " +
-                                arguments + " 2>&1";
+                      const std::string& directory = ".", const std::string& environment = "") {
+    const std::string command = "cd '" + directory + "' && LV2_PATH='" + lv2Path + "' " + environment + " '" +
+                                MIREL_VALIDATE_PATH "' " + arguments + " 2>&1";
     ValidatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -62,43 +69,74 @@ std::string allLines(const ValidatorRun& run) {
     return text;
 }
 
+/// Tests that start a private X server for the validator's editor test.
+class WithDisplay : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<XvfbServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    static inline std::unique_ptr<XvfbServer> server;
+};
+
 struct PlantedFault {
     const char* variant;
-    const char* failingTest;
+    std::vector<const char*> failingTests; // none: a clean build
+    const char* reason = "";               // a part of the first failing test's line
 };
 
 void PrintTo(const PlantedFault& fault, std::ostream* out) { *out << fault.variant; }
 
-class PlantedFaults : public testing::TestWithParam<PlantedFault> {};
+class PlantedFaults : public WithDisplay, public testing::WithParamInterface<PlantedFault> {};
 
-TEST_P(PlantedFaults, FailExactlyTheTestOfTheirArea) {
-    const PlantedFault fault = GetParam();
+TEST_P(PlantedFaults, FailExactlyTheTestsOfTheirArea) {
+    const PlantedFault& fault = GetParam();
     const ValidatorRun run = validate("--level 1 --block-exact http://zvel.audio/lv2/faulty#" + std::string(fault.variant));
-    EXPECT_EQ(run.status, kSomeFailed) << allLines(run);
+    EXPECT_EQ(run.status, fault.failingTests.empty() ? kAllPassed : kSomeFailed) << allLines(run);
     for (const char* test : kTests) {
-        const bool expectFailure = std::string(test) == fault.failingTest;
+        const bool expectFailure = std::find_if(fault.failingTests.begin(), fault.failingTests.end(), [&](const char* failing) {
+                                       return std::string(failing) == test;
+                                   }) != fault.failingTests.end();
         EXPECT_TRUE(lineOf(run, test).starts_with(std::string(test) + (expectFailure ? ": FAIL" : ": PASS")))
             << allLines(run);
     }
-    EXPECT_TRUE(run.lines.back().starts_with("result: FAIL (1 of 9 tests failed: ")) << allLines(run);
+    if (fault.failingTests.empty()) return;
+    EXPECT_NE(lineOf(run, fault.failingTests.front()).find(fault.reason), std::string::npos) << allLines(run);
+    EXPECT_TRUE(run.lines.back().starts_with("result: FAIL (" + std::to_string(fault.failingTests.size()) + " of " +
+                                             std::to_string(kTests.size()) + " tests failed: "))
+        << allLines(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Validate, PlantedFaults,
-                         testing::Values(PlantedFault{"description", "description"},
-                                         PlantedFault{"instantiate", "instantiate"},
-                                         PlantedFault{"blockSize", "audio"},
-                                         PlantedFault{"aliasing", "audio"},
-                                         PlantedFault{"latency", "audio"},
-                                         PlantedFault{"controls", "controls"},
-                                         PlantedFault{"input", "input"},
-                                         PlantedFault{"stateCrash", "state"},
-                                         PlantedFault{"stateLoss", "state"},
-                                         PlantedFault{"realtime", "real-time safety"},
-                                         PlantedFault{"concurrency", "concurrency"},
-                                         PlantedFault{"lifecycle", "lifecycle"}),
+                         testing::Values(PlantedFault{"description", {"description"}},
+                                         PlantedFault{"instantiate", {"instantiate"}},
+                                         PlantedFault{"blockSize", {"audio"}},
+                                         PlantedFault{"aliasing", {"audio"}},
+                                         PlantedFault{"latency", {"audio"}},
+                                         PlantedFault{"controls", {"controls"}},
+                                         PlantedFault{"input", {"input"}},
+                                         PlantedFault{"stateCrash", {"state"}},
+                                         PlantedFault{"stateLoss", {"state"}},
+                                         PlantedFault{"realtime", {"real-time safety"}},
+                                         PlantedFault{"concurrency", {"concurrency"}},
+                                         PlantedFault{"lifecycle", {"lifecycle"}},
+                                         PlantedFault{"denormal", {"input"}, "subnormal output"},
+                                         PlantedFault{"stateDrift", {"state round trip"}, "saved again after a restore"},
+                                         PlantedFault{"restoreRace", {"state round trip"}, "crashed"},
+                                         PlantedFault{"saveRace", {"state round trip"}, "made while run() ran"},
+                                         PlantedFault{"locale", {"locale"}, "LC_NUMERIC to \"C\""},
+                                         PlantedFault{"exports", {"description"}, "which does not export it"},
+                                         PlantedFault{"bypassTwice", {"description"}, "2 ports are the bypass switch"},
+                                         PlantedFault{"preset", {"presets"}, "\"gian\", which the plug-in does not have"},
+                                         PlantedFault{"editor", {"editor"}, "outside its range"},
+                                         PlantedFault{"generator", {}},
+                                         PlantedFault{"instrument", {}},
+                                         PlantedFault{"nanGenerator", {"instantiate", "audio", "controls", "lifecycle"}, "nan"},
+                                         PlantedFault{"stuckInstrument", {"instrument"}, "still sounding"},
+                                         PlantedFault{"deafInstrument", {"instrument"}, "silent while a note is held"}),
                          [](const auto& info) { return std::string(info.param.variant); });
 
-TEST(Validate, CleanPluginFoundByItsComponentCodesPassesEveryTest) {
+class CleanPlugin : public WithDisplay {};
+
+TEST_F(CleanPlugin, FoundByItsComponentCodesPassesEveryTest) {
     const ValidatorRun run = validate("--level 1 --block-exact aufx ok00 Zvel");
     EXPECT_EQ(run.status, kAllPassed) << allLines(run);
     ASSERT_EQ(run.lines.size(), kTests.size() + 2) << allLines(run);
@@ -106,7 +144,25 @@ TEST(Validate, CleanPluginFoundByItsComponentCodesPassesEveryTest) {
     for (size_t i = 0; i < kTests.size(); ++i) {
         EXPECT_TRUE(run.lines[i + 1].starts_with(std::string(kTests[i]) + ": PASS")) << allLines(run);
     }
-    EXPECT_EQ(run.lines.back(), "result: PASS (all 9 tests)");
+    EXPECT_EQ(run.lines.back(), "result: PASS (all 14 tests)");
+}
+
+class MirelPlugins : public WithDisplay, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MirelPlugins, PassEveryTestWithTheirEditor) {
+    const ValidatorRun run = validate("--level 1 --block-exact http://zvel.audio/lv2/mirel#" + std::string(GetParam()),
+                                      MIREL_LV2_PATH);
+    EXPECT_EQ(run.status, kAllPassed) << allLines(run);
+    EXPECT_TRUE(lineOf(run, "editor").starts_with("editor: PASS")) << allLines(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Validate, MirelPlugins, testing::Values("stereo", "mono"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(Validate, EditorIsSkippedWithoutADisplay) {
+    const ValidatorRun run = validate("--level 1 aufx ok00 Zvel", MIREL_FAULTY_LV2_PATH, ".", "env -u DISPLAY");
+    EXPECT_EQ(run.status, kAllPassed) << allLines(run);
+    EXPECT_EQ(lineOf(run, "editor"), "editor: skipped (no display)") << allLines(run);
 }
 
 TEST(Validate, RelativeFoldersInLV2PathAreFound) {

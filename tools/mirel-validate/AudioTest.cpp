@@ -5,10 +5,11 @@
 // own buffers, in place and cross-aliased: the output is finite and bounded, the same for every
 // way of connecting the buffers (and for every block split with --block-exact), nothing comes
 // out earlier than the reported latency says, and silence in gives silence out after the tail.
+#include "mirel-validate/PluginKind.h"
 #include "mirel-validate/Renders.h"
 #include "mirel-validate/ValidationBattery.h"
 
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 
 #include <lv2/core/lv2.h>
 
@@ -108,6 +109,12 @@ bool checkLatency(const Signal& input, const Signal& output, uint32_t latency, s
 
 /// Feeds noise, then silence until a whole second of output is silent; the time that took.
 bool checkTail(ValidationContext& context, std::string& failure, std::string& notes) {
+    // Without audio inputs there is no input to fall silent after: a generator sounds on its
+    // own, and the instrument test waits for an instrument's release.
+    if (context.ports().audioInputs.empty()) {
+        notes = isGenerator(context) ? "a generator, no tail" : "an instrument, tail in its own test";
+        return true;
+    }
     context.note("waiting for silence after the input");
     auto instance = context.activeInstance();
     instance->process(noise(instance->inputChannels(), framesAt(kNoiseSeconds, kTestSampleRate), context.random()),
@@ -159,7 +166,7 @@ TestOutcome testAudio(ValidationContext& context) {
         splitsAgree = splitsAgree && check(checkBlockSplit(context, input, reference, plan, failure));
     } while (splitsAgree && context.timeLeft() && context.options().blockExact);
     checkAliasing(context, input, reference, findings);
-    check(checkLatency(input, reference, latency, failure));
+    if (!context.ports().audioInputs.empty()) check(checkLatency(input, reference, latency, failure));
     std::string tail;
     check(checkTail(context, failure, tail));
     return findings.outcome("latency " + std::to_string(latency) + ", " + tail +

@@ -5,7 +5,9 @@
 // of the right kind, lilv finds it complete, every required feature is one this host provides,
 // and the ports are sane: unique symbols, known types, control ranges that hold their defaults
 // and scale points, known units, an honest latency output and bypass switch, typed atom ports.
-#include "lilv/LilvPointers.h"
+// The binary exports exactly the plug-ins the Turtle gives it.
+#include "mirel-validate/DescriptionCrossChecks.h"
+#include "lv2host/LilvPointers.h"
 #include "mirel-validate/SignalChecks.h"
 #include "mirel-validate/TurtleVocabulary.h"
 #include "mirel-validate/ValidationBattery.h"
@@ -174,7 +176,7 @@ TestOutcome testDescription(ValidationContext& context) {
     context.note("checking the Turtle");
     TurtleVocabulary vocabulary = TurtleVocabulary::installed();
     for (const std::string& problem : {turtleProblem(context.plugin(), vocabulary), featureProblem(context.plugin()),
-                                       PortChecks(context, vocabulary).problem()}) {
+                                       PortChecks(context, vocabulary).problem(), descriptionCrossProblems(context)}) {
         if (!problem.empty()) return TestOutcome::fail(problem);
     }
     return TestOutcome::pass(std::to_string(context.ports().all.size()) + " ports");

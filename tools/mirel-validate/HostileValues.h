@@ -6,7 +6,7 @@
 // plug-in uses instead: a value out of range limited to the range, a value that is not finite
 // ignored (the last good one kept).
 
-#include "lilv/PluginPorts.h"
+#include "lv2host/PluginPorts.h"
 
 #include <random>
 #include <string>

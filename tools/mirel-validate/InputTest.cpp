@@ -4,8 +4,9 @@
 // input: hostile samples in the audio input (NaN, infinities, huge values, denormals,
 // full-scale DC). Finite input gives finite output; after any of them, once the input is
 // normal again and the latency and a settling time have passed, the output is finite and
-// carries the signal again (not silenced).
+// carries the signal again (not silenced). In silence after noise, no output is subnormal.
 #include "mirel-validate/Renders.h"
+#include "mirel-validate/SilencePhase.h"
 #include "mirel-validate/ValidationBattery.h"
 
 #include <cfloat>
@@ -104,6 +105,7 @@ TestOutcome testInput(ValidationContext& context) {
     for (const InputFault& fault : kFaults) {
         if (!run.check(fault, lead, allChannels, std::span(&kReferenceBlock, 1), failure)) findings.add(failure);
     }
+    if (!silenceWithoutSubnormals(context, failure)) findings.add(failure);
     std::mt19937& random = context.random();
     while (findings.empty() && context.timeLeft()) {
         const InputFault& fault = kFaults[random() % std::size(kFaults)];

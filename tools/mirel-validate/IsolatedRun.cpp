@@ -27,6 +27,7 @@ constexpr int kPollMilliseconds = 100;
 constexpr char kNoteTag = 'N';
 constexpr char kPassTag = 'P';
 constexpr char kFailTag = 'F';
+constexpr char kSkipTag = 'S';
 
 void writeLine(int fd, char tag, std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -45,7 +46,7 @@ void writeLine(int fd, char tag, std::string text) {
     } catch (const std::exception& error) {
         outcome = TestOutcome::fail(error.what());
     }
-    writeLine(fd, outcome.passed ? kPassTag : kFailTag, outcome.detail);
+    writeLine(fd, outcome.skipped ? kSkipTag : outcome.passed ? kPassTag : kFailTag, outcome.detail);
     ::close(fd);
     std::_Exit(0);
 }
@@ -59,9 +60,9 @@ struct ChildReport {
         if (line.empty()) return;
         const std::string text = line.substr(1);
         if (line[0] == kNoteTag) lastNote = text;
-        if (line[0] == kPassTag || line[0] == kFailTag) {
+        if (line[0] == kPassTag || line[0] == kFailTag || line[0] == kSkipTag) {
             haveOutcome = true;
-            outcome = {line[0] == kPassTag, text};
+            outcome = {line[0] != kFailTag, text, line[0] == kSkipTag};
         }
     }
 };

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "mirel-validate/PluginLookup.h"
 
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 
 #include <cstdlib>
 #include <string>

@@ -55,7 +55,7 @@ TestOutcome testRealtimeSafety(ValidationContext& context) {
         }
         if (run % kRestoreEvery == kRestoreEvery - 1) instance->restoreState(saved);
         fillInput(*instance, frames, random);
-        instance->prepareRun();
+        instance->prepareRun(frames);
         takeRealtimeCallCounts();
         {
             RunSection section;

@@ -10,14 +10,16 @@ namespace mirel::validate {
 
 Signal noise(uint32_t channels, size_t frames, std::mt19937& random) {
     std::uniform_real_distribution<float> sample(-0.5f, 0.5f);
-    Signal signal(channels, std::vector<float>(frames));
+    Signal signal(std::max(channels, kLeastChannels), std::vector<float>(frames));
     for (auto& channel : signal) {
         for (float& value : channel) value = sample(random);
     }
     return signal;
 }
 
-Signal silence(uint32_t channels, size_t frames) { return Signal(channels, std::vector<float>(frames, 0.0f)); }
+Signal silence(uint32_t channels, size_t frames) {
+    return Signal(std::max(channels, kLeastChannels), std::vector<float>(frames, 0.0f));
+}
 
 Signal slice(const Signal& signal, size_t from, size_t to) {
     Signal part;

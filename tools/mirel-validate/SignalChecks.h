@@ -4,7 +4,7 @@
 
 // Test signals and what the tests check in a plug-in's output.
 
-#include "lilv/PluginInstance.h"
+#include "lv2host/PluginInstance.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,10 @@
 namespace mirel::validate {
 
 using lv2host::Signal;
+
+/// Test inputs have at least one channel: its length is what a plug-in without audio inputs
+/// (an instrument or a generator) is run for.
+constexpr uint32_t kLeastChannels = 1;
 
 /// Noise from -0.5 to 0.5 in every channel.
 Signal noise(uint32_t channels, size_t frames, std::mt19937& random);

@@ -8,15 +8,13 @@
 // leaves it in a state that again survives a save and restore.
 #include "mirel-validate/HostileValues.h"
 #include "mirel-validate/IsolatedRun.h"
-#include "lilv/LilvPointers.h"
+#include "mirel-validate/PresetLoading.h"
 #include "mirel-validate/Renders.h"
 #include "mirel-validate/ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
-#include <lv2/presets/presets.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <regex>
 
@@ -92,10 +90,11 @@ public:
         std::vector<std::pair<std::string, PluginState>> states;
         auto instance = mContext.activeInstance();
         states.emplace_back("the default state", instance->saveState());
-        for (const auto& [name, preset] : presets()) {
+        const std::vector<PresetInfo> presets = bundlePresets(mContext);
+        for (size_t i = 0; i < std::min(presets.size(), kMostPresets); ++i) {
             auto withPreset = mContext.activeInstance();
-            applyPreset(*withPreset, preset);
-            states.emplace_back("preset " + name, withPreset->saveState());
+            applyPreset(mContext, *withPreset, presets[i]);
+            states.emplace_back("preset " + presets[i].label, withPreset->saveState());
         }
         auto randomised = mContext.activeInstance();
         for (const uint32_t index : mContext.ports().settableControls()) {
@@ -182,37 +181,6 @@ private:
         constexpr uint8_t kFirstPrintable = 32, kPrintableCount = 95;
         for (uint8_t& byte : property.value) byte = uint8_t(kFirstPrintable + byte % kPrintableCount);
         if (!property.value.empty()) property.value.back() = 0;
-    }
-
-    std::vector<std::pair<std::string, lv2host::Node>> presets() const {
-        std::vector<std::pair<std::string, lv2host::Node>> found;
-        const lv2host::Node presetClass(lilv_new_uri(mContext.world(), LV2_PRESETS__Preset));
-        const lv2host::Nodes related(lilv_plugin_get_related(mContext.plugin(), presetClass.get()));
-        if (!related) return found;
-        LILV_FOREACH (nodes, i, related.get()) {
-            if (found.size() == kMostPresets) break;
-            const LilvNode* preset = lilv_nodes_get(related.get(), i);
-            found.emplace_back(shortName(lilv_node_as_uri(preset)), lv2host::Node(lilv_node_duplicate(preset)));
-        }
-        return found;
-    }
-
-    void applyPreset(PluginInstance& instance, const lv2host::Node& preset) {
-        lilv_world_load_resource(mContext.world(), preset.get());
-        LilvState* state = lilv_state_new_from_world(mContext.world(), &mContext.urids().mapFeature, preset.get());
-        if (state == nullptr) return;
-        struct Target {
-            PluginInstance& instance;
-            const lv2host::PluginPorts& ports;
-        } target{instance, mContext.ports()};
-        const auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
-            auto& into = *static_cast<Target*>(data);
-            for (const auto& port : into.ports.all) {
-                if (port.symbol == symbol && size == sizeof(float)) std::memcpy(&into.instance.control(port.index), value, size);
-            }
-        };
-        lilv_state_restore(state, instance.lilvInstance(), setValue, &target, 0, instance.features());
-        lilv_state_free(state);
     }
 
     ValidationContext& mContext;

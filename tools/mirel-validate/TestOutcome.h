@@ -7,13 +7,16 @@
 
 namespace mirel::validate {
 
-/// What one test found: pass or fail, and a short reason or figure for its line.
+/// What one test found: pass or fail, and a short reason or figure for its line. A skipped
+/// test (nothing it could run here, such as an editor without a display) fails nothing.
 struct TestOutcome {
     bool passed = false;
     std::string detail;
+    bool skipped = false;
 
     static TestOutcome pass(std::string detail = {}) { return {true, std::move(detail)}; }
     static TestOutcome fail(std::string detail) { return {false, std::move(detail)}; }
+    static TestOutcome skip(std::string reason) { return {true, std::move(reason), true}; }
 };
 
 /// The failures a test collects across its cases before it reports, so that its line names

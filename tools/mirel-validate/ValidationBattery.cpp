@@ -7,7 +7,7 @@
 namespace mirel::validate {
 
 std::span<const ValidationTest> validationBattery() {
-    static constexpr std::array<ValidationTest, 9> kBattery{{
+    static constexpr std::array<ValidationTest, 14> kBattery{{
         {"description", testDescription},
         {"instantiate", testInstantiate},
         {"audio", testAudio},
@@ -17,6 +17,11 @@ std::span<const ValidationTest> validationBattery() {
         {"real-time safety", testRealtimeSafety},
         {"concurrency", testConcurrency},
         {"lifecycle", testLifecycle},
+        {"instrument", testInstrument},
+        {"state round trip", testStateRoundTrip},
+        {"presets", testPresets},
+        {"locale", testLocale},
+        {"editor", testEditor},
     }};
     return kBattery;
 }

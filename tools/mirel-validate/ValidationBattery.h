@@ -27,5 +27,10 @@ TestOutcome testState(ValidationContext& context);
 TestOutcome testRealtimeSafety(ValidationContext& context);
 TestOutcome testConcurrency(ValidationContext& context);
 TestOutcome testLifecycle(ValidationContext& context);
+TestOutcome testInstrument(ValidationContext& context);
+TestOutcome testStateRoundTrip(ValidationContext& context);
+TestOutcome testPresets(ValidationContext& context);
+TestOutcome testLocale(ValidationContext& context);
+TestOutcome testEditor(ValidationContext& context);
 
 } // namespace mirel::validate

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "mirel-validate/ValidationContext.h"
 
+#include "mirel-validate/SampleRatePorts.h"
 #include "mirel-validate/SignalChecks.h"
 
 #include <cmath>
@@ -9,14 +10,15 @@
 namespace mirel::validate {
 
 ValidationContext::ValidationContext(LilvWorld* world, const LilvPlugin* plugin, const ValidateOptions& options)
-    : mWorld(world), mPlugin(plugin), mPorts(lv2host::describePorts(world, plugin)), mOptions(options),
-      mRandom(options.seed) {
+    : mWorld(world), mPlugin(plugin), mPorts(scaledToRate(lv2host::describePorts(world, plugin), kTestSampleRate)),
+      mOptions(options), mMidi(mUrids, midiTestScript()), mRandom(options.seed) {
     startClock();
 }
 
 std::unique_ptr<lv2host::PluginInstance> ValidationContext::activeInstance(double sampleRate) {
     auto instance = std::make_unique<lv2host::PluginInstance>(mPlugin, mPorts, mUrids,
                                                               lv2host::InstanceSettings{sampleRate, kLongestBlock});
+    instance->setMidiSource(&mMidi);
     instance->activate();
     return instance;
 }

@@ -5,7 +5,8 @@
 // What every test of the battery works with: the plug-in under test, a host for its
 // instances, the test's time budget and its random source.
 
-#include "lilv/PluginInstance.h"
+#include "mirel-validate/MidiScript.h"
+#include "lv2host/PluginInstance.h"
 #include "mirel-validate/ValidateOptions.h"
 
 #include <lilv/lilv.h>
@@ -35,7 +36,7 @@ public:
     lv2host::UridMap& urids() { return mUrids; }
     std::mt19937& random() { return mRandom; }
 
-    /// A new instance, its controls at their start values, activated.
+    /// A new instance, its controls at their start values, the test MIDI on its MIDI inputs, activated.
     std::unique_ptr<lv2host::PluginInstance> activeInstance(double sampleRate = kTestSampleRate);
     /// The latency the plug-in reports, read after one run of a new instance; 0 without a latency port.
     uint32_t reportedLatency();
@@ -56,6 +57,7 @@ private:
     lv2host::PluginPorts mPorts;
     ValidateOptions mOptions;
     lv2host::UridMap mUrids;
+    MidiScript mMidi;
     std::mt19937 mRandom;
     std::chrono::steady_clock::time_point mDeadline;
     std::function<void(const std::string&)> mNoteSink;

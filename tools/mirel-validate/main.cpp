@@ -5,9 +5,9 @@
 // on an installed LV2 plug-in. One line per test, then a result line; exit status 0 when every
 // test passes, 1 when one fails, 2 for a bad command line or a plug-in that is not installed.
 #include "mirel-validate/IsolatedRun.h"
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 #include "mirel-validate/PluginLookup.h"
-#include "lilv/SearchPath.h"
+#include "lv2host/SearchPath.h"
 #include "mirel-validate/ValidationBattery.h"
 
 #include <cstdio>
@@ -27,7 +27,7 @@ int cannotRun(const std::string& message) {
 }
 
 void printLine(const std::string& name, const mirel::validate::TestOutcome& outcome) {
-    std::string line = name + ": " + (outcome.passed ? "PASS" : "FAIL");
+    std::string line = name + ": " + (outcome.skipped ? "skipped" : outcome.passed ? "PASS" : "FAIL");
     if (!outcome.detail.empty()) line += " (" + outcome.detail + ")";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -11,12 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +39,15 @@ enum class Fault {
     realtime,     // allocates in run
     concurrency,  // all instances share one write position
     lifecycle,    // leaks a table every time the library is loaded
+    denormal,     // lets a subnormal offset through to its output, audible as nothing
+    stateDrift,   // saves how often its state was restored: a save after a restore differs
+    restoreRace,  // declares state:threadSafeRestore but empties its delay lines while restoring
+    saveRace,     // saves a text that run() rewrites: a save during run() may catch it half done
+    locale,       // sets LC_NUMERIC to "C" for its number reading and leaves it so
+    exports,      // exports a plug-in no Turtle describes; the Turtle names one it does not export
+    bypassTwice,  // in the Turtle: two bypass switches
+    preset,       // its bundle's preset sets a port the plug-in does not have
+    editor,       // its editor writes a value beyond a control's range and to an output
 };
 constexpr Fault kFault = Fault::MIREL_FAULTY_VARIANT;
 #define MIREL_FAULTY_TEXT(name) #name
@@ -42,12 +55,18 @@ constexpr Fault kFault = Fault::MIREL_FAULTY_VARIANT;
 constexpr const char* kPluginUri = "http://zvel.audio/lv2/faulty#" MIREL_FAULTY_NAME(MIREL_FAULTY_VARIANT);
 
 constexpr const char* kToneUri = "http://zvel.audio/lv2/faulty#tone";
+/// What the exports fault exports besides its plug-in.
+constexpr const char* kHiddenUri = "http://zvel.audio/lv2/faulty#exports-hidden";
 constexpr uint32_t kChannels = 2;
 constexpr double kLongestDelaySeconds = 0.1;
 constexpr double kHighestRate = 96000.0;
 constexpr float kGainGlidePerSample = 0.001f;
 constexpr float kGainGlidePerRun = 0.5f;
 constexpr float kLargestHistoryValue = 1e6f;
+/// Decays below this are flushed to zero before they reach the subnormal range.
+constexpr float kSmallestHistoryValue = 1e-20f;
+constexpr float kSubnormalOffset = 1e-40f;
+constexpr auto kRestoreDuration = std::chrono::milliseconds(1);
 constexpr float kReportedFalseLatency = 256.0f;
 constexpr size_t kDeepestNesting = 64;
 constexpr size_t kLeakedBytes = 64 * 1024;
@@ -106,13 +125,16 @@ struct Echo {
     std::array<float, kChannels> toneMemory{};
     ControlValue gainDb{kGainRange}, feedback{kFeedbackRange}, delayMs{kDelayRange}, enabled{kEnabledRange};
     LV2_URID toneKey = 0, stringType = 0;
+    double restores = 0; // the state drift fault's count, saved after the tone
+    std::array<char, 32> toneText{}; // the save race fault's saved text, rewritten by every run
     void* runScratch = nullptr;
 
     uint32_t& writePosition() { return kFault == Fault::concurrency ? gSharedWrite : write; }
 
     float history(float value) const {
         if constexpr (kFault == Fault::input) return value;
-        return std::isfinite(value) && std::fabs(value) <= kLargestHistoryValue ? value : 0.0f;
+        const float size = std::fabs(value);
+        return std::isfinite(value) && size <= kLargestHistoryValue && size >= kSmallestHistoryValue ? value : 0.0f;
     }
 
     float sample(uint32_t c, float x, uint32_t delay, float fb) {
@@ -122,10 +144,20 @@ struct Echo {
         float wet = delayLine[(position + size - delay) % size];
         wet = toneMemory[c] = tone * toneMemory[c] + (1.0f - tone) * wet;
         delayLine[position] = history(x + fb * wet);
-        return gain * 0.5f * (x + wet);
+        return gain * 0.5f * (x + wet) + (kFault == Fault::denormal ? kSubnormalOffset : 0.0f);
     }
 
     void run(uint32_t frames) {
+        if constexpr (kFault == Fault::saveRace) {
+            std::strcpy(toneText.data(), "[being rewritten");
+            runBlock(frames);
+            std::snprintf(toneText.data(), toneText.size(), "[%f]", double(tone));
+        } else {
+            runBlock(frames);
+        }
+    }
+
+    void runBlock(uint32_t frames) {
         if constexpr (kFault == Fault::realtime) {
             std::free(runScratch);
             runScratch = std::malloc(frames * sizeof(float) + 1);
@@ -174,6 +206,8 @@ struct ToneParser {
     size_t depth = 0;
     bool failed = false;
     double first = NAN;
+    double second = 0;
+    size_t numbers = 0;
 
     void skipSpaces() {
         while (*text == ' ') ++text;
@@ -202,6 +236,7 @@ struct ToneParser {
                 const double number = std::strtod(text, &end);
                 if (end == text) failed = true;
                 if (std::isnan(first)) first = number;
+                if (++numbers == 2) second = number;
                 text = end;
             }
             skipSpaces();
@@ -212,11 +247,12 @@ struct ToneParser {
 };
 
 /// The tone in `text`, or nothing when the text is not a list starting with a usable number.
-bool parseTone(const char* text, size_t size, float& tone) {
+bool parseTone(const char* text, size_t size, float& tone, double& second) {
     if (size == 0 || text[size - 1] != '\0' || text[0] != '[') return false;
     ToneParser parser{text};
     parser.list();
     if (parser.failed || std::isnan(parser.first)) return false;
+    second = parser.second;
     if constexpr (kFault == Fault::stateLoss) {
         tone = float(parser.first);
         return true;
@@ -229,7 +265,11 @@ bool parseTone(const char* text, size_t size, float& tone) {
 LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
                       const LV2_Feature* const*) {
     const Echo& echo = *static_cast<const Echo*>(handle);
-    const std::string text = "[" + std::to_string(echo.tone) + "]";
+    std::string text = "[" + std::to_string(echo.tone) + "]";
+    if constexpr (kFault == Fault::stateDrift) text = "[" + std::to_string(echo.tone) + "," + std::to_string(echo.restores) + "]";
+    if constexpr (kFault == Fault::saveRace) {
+        if (echo.toneText[0] != '\0') text = echo.toneText.data();
+    }
     return store(state, echo.toneKey, text.c_str(), text.size() + 1, echo.stringType,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -241,8 +281,19 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     uint32_t type = 0, flags = 0;
     const void* value = retrieve(state, echo.toneKey, &size, &type, &flags);
     float tone = echo.tone;
-    if (value != nullptr && type == echo.stringType && parseTone(static_cast<const char*>(value), size, tone)) {
+    double second = 0;
+    if (value != nullptr && type == echo.stringType && parseTone(static_cast<const char*>(value), size, tone, second)) {
         echo.tone = tone;
+        echo.restores = second + 1;
+    }
+    if constexpr (kFault == Fault::restoreRace) {
+        // Keeps the capacity, so nothing is freed, but a run meanwhile finds an empty line.
+        for (auto& delayLine : echo.line) {
+            const size_t length = delayLine.size();
+            delayLine.clear();
+            std::this_thread::sleep_for(kRestoreDuration);
+            delayLine.resize(length, 0.0f);
+        }
     }
     return LV2_STATE_SUCCESS;
 }
@@ -256,6 +307,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
         if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>(features[i]->data);
     }
     if (map == nullptr) return nullptr;
+    if constexpr (kFault == Fault::locale) std::setlocale(LC_NUMERIC, "C");
     auto* echo = new (std::nothrow) Echo;
     if (echo == nullptr) return nullptr;
     echo->rate = rate;
@@ -290,9 +342,12 @@ const void* extensionData(const char* uri) {
 
 const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
                                  extensionData};
+const LV2_Descriptor kHiddenDescriptor{kHiddenUri, instantiate, connectPort, activate, run, deactivate, cleanup,
+                                       extensionData};
 
 } // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &kDescriptor : nullptr;
+    if (index == 0) return &kDescriptor;
+    return kFault == Fault::exports && index == 1 ? &kHiddenDescriptor : nullptr;
 }

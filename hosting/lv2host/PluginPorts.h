@@ -25,6 +25,7 @@ struct PortInfo {
     float minimum = 0.0f;
     float maximum = 0.0f;
     float defaultValue = 0.0f;
+    bool sampleRate = false; // lv2:sampleRate: the range and default are fractions of the rate
     bool toggled = false;
     bool integer = false;
     bool enumeration = false;
@@ -33,6 +34,7 @@ struct PortInfo {
     // Atom ports.
     bool sequence = false;
     bool supportsTimePosition = false;
+    bool supportsMidi = false; // a sequence input that takes midi:MidiEvent
     uint32_t minimumSize = 0; // resize-port:minimumSize in bytes, 0 when not given
 
     /// The value a host sets before the first run: the default, else the minimum, else 0.

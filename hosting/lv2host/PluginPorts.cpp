@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "lilv/PluginPorts.h"
+#include "lv2host/PluginPorts.h"
 
-#include "lilv/LilvPointers.h"
+#include "lv2host/LilvPointers.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/resize-port/resize-port.h>
 #include <lv2/time/time.h>
 
@@ -53,6 +54,7 @@ public:
         info.toggled = has(port, LV2_CORE__toggled);
         info.integer = has(port, LV2_CORE__integer);
         info.enumeration = has(port, LV2_CORE__enumeration);
+        info.sampleRate = has(port, LV2_CORE__sampleRate);
         info.reportsLatency = !info.input && info.kind == PortKind::control &&
                               (has(port, LV2_CORE__reportsLatency) || designated(port, LV2_CORE__latency));
         info.enabled = info.input && designated(port, LV2_CORE__enabled);
@@ -83,6 +85,8 @@ private:
         const Nodes bufferTypes(lilv_port_get_value(mPlugin, port, uri(LV2_ATOM__bufferType).get()));
         info.sequence = bufferTypes && lilv_nodes_contains(bufferTypes.get(), uri(LV2_ATOM__Sequence).get());
         info.supportsTimePosition = lilv_port_supports_event(mPlugin, port, uri(LV2_TIME__Position).get());
+        info.supportsMidi = info.input && info.sequence &&
+                            lilv_port_supports_event(mPlugin, port, uri(LV2_MIDI__MidiEvent).get());
         const Nodes sizes(lilv_port_get_value(mPlugin, port, uri(LV2_RESIZE_PORT__minimumSize).get()));
         if (sizes && lilv_nodes_size(sizes.get()) > 0 && lilv_node_is_int(lilv_nodes_get_first(sizes.get()))) {
             info.minimumSize = uint32_t(std::max(0, lilv_node_as_int(lilv_nodes_get_first(sizes.get()))));

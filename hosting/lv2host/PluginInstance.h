@@ -4,11 +4,12 @@
 
 // One instance of any LV2 plug-in, driven the way a host drives it through lilv: every port
 // connected to a buffer of its own (or audio outputs sharing input buffers, as LV2 allows),
-// controls set by port index, tempo sent through the atom inputs, audio cut into blocks of any
-// length, and state saved and restored through the plug-in's state interface.
+// controls set by port index, tempo and MIDI sent through the atom inputs, audio cut into
+// blocks of any length, and state saved and restored through the plug-in's state interface.
 
-#include "lilv/PluginPorts.h"
-#include "lilv/UridMap.h"
+#include "lv2host/MidiSource.h"
+#include "lv2host/PluginPorts.h"
+#include "lv2host/UridMap.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -81,11 +82,13 @@ public:
     void setStartControls();
     /// A time:Position with this tempo on every sequence input, at the start of the next run.
     void queueTempo(float beatsPerMinute) { mPendingTempo = beatsPerMinute; }
+    /// MIDI for the inputs that take it, from `source` (which outlives the instance), or none.
+    void setMidiSource(const MidiSource* source) { mMidiSource = source; }
 
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
     /// inputs and hands the atom outputs their capacity, `runPrepared` is the plug-in's run alone.
     void run(uint32_t frames);
-    void prepareRun();
+    void prepareRun(uint32_t frames = 0);
     void runPrepared(uint32_t frames) { lilv_instance_run(mInstance, frames); }
 
     /// `input` through the plug-in in runs of the lengths in `blockFrames`, taken in turn and
@@ -120,7 +123,7 @@ public:
 private:
     const LV2_State_Interface* stateInterface() const;
     void makeBuffers();
-    void writeSequence(std::vector<uint64_t>& buffer);
+    void writeSequence(std::vector<uint64_t>& buffer, const PortInfo& port, uint32_t frames);
     float* outputBufferFor(uint32_t channel, BufferAliasing aliasing);
 
     const LilvPlugin* mPlugin;
@@ -148,6 +151,8 @@ private:
 
     LV2_Atom_Forge mForge{};
     std::optional<float> mPendingTempo;
+    const MidiSource* mMidiSource = nullptr;
+    uint64_t mFramesSinceActivation = 0;
     LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "lilv/UridMap.h"
+#include "lv2host/UridMap.h"
 
 namespace mirel::lv2host {
 

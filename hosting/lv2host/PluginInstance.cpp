@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "lilv/PluginInstance.h"
+#include "lv2host/PluginInstance.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -69,7 +69,10 @@ PluginInstance::~PluginInstance() {
 }
 
 void PluginInstance::activate() {
-    if (!mActive) lilv_instance_activate(mInstance);
+    if (!mActive) {
+        lilv_instance_activate(mInstance);
+        mFramesSinceActivation = 0;
+    }
     mActive = true;
 }
 
@@ -129,7 +132,7 @@ void PluginInstance::connect(BufferAliasing aliasing, bool optionalPorts, bool f
     }
 }
 
-void PluginInstance::writeSequence(std::vector<uint64_t>& buffer) {
+void PluginInstance::writeSequence(std::vector<uint64_t>& buffer, const PortInfo& port, uint32_t frames) {
     // The forge writes into the fixed buffer: nothing here allocates.
     lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size() * sizeof(uint64_t));
     LV2_Atom_Forge_Frame sequence;
@@ -142,15 +145,16 @@ void PluginInstance::writeSequence(std::vector<uint64_t>& buffer) {
         lv2_atom_forge_float(&mForge, *mPendingTempo);
         lv2_atom_forge_pop(&mForge, &position);
     }
+    if (mMidiSource != nullptr && port.supportsMidi) mMidiSource->write(mForge, mFramesSinceActivation, frames);
     lv2_atom_forge_pop(&mForge, &sequence);
 }
 
-void PluginInstance::prepareRun() {
+void PluginInstance::prepareRun(uint32_t frames) {
     for (const PortInfo& port : mPorts.all) {
         if (port.kind != PortKind::atom || !mConnected[port.index]) continue;
         std::vector<uint64_t>& buffer = mAtomBuffers[port.index];
         if (port.input) {
-            writeSequence(buffer);
+            writeSequence(buffer, port, frames);
         } else {
             // An output's size is its capacity, as hosts hand it over.
             auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
@@ -159,10 +163,11 @@ void PluginInstance::prepareRun() {
         }
     }
     mPendingTempo.reset();
+    mFramesSinceActivation += frames;
 }
 
 void PluginInstance::run(uint32_t frames) {
-    prepareRun();
+    prepareRun(frames);
     runPrepared(frames);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-#include "lilv/SearchPath.h"
+#include "lv2host/SearchPath.h"
 
 #include <cstdlib>
 #include <filesystem>
