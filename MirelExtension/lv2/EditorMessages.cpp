@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "EditorMessages.h"
 
+#include "AtomBounds.h"
 #include "CurveMessageText.h"
 
 #include <lv2/atom/util.h>
@@ -25,7 +26,7 @@ EditorMessage readPatch(const LV2_Atom_Object& object, const LV2Uris& uris) noex
     // state or a preset, and to learn the values of those the plug-in lists as readable. The
     // curve is the only one.
     if (object.body.otype == uris.patchGet && property == nullptr) return {EditorMessage::Kind::curveGet, {}, {}};
-    if (property == nullptr || property->type != uris.atomUrid ||
+    if (property == nullptr || property->type != uris.atomUrid || !bodyHolds<LV2_URID>(*property) ||
         reinterpret_cast<const LV2_Atom_URID*>(property)->body != uris.spectralCurve)
         return {};
     if (object.body.otype == uris.patchGet) return {EditorMessage::Kind::curveGet, {}, {}};
@@ -39,7 +40,7 @@ EditorMessage readPatch(const LV2_Atom_Object& object, const LV2Uris& uris) noex
 EditorMessage readSnapshot(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {
     const LV2_Atom* ratings = nullptr;
     lv2_atom_object_get(&object, uris.ratings, &ratings, 0);
-    if (ratings == nullptr || ratings->type != uris.atomVector) return {};
+    if (ratings == nullptr || ratings->type != uris.atomVector || !bodyHolds<LV2_Atom_Vector_Body>(*ratings)) return {};
     const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(ratings);
     if (vector->body.child_type != uris.atomFloat || vector->body.child_size != sizeof(float)) return {};
     const auto count = (vector->atom.size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float);
@@ -103,6 +104,7 @@ bool forgeSnapshot(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const f
 EditorMessage readEditorMessage(const LV2_Atom& atom, const LV2Uris& uris) noexcept {
     if (!isObject(atom, uris)) return {};
     const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
+    if (!propertiesInside(object)) return {};
     const LV2_URID type = object.body.otype;
     if (type == uris.patchSet || type == uris.patchGet) return readPatch(object, uris);
     if (type == uris.editorOn) return {EditorMessage::Kind::editorOn, {}, {}};
