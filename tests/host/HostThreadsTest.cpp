@@ -78,10 +78,12 @@ protected:
 };
 
 TEST_F(HostThreads, PlayMIDIWatchdogAndValidationRunTogetherWithoutARace) {
+    // The bridge, started meanwhile, writes here too: it says which MIDI reached the effect.
+    testing::internal::CaptureStdout();
     MIDIManager midi(std::make_unique<JackMIDIServices>(), "Mirel");
     ComponentValidation validation(writeSlowValidator(folder));
     auto engine = std::make_unique<SimplePlayEngine>(
-        PlayEngineSettings{{"jack", ""}, MIREL_SYNTH_SOUND, MIREL_BRIDGE, false}, scheduler, notifications, &midi);
+        PlayEngineSettings{{"jack", ""}, MIREL_SYNTH_SOUND, MIREL_BRIDGE, true}, scheduler, notifications, &midi);
     AudioUnitHostModel model(std::move(engine), scheduler, notifications, validation, [] { return 0UL; }, "aufx",
                              "mirl", "Zvel");
     const auto content = std::make_shared<ContentView>(model, nullptr);
@@ -113,6 +115,8 @@ TEST_F(HostThreads, PlayMIDIWatchdogAndValidationRunTogetherWithoutARace) {
     EXPECT_FALSE(model.audioUnitCrashed.get()) << "the watchdog kept the bridge";
     EXPECT_FALSE(model.playEngine().togglePlayback()) << "playback stops";
     scheduler.drain();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("reached the effect's input"), std::string::npos) << "notes reached the effect\n" << printed;
 }
 
 } // namespace
