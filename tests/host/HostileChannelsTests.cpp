@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// What reaches the host application from outside, at its worst: MIDI periods of every kind into
-// the audio thread's intake, and a bridge that sends messages no bridge of ours sends.
+// What reaches the host application and its bridge from outside, at its worst: MIDI periods of
+// every kind into the audio thread's intake, a bridge that sends messages no bridge of ours
+// sends, and a shared block with fields no application of ours writes.
+#include "BridgeSharedBlock.h"
+#include "BridgedPlugin.h"
 #include "JackMIDIServices.h"
+#include "LilvPointers.h"
 #include "MIDIPeriodIntake.h"
 #include "MessageRing.h"
+#include "PluginUris.h"
 #include "RemoteAudioUnit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mirel::test {
@@ -79,18 +85,71 @@ TEST(MIDIIntake, EveryEventOfAPeriodGoesInWholeOrIsDroppedAndCounted) {
     }
 }
 
-TEST(MessageRing, AQueueWhosePositionsOrHeaderNoProducerWroteIsDamaged) {
+/// Puts the length `size` into the header of the first message in `ring`, as another process could.
+template <uint32_t Capacity> void damageFirstHeader(MessageRing<Capacity>& ring, uint32_t size) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&ring) + 2 * sizeof(uint64_t); // after the two positions
+    std::memcpy(bytes + offsetof(RingMessageHeader, size), &size, sizeof size);
+}
+
+TEST(MessageRing, AQueueWhoseHeaderNoProducerWroteIsDamaged) {
     MessageRing<64> ring;
     const uint8_t note[3] = {0x90, 0x3c, 0x64};
     uint8_t body[16] = {};
     RingMessageHeader header;
     ASSERT_TRUE(ring.push({1, 0, 3}, note));
-    // The other process writes a header of a body longer than the ring holds.
-    auto* bytes = reinterpret_cast<uint8_t*>(&ring) + 2 * sizeof(uint64_t);
-    const uint32_t huge = 1u << 30;
-    std::memcpy(bytes + offsetof(RingMessageHeader, size), &huge, sizeof huge);
+    damageFirstHeader(ring, 1u << 30);
     EXPECT_EQ(ring.take(header, body), RingTake::damaged);
     EXPECT_FALSE(ring.pop(header, body));
+}
+
+TEST(BridgeAudioThread, AnswersNoMoreBlocksOnceTheSharedBlockIsDamagedAndSaysWhere) {
+    setenv("LV2_PATH", MIREL_LV2_PATH, 1);
+    const lv2host::World world(lilv_world_new());
+    lilv_world_load_all(world.get());
+    const lv2host::Node uri(lilv_new_uri(world.get(), lv2::kStereoPluginUri));
+    const LilvPlugin* description = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world.get()), uri.get());
+    ASSERT_NE(description, nullptr);
+    const uint8_t note[3] = {0x90, 0x3c, 0x64};
+    struct Case {
+        const char* damage;
+        void (*apply)(BridgeSharedBlock&, const uint8_t*);
+    };
+    const Case cases[] = {
+        {"a request for more frames than it holds",
+         [](BridgeSharedBlock& shared, const uint8_t*) { shared.frames.store(kBridgeMaxFrames + 1); }},
+        {"its MIDI queue",
+         [](BridgeSharedBlock& shared, const uint8_t* bytes) {
+             shared.midi.push({0, 0, 3}, bytes);
+             damageFirstHeader(shared.midi, kBridgeMIDIRingBytes);
+         }},
+    };
+    constexpr double kSampleRate = 48000.0;
+    constexpr int kPolls = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        auto shared = std::make_unique<BridgeSharedBlock>();
+        sem_init(&shared->requestReady, 0, 0);
+        sem_init(&shared->responseReady, 0, 0);
+        BridgedPlugin plugin(world.get(), description, kSampleRate, *shared);
+        plugin.start();
+        shared->frames.store(kBridgeMaxFrames);
+        c.apply(*shared, note);
+        const auto request = [&] {
+            shared->requestSequence.fetch_add(1);
+            sem_post(&shared->requestReady);
+        };
+        request();
+        for (int poll = 0; poll < kPolls && plugin.sharedBlockDamage() == nullptr; ++poll)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(plugin.sharedBlockDamage(), nullptr);
+        EXPECT_STREQ(plugin.sharedBlockDamage(), c.damage);
+        request();
+        plugin.stop(); // the audio thread takes the request before it ends
+        EXPECT_LT(shared->responseSequence.load(), shared->requestSequence.load()) << "the last request stays unanswered";
+        EXPECT_EQ(shared->midiMessagesDelivered.load(), 0u);
+        sem_destroy(&shared->requestReady);
+        sem_destroy(&shared->responseReady);
+    }
 }
 
 /// A bridge program that sends `messages`, one datagram each, then waits to be ended.
