@@ -6,11 +6,10 @@
 // sends, and a shared block with fields no application of ours writes.
 #include "BridgeSharedBlock.h"
 #include "BridgedPlugin.h"
+#include "BuildTreePlugin.h"
 #include "JackMIDIServices.h"
-#include "LilvPointers.h"
 #include "MIDIPeriodIntake.h"
 #include "MessageRing.h"
-#include "PluginUris.h"
 #include "RemoteAudioUnit.h"
 
 #include <gtest/gtest.h>
@@ -103,12 +102,8 @@ TEST(MessageRing, AQueueWhoseHeaderNoProducerWroteIsDamaged) {
 }
 
 TEST(BridgeAudioThread, AnswersNoMoreBlocksOnceTheSharedBlockIsDamagedAndSaysWhere) {
-    setenv("LV2_PATH", MIREL_LV2_PATH, 1);
-    const lv2host::World world(lilv_world_new());
-    lilv_world_load_all(world.get());
-    const lv2host::Node uri(lilv_new_uri(world.get(), lv2::kStereoPluginUri));
-    const LilvPlugin* description = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world.get()), uri.get());
-    ASSERT_NE(description, nullptr);
+    const BuildTreePlugin plugins;
+    ASSERT_NE(plugins.stereo, nullptr);
     const uint8_t note[3] = {0x90, 0x3c, 0x64};
     struct Case {
         const char* damage;
@@ -130,7 +125,7 @@ TEST(BridgeAudioThread, AnswersNoMoreBlocksOnceTheSharedBlockIsDamagedAndSaysWhe
         auto shared = std::make_unique<BridgeSharedBlock>();
         sem_init(&shared->requestReady, 0, 0);
         sem_init(&shared->responseReady, 0, 0);
-        BridgedPlugin plugin(world.get(), description, kSampleRate, *shared);
+        BridgedPlugin plugin(plugins.world.get(), plugins.stereo, kSampleRate, *shared);
         plugin.start();
         shared->frames.store(kBridgeMaxFrames);
         c.apply(*shared, note);
