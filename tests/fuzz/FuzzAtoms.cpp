@@ -3,6 +3,7 @@
 #include "FuzzAtoms.h"
 
 #include "EditorUris.h"
+#include "FuzzCheck.h"
 #include "PluginUris.h"
 
 #include <lv2/midi/midi.h>
@@ -75,7 +76,7 @@ size_t FuzzAtomWriter::open(std::vector<uint8_t>& out, LV2_URID type) {
 void FuzzAtomWriter::close(std::vector<uint8_t>& out, size_t at) {
     auto size = uint32_t(out.size() - at - sizeof(LV2_Atom));
     // A size that lies: beyond the end of the message, or short of its body.
-    if (mIn.ConsumeIntegralInRange<uint8_t>(0, 15) == 0) size = mIn.ConsumeIntegral<uint32_t>();
+    if (oneIn(mIn, kSeldom)) size = mIn.ConsumeIntegral<uint32_t>();
     std::memcpy(out.data() + at, &size, sizeof size);
 }
 
@@ -110,7 +111,7 @@ void FuzzAtomWriter::property(std::vector<uint8_t>& out, LV2_URID key, int depth
 }
 
 void FuzzAtomWriter::object(std::vector<uint8_t>& out, LV2_URID otype, int depth) {
-    const size_t at = open(out, mIn.ConsumeIntegralInRange<uint8_t>(0, 7) == 0 ? mUrids.atomBlank : mUrids.atomObject);
+    const size_t at = open(out, oneIn(mIn, kRarely) ? mUrids.atomBlank : mUrids.atomObject);
     pod(out, LV2_Atom_Object_Body{mIn.ConsumeBool() ? 0 : urid(), otype});
     const int properties = mIn.ConsumeIntegralInRange<int>(0, kMostElements);
     for (int i = 0; i < properties && mIn.remaining_bytes() > 0; ++i) property(out, urid(), depth);
@@ -127,7 +128,7 @@ void FuzzAtomWriter::patchSet(std::vector<uint8_t>& out, int depth) {
             pad(out);
             pod(out, mUrids.patchProperty);
             pod(out, LV2_URID(0));
-            if (mIn.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) atom(out, depth + 1);
+            if (oneIn(mIn, kRarely)) atom(out, depth + 1);
             else pod(out, LV2_Atom_URID{{sizeof(LV2_URID), mUrids.atomUrid}, urid()});
         } else {
             pad(out);
@@ -159,7 +160,7 @@ void FuzzAtomWriter::position(std::vector<uint8_t>& out) {
         pad(out);
         pod(out, pick(mUrids.timeFields));
         pod(out, LV2_URID(0));
-        if (mIn.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) atom(out, FuzzAtomWriter::kDeepest);
+        if (oneIn(mIn, kRarely)) atom(out, FuzzAtomWriter::kDeepest);
         else number(out);
     }
     close(out, at);
@@ -206,7 +207,7 @@ void FuzzAtomWriter::tuple(std::vector<uint8_t>& out, int depth) {
 
 void FuzzAtomWriter::sequence(std::vector<uint8_t>& out, uint32_t frames, int depth) {
     const size_t at = open(out, mUrids.atomSequence);
-    pod(out, LV2_Atom_Sequence_Body{mIn.ConsumeIntegralInRange<uint8_t>(0, 7) == 0 ? mUrids.beatTime : 0, 0});
+    pod(out, LV2_Atom_Sequence_Body{oneIn(mIn, kRarely) ? mUrids.beatTime : 0, 0});
     const int events = mIn.ConsumeIntegralInRange<int>(0, kMostElements);
     for (int i = 0; i < events && mIn.remaining_bytes() > 0; ++i) {
         pad(out);

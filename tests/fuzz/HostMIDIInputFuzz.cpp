@@ -66,7 +66,7 @@ Bytes event(FuzzedDataProvider& in, uint32_t index, size_t longestSysEx) {
 /// One period's events: a few of any kind, or a burst of one kind.
 std::vector<Bytes> period(FuzzedDataProvider& in) {
     std::vector<Bytes> events;
-    if (in.ConsumeIntegralInRange<uint8_t>(0, 3) == 0) {
+    if (fuzz::oneIn(in, fuzz::kSometimes)) {
         const Bytes one = event(in, 0, kLongestSysExInBurst);
         events.assign(kBurst, one);
         return events;
@@ -86,7 +86,7 @@ struct PortBuffer {
         size_t at = 0;
         for (const Bytes& bytes : events) {
             if (!bytes.empty()) std::memcpy(storage.get() + at, bytes.data(), bytes.size());
-            handed.push_back({in.ConsumeIntegralInRange<uint8_t>(0, 15) == 0 ? nullptr : storage.get() + at, bytes.size()});
+            handed.push_back({fuzz::oneIn(in, fuzz::kSeldom) ? nullptr : storage.get() + at, bytes.size()});
             at += bytes.size();
         }
     }

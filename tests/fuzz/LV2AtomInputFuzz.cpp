@@ -41,6 +41,11 @@ constexpr uint32_t kShortBlock = 600;
 constexpr uint32_t kFramesAfter = 2048 + 512;
 constexpr uint32_t kNotifyBytes = 16384;
 constexpr float kNoiseLevel = 0.5f;
+/// The input's noise: a linear congruential generator (the common 32-bit constants), its state
+/// read as a signed fraction.
+constexpr uint32_t kNoiseMultiplier = 1664525u;
+constexpr uint32_t kNoiseIncrement = 1013904223u;
+constexpr float kNoiseScale = 1.0f / 2147483648.0f;
 
 /// The host side of the instance: URIDs and the options it offers.
 struct FuzzHost {
@@ -103,7 +108,7 @@ public:
             }
             }
         }
-        if (in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) mEnabled = in.ConsumeFloatingPoint<float>();
+        if (fuzz::oneIn(in, fuzz::kRarely)) mEnabled = in.ConsumeFloatingPoint<float>();
     }
 
     /// One run over `frames` frames of noise, `events` on the atom input (`notify` its own
@@ -130,8 +135,8 @@ public:
 
 private:
     float nextNoise() {
-        mNoise = mNoise * 1664525u + 1013904223u;
-        return float(int32_t(mNoise)) / 2147483648.0f;
+        mNoise = mNoise * kNoiseMultiplier + kNoiseIncrement;
+        return float(int32_t(mNoise)) * kNoiseScale;
     }
 
     const LV2_Descriptor& mDescriptor;
@@ -149,7 +154,7 @@ private:
 std::vector<uint8_t> declaredSequence(FuzzedDataProvider& in, const fuzz::FuzzUrids& urids, uint32_t frames) {
     std::vector<uint8_t> bytes;
     fuzz::FuzzAtomWriter(in, urids).sequence(bytes, frames);
-    if (in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) {
+    if (fuzz::oneIn(in, fuzz::kRarely)) {
         bytes.resize(in.ConsumeIntegralInRange<size_t>(sizeof(LV2_Atom), bytes.size()));
         const auto size = uint32_t(bytes.size() - sizeof(LV2_Atom));
         std::memcpy(bytes.data(), &size, sizeof size);
@@ -167,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int blocks = in.ConsumeIntegralInRange<int>(1, kMostBlocks);
     for (int block = 0; block < blocks; ++block) {
         const auto frames = in.ConsumeIntegralInRange<uint32_t>(0, in.ConsumeBool() ? kShortBlock : kMaxBlockLength);
-        const bool sharedAtomBuffer = in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0;
+        const bool sharedAtomBuffer = fuzz::oneIn(in, fuzz::kRarely);
         instance.fuzzControls(in);
         const std::vector<uint8_t> sequence = declaredSequence(in, host.atoms, frames);
         // Exactly as long as declared: a read past it leaves the allocation.

@@ -78,9 +78,9 @@ void portEvent(FuzzedDataProvider& in, lv2::LV2EditorConnection& editor) {
         format = in.ConsumeBool() ? host.eventTransfer : in.ConsumeIntegral<uint32_t>();
         port = in.ConsumeIntegral<uint32_t>();
     }
-    if (in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) port = in.ConsumeIntegral<uint32_t>();
+    if (fuzz::oneIn(in, fuzz::kRarely)) port = in.ConsumeIntegral<uint32_t>();
     // The size the host reports: now and then shorter than the message.
-    if (in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0) bytes.resize(in.ConsumeIntegralInRange<size_t>(0, bytes.size()));
+    if (fuzz::oneIn(in, fuzz::kRarely)) bytes.resize(in.ConsumeIntegralInRange<size_t>(0, bytes.size()));
     const std::unique_ptr<uint8_t[]> guarded(new uint8_t[bytes.size()]);
     if (!bytes.empty()) std::memcpy(guarded.get(), bytes.data(), bytes.size());
     editor.portEvent(port, uint32_t(bytes.size()), format, guarded.get());
