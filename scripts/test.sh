@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Mirel developers
 # Installs what is needed, builds everything and runs all tests: the full suite, the concurrency
-# tests again under ThreadSanitizer, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a few seconds of fuzzing of each decoder of outside input.
+# tests and the host application's threads again under ThreadSanitizer, the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a few seconds of fuzzing of each decoder
+# of outside input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <sstream>
 
 namespace mirel::host {
 
@@ -38,19 +37,6 @@ std::optional<std::string> receiveBridgeMessage(int socket, int timeoutMilliseco
         return std::nullopt;
     }
     return std::string(buffer, size_t(received));
-}
-
-std::vector<std::string> messageWords(const std::string& message) {
-    std::istringstream in(message);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-std::string wordsFrom(const std::vector<std::string>& words, size_t first) {
-    std::string joined;
-    for (size_t i = first; i < words.size(); ++i) joined += (joined.empty() ? "" : " ") + words[i];
-    return joined;
 }
 
 } // namespace mirel::host

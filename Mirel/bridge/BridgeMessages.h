@@ -9,10 +9,10 @@
 // Bridge to host:  "parameter PORT MINIMUM MAXIMUM DEFAULT VALUE NAME...", then
 //                  "loaded CHANNELS EDITOR" (EDITOR 1 when the editor is embedded, else 0),
 //                  or "failed REASON..."; later "editor-size WIDTH HEIGHT", "pong N"
+// BridgeMessageCodec.h makes and reads them.
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace mirel::host {
 
@@ -24,10 +24,5 @@ bool sendBridgeMessage(int socket, const std::string& message);
 /// The next message, waiting at most `timeoutMilliseconds` (-1: without limit). Nothing on
 /// timeout; `closed` set when the other side is gone.
 std::optional<std::string> receiveBridgeMessage(int socket, int timeoutMilliseconds, bool& closed);
-
-std::vector<std::string> messageWords(const std::string& message);
-
-/// The words from `first` on, joined by single spaces (a name or a reason at a message's end).
-std::string wordsFrom(const std::vector<std::string>& words, size_t first);
 
 } // namespace mirel::host

@@ -30,6 +30,8 @@ struct BridgeSharedBlock {
     std::atomic<bool> quit{false};
     /// MIDI 1.0 messages the bridge has put into the effect's input, counted for diagnostics.
     std::atomic<uint64_t> midiMessagesDelivered{0};
+    /// MIDI 1.0 messages the bridge took but found no room for in the effect's input.
+    std::atomic<uint64_t> midiMessagesDropped{0};
     float input[kBridgeMaxChannels][kBridgeMaxFrames];
     float output[kBridgeMaxChannels][kBridgeMaxFrames];
     MessageRing<kBridgeMIDIRingBytes> midi; ///< MIDI 1.0 messages, port = cable

@@ -127,8 +127,14 @@ void BridgedPlugin::audioThread() {
             runWithoutFrames();
             continue;
         }
+        if (mSharedBlockDamage.load(std::memory_order_relaxed)) continue;
         const uint64_t sequence = mShared.requestSequence.load(std::memory_order_acquire);
-        answer(std::min(mShared.frames.load(std::memory_order_relaxed), kBridgeMaxFrames));
+        const uint32_t frames = mShared.frames.load(std::memory_order_relaxed);
+        if (frames > kBridgeMaxFrames) {
+            mSharedBlockDamage.store("a request for more frames than it holds", std::memory_order_release);
+            continue;
+        }
+        answer(frames);
         mShared.responseSequence.store(sequence, std::memory_order_release);
         sem_post(&mShared.responseReady);
     }
@@ -161,15 +167,15 @@ void BridgedPlugin::prepareRun() {
     addEvents(*mInstance->atomSequence(*mEventInputPort), capacity);
 }
 
-void BridgedPlugin::appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body,
+bool BridgedPlugin::appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body,
                                 uint32_t size) {
     auto* event = reinterpret_cast<LV2_Atom_Event*>(mEventScratch);
-    if (sizeof(LV2_Atom_Event) + size > sizeof mEventScratch) return;
+    if (sizeof(LV2_Atom_Event) + size > sizeof mEventScratch) return false;
     event->time.frames = 0;
     event->body.type = type;
     event->body.size = size;
     std::memcpy(event + 1, body, size);
-    lv2_atom_sequence_append_event(&sequence, capacity, event);
+    return lv2_atom_sequence_append_event(&sequence, capacity, event) != nullptr;
 }
 
 void BridgedPlugin::addEvents(LV2_Atom_Sequence& sequence, uint32_t capacity) {
@@ -180,11 +186,16 @@ void BridgedPlugin::addEvents(LV2_Atom_Sequence& sequence, uint32_t capacity) {
         const auto* atom = reinterpret_cast<const LV2_Atom*>(body);
         appendEvent(sequence, capacity, atom->type, atom + 1, std::min<uint32_t>(atom->size, header.size - sizeof(LV2_Atom)));
     }
-    while (mShared.midi.pop(header, body)) {
-        appendEvent(sequence, capacity, mMidiEvent, body, header.size);
+    RingTake taken = RingTake::empty;
+    while ((taken = mShared.midi.take(header, body)) == RingTake::message) {
+        if (!appendEvent(sequence, capacity, mMidiEvent, body, header.size)) {
+            mShared.midiMessagesDropped.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
         mShared.midiMessagesDelivered.fetch_add(1, std::memory_order_relaxed);
         mDeliveredMIDI.push(header, body);
     }
+    if (taken == RingTake::damaged) mSharedBlockDamage.store("its MIDI queue", std::memory_order_release);
 }
 
 void BridgedPlugin::forwardNotifications() {

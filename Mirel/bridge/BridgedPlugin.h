@@ -68,6 +68,9 @@ public:
     bool takeFromPlugin(RingMessageHeader& header, void* body) { return mToEditor.pop(header, body); }
     /// MIDI messages the audio thread put into the plug-in's input, for the bridge's log.
     bool takeDeliveredMIDI(RingMessageHeader& header, void* body) { return mDeliveredMIDI.pop(header, body); }
+    /// Any thread: what the audio thread found damaged in the host's shared block (then it
+    /// answers no more blocks), or null.
+    const char* sharedBlockDamage() const { return mSharedBlockDamage.load(std::memory_order_acquire); }
 
 private:
     void audioThread();
@@ -76,7 +79,8 @@ private:
     /// The run's atom input: MIDI and the editor's messages.
     void prepareRun();
     void addEvents(LV2_Atom_Sequence& sequence, uint32_t capacity);
-    void appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body, uint32_t size);
+    /// False when the event does not fit the sequence.
+    bool appendEvent(LV2_Atom_Sequence& sequence, uint32_t capacity, uint32_t type, const void* body, uint32_t size);
     void forwardNotifications();
 
     LilvWorld* mWorld;
@@ -95,6 +99,7 @@ private:
     EditorRing mToEditor;
     MessageRing<kBridgeMIDIRingBytes> mDeliveredMIDI;
     alignas(8) uint8_t mEventScratch[kEditorRingBytes / 4 + 64]{};
+    std::atomic<const char*> mSharedBlockDamage{nullptr};
     std::thread mThread;
     bool mRunning = false;
 };

@@ -4,7 +4,10 @@
 
 // A single-producer, single-consumer queue of small messages in a fixed block of memory: no
 // allocation, no lock, no wait on either side, so real-time threads may use it, and it may
-// live in memory shared between processes. A message that does not fit is dropped.
+// live in memory shared between processes. A message that does not fit is dropped. In shared
+// memory the other side may write anything: a consumer that finds positions or a header no
+// producer of ours writes takes the ring as damaged and reads no further, and a producer takes
+// positions it cannot have written as a full ring.
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +22,9 @@ struct RingMessageHeader {
     uint32_t size = 0;   ///< body bytes
 };
 
+/// What a consumer found in the ring.
+enum class RingTake { empty, message, damaged };
+
 template <uint32_t Capacity>
 class MessageRing {
     static_assert((Capacity & (Capacity - 1)) == 0, "the capacity is a power of two");
@@ -32,7 +38,7 @@ public:
         const uint64_t write = mWrite.load(std::memory_order_relaxed);
         const uint64_t read = mRead.load(std::memory_order_acquire);
         const uint64_t needed = sizeof header + header.size;
-        if (Capacity - (write - read) < needed) return false;
+        if (write - read > Capacity || Capacity - (write - read) < needed) return false;
         copyIn(write, &header, sizeof header);
         copyIn(write + sizeof header, body, header.size);
         mWrite.store(write + needed, std::memory_order_release);
@@ -40,15 +46,22 @@ public:
     }
 
     /// Consumer side: the next message into `header` and `body` (at least kLargestBody bytes);
-    /// false when the ring is empty.
-    bool pop(RingMessageHeader& header, void* body) noexcept {
+    /// false when the ring is empty or damaged.
+    bool pop(RingMessageHeader& header, void* body) noexcept { return take(header, body) == RingTake::message; }
+
+    /// Consumer side: the next message, as `pop`, or whether the ring is empty or damaged (then
+    /// nothing is taken, now or later).
+    RingTake take(RingMessageHeader& header, void* body) noexcept {
         const uint64_t read = mRead.load(std::memory_order_relaxed);
         const uint64_t write = mWrite.load(std::memory_order_acquire);
-        if (write == read) return false;
+        if (write == read) return RingTake::empty;
+        const uint64_t filled = write - read;
+        if (filled > Capacity || filled < sizeof header) return RingTake::damaged;
         copyOut(read, &header, sizeof header);
+        if (header.size > kLargestBody || filled - sizeof header < header.size) return RingTake::damaged;
         copyOut(read + sizeof header, body, header.size);
         mRead.store(read + sizeof header + header.size, std::memory_order_release);
-        return true;
+        return RingTake::message;
     }
 
 private:

@@ -8,6 +8,7 @@
 //                [--scale N] [--log-midi]
 // Audio comes and goes through the shared memory, control messages through the socket
 // (BridgeMessages.h). The bridge ends when the application says "quit" or goes away.
+#include "bridge/BridgeMessageCodec.h"
 #include "bridge/BridgeMessages.h"
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedEditor.h"
@@ -82,10 +83,9 @@ const LilvPlugin* findPlugin(LilvWorld* world, const std::string& uri) {
 
 void announceParameters(int socket, const BridgedPlugin& plugin) {
     for (const BridgedParameter& parameter : plugin.parameters()) {
-        sendBridgeMessage(socket, "parameter " + std::to_string(parameter.port) + " " + std::to_string(parameter.minimum) +
-                                      " " + std::to_string(parameter.maximum) + " " +
-                                      std::to_string(parameter.defaultValue) + " " +
-                                      std::to_string(plugin.control(parameter.port)) + " " + parameter.name);
+        sendBridgeMessage(socket, encodeMessage(ParameterMessage{parameter.port, parameter.minimum, parameter.maximum,
+                                                                 parameter.defaultValue, plugin.control(parameter.port),
+                                                                 parameter.name}));
     }
 }
 
@@ -93,7 +93,7 @@ std::unique_ptr<BridgedEditor> openEditor(LilvWorld* world, BridgedPlugin& plugi
     if (options.parent == 0) return nullptr;
     try {
         const auto announceSize = [socket = options.socket](int width, int height) {
-            sendBridgeMessage(socket, "editor-size " + std::to_string(width) + " " + std::to_string(height));
+            sendBridgeMessage(socket, encodeMessage(EditorSizeMessage{width, height}));
         };
         return std::make_unique<BridgedEditor>(world, plugin, options.parent, options.scale, announceSize);
     } catch (const std::exception& error) {
@@ -103,16 +103,25 @@ std::unique_ptr<BridgedEditor> openEditor(LilvWorld* world, BridgedPlugin& plugi
     }
 }
 
-/// Handles one message of the application; false for "quit".
-bool handleMessage(const std::string& message, BridgedPlugin& plugin, BridgedEditor* editor, int socket) {
-    const std::vector<std::string> words = messageWords(message);
-    if (words.empty()) return true;
-    if (words[0] == "quit") return false;
-    if (words[0] == "ping" && words.size() == 2) sendBridgeMessage(socket, "pong " + words[1]);
-    if (words[0] == "set" && words.size() == 3) {
-        const auto port = uint32_t(std::stoul(words[1]));
-        plugin.setControl(port, std::stof(words[2]));
-        if (editor) editor->controlChanged(port, plugin.control(port));
+void say(const std::string& line) {
+    std::printf("mirel-bridge: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+/// Handles one message of the application; false for "quit" and for a message the bridge
+/// cannot take, which ends the session.
+bool handleMessage(const std::string& text, BridgedPlugin& plugin, BridgedEditor* editor, int socket) {
+    const Decoded<HostMessage> decoded = decodeHostMessage(text);
+    if (!decoded.message) {
+        say("the application sent a message the bridge cannot take, " + decoded.fault + "; ending.");
+        return false;
+    }
+    if (std::holds_alternative<QuitMessage>(*decoded.message)) return false;
+    if (const auto* ping = std::get_if<PingMessage>(&*decoded.message))
+        sendBridgeMessage(socket, encodeMessage(PongMessage{ping->number}));
+    if (const auto* set = std::get_if<SetControlMessage>(&*decoded.message)) {
+        plugin.setControl(set->port, set->value);
+        if (editor && set->port < plugin.portCount()) editor->controlChanged(set->port, plugin.control(set->port));
     }
     return true;
 }
@@ -142,17 +151,21 @@ void serve(const BridgeOptions& options) {
         plugin = std::make_unique<BridgedPlugin>(world.get(), findPlugin(world.get(), options.pluginUri),
                                                  options.sampleRate, shared);
     } catch (const std::exception& error) {
-        sendBridgeMessage(options.socket, std::string("failed ") + error.what());
+        sendBridgeMessage(options.socket, encodeMessage(FailedMessage{error.what()}));
         return;
     }
     announceParameters(options.socket, *plugin);
     std::unique_ptr<BridgedEditor> editor = openEditor(world.get(), *plugin, options);
     plugin->start();
-    sendBridgeMessage(options.socket, "loaded " + std::to_string(plugin->channels()) + (editor ? " 1" : " 0"));
+    sendBridgeMessage(options.socket, encodeMessage(LoadedMessage{plugin->channels(), editor != nullptr}));
     while (true) {
         bool closed = false;
         const auto message = receiveBridgeMessage(options.socket, kIdleMilliseconds, closed);
         if (closed || (message && !handleMessage(*message, *plugin, editor.get(), options.socket))) break;
+        if (const char* damage = plugin->sharedBlockDamage()) {
+            say(std::string("the application's shared audio block is damaged (") + damage + "); ending.");
+            break;
+        }
         if (editor && !editor->idle()) editor.reset();
         if (options.logMIDI) logDeliveredMIDI(*plugin);
     }

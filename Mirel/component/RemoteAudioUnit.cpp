@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #include "component/RemoteAudioUnit.h"
 
+#include "bridge/BridgeMessageCodec.h"
 #include "bridge/BridgeMessages.h"
 #include "app/ProgramSpawn.h"
 
@@ -30,6 +31,11 @@ constexpr int kBridgeSocketDescriptor = 101;
 constexpr int kBridgeExitWaitMilliseconds = 1000;
 constexpr int kReapPollMilliseconds = 10;
 constexpr long kNanosecondsPerSecond = 1000000000L;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 uint64_t nowMilliseconds() {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -114,7 +120,10 @@ bool RemoteAudioUnit::awaitLoaded() {
         bool closed = false;
         const auto message = receiveBridgeMessage(mSocket, kWatchdogIntervalMilliseconds, closed);
         if (closed) return false;
-        if (message) handleMessage(*message);
+        if (message && !handleMessage(*message)) {
+            endBridge();
+            return false;
+        }
     }
     if (!mLoadAnswered) kill(mBridge, SIGKILL);
     return mLoaded;
@@ -127,42 +136,53 @@ void RemoteAudioUnit::watch() {
     while (true) {
         const uint64_t now = nowMilliseconds();
         if (now >= nextPing) {
-            sendBridgeMessage(mSocket, "ping " + std::to_string(++pings));
+            sendBridgeMessage(mSocket, encodeMessage(PingMessage{++pings}));
             nextPing = now + kWatchdogIntervalMilliseconds;
         }
         if (now - mLastPong > uint64_t(kWatchdogDeadlineMilliseconds) && !mClosing.load()) {
-            std::printf("The plug-in process stopped answering; ending it.\n");
-            std::fflush(stdout);
-            kill(mBridge, SIGKILL);
+            say("The plug-in process stopped answering; ending it.");
+            endBridge();
             mLastPong = now; // its socket closes next
+        }
+        if (mSharedBlockDamaged.exchange(false) && !mClosing.load()) {
+            say("The plug-in process wrote an answer to a block that was never asked for; ending it.");
+            endBridge();
         }
         bool closed = false;
         const auto message = receiveBridgeMessage(mSocket, kWatchdogIntervalMilliseconds, closed);
         if (closed) return;
-        if (message) handleMessage(*message);
+        if (message && !handleMessage(*message)) endBridge(); // its socket closes next
     }
 }
 
-void RemoteAudioUnit::handleMessage(const std::string& message) {
-    const std::vector<std::string> words = messageWords(message);
-    if (words.empty()) return;
-    const std::string& kind = words[0];
-    if (kind == "pong") {
+void RemoteAudioUnit::endBridge() { kill(mBridge, SIGKILL); }
+
+bool RemoteAudioUnit::handleMessage(const std::string& text) {
+    const Decoded<BridgeMessage> decoded = decodeBridgeMessage(text);
+    if (!decoded.message) {
+        say("The plug-in process sent a message the application cannot take, " + decoded.fault + "; ending it.");
+        return false;
+    }
+    const BridgeMessage& message = *decoded.message;
+    if (std::holds_alternative<PongMessage>(message)) {
         mLastPong = nowMilliseconds();
-    } else if (kind == "parameter" && words.size() >= 7) {
-        const RemoteParameter parameter{uint32_t(std::stoul(words[1])), wordsFrom(words, 6), std::stof(words[2]),
-                                        std::stof(words[3]), std::stof(words[4]), std::stof(words[5])};
+    } else if (const auto* parameter = std::get_if<ParameterMessage>(&message)) {
         std::lock_guard lock(mParametersLock);
-        mParameters.push_back(parameter);
-    } else if (kind == "loaded" && words.size() == 3) {
-        mHasEditor.store(words[2] == "1", std::memory_order_release);
+        if (mParameters.size() >= kMostParameters) {
+            say("The plug-in process announced more parameters than a plug-in has; ending it.");
+            return false;
+        }
+        mParameters.push_back({parameter->port, parameter->name, parameter->minimum, parameter->maximum,
+                               parameter->defaultValue, parameter->value});
+    } else if (const auto* loaded = std::get_if<LoadedMessage>(&message)) {
+        mHasEditor.store(loaded->editor, std::memory_order_release);
         mLoadAnswered = true;
         mLoaded = true;
-    } else if (kind == "failed") {
-        std::printf("The plug-in could not be instantiated: %s\n", wordsFrom(words, 1).c_str());
-        std::fflush(stdout);
+    } else if (const auto* failed = std::get_if<FailedMessage>(&message)) {
+        say("The plug-in could not be instantiated: " + failed->reason);
         mLoadAnswered = true;
     }
+    return true;
 }
 
 void RemoteAudioUnit::reapBridge() {
@@ -186,11 +206,14 @@ void RemoteAudioUnit::setParameter(uint32_t port, float value) {
         for (RemoteParameter& parameter : mParameters)
             if (parameter.port == port) parameter.value = value;
     }
-    sendBridgeMessage(mSocket, "set " + std::to_string(port) + " " + std::to_string(value));
+    sendBridgeMessage(mSocket, encodeMessage(SetControlMessage{port, value}));
 }
 
 bool RemoteAudioUnit::readyForBlock() noexcept {
-    if (mShared->responseSequence.load(std::memory_order_acquire) == mLastRequest) return true;
+    const uint64_t answered = mShared->responseSequence.load(std::memory_order_acquire);
+    if (answered == mLastRequest) return true;
+    // The bridge only ever answers blocks it was given: any later number is a damaged block.
+    if (answered > mLastRequest) mSharedBlockDamaged.store(true, std::memory_order_relaxed);
     mOverruns.fetch_add(1, std::memory_order_relaxed);
     return false;
 }
@@ -219,7 +242,9 @@ bool RemoteAudioUnit::render(const float* const* input, float* const* output, ui
 
 bool RemoteAudioUnit::scheduleMIDI(uint8_t cable, const uint8_t* bytes, uint32_t size) noexcept {
     if (!isValid()) return false;
-    return mShared->midi.push({cable, 0, size}, bytes);
+    if (mShared->midi.push({cable, 0, size}, bytes)) return true;
+    mMIDIDropped.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
 
 } // namespace mirel::host

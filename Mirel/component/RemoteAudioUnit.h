@@ -54,6 +54,8 @@ public:
     static constexpr int kLoadTimeoutMilliseconds = 20000;
     static constexpr int kWatchdogIntervalMilliseconds = 250;
     static constexpr int kWatchdogDeadlineMilliseconds = 2000;
+    /// More control inputs than any plug-in has: a bridge announcing more is refused.
+    static constexpr size_t kMostParameters = 4096;
 
     /// Starts the bridge for `component`; loading finishes later, on the unit's thread.
     RemoteAudioUnit(const AudioComponent& component, RemoteAudioUnitSettings settings, LoadedHandler onLoaded,
@@ -79,8 +81,10 @@ public:
     bool readyForBlock() noexcept;
     uint64_t overruns() const { return mOverruns.load(std::memory_order_relaxed); }
 
-    /// Any one thread at a time (the MIDI thread): MIDI 1.0 bytes for the effect's next block.
+    /// Any one thread at a time (the MIDI thread): MIDI 1.0 bytes for the effect's next block;
+    /// false, and counted, when they do not fit the bridge's queue now.
     bool scheduleMIDI(uint8_t cable, const uint8_t* bytes, uint32_t size) noexcept;
+    uint64_t midiDropped() const { return mMIDIDropped.load(std::memory_order_relaxed); }
 
     /// Main thread: a new value for control input `port`.
     void setParameter(uint32_t port, float value);
@@ -90,7 +94,11 @@ private:
     void serve(LoadedHandler onLoaded, InvalidatedHandler onInvalidated);
     bool awaitLoaded();
     void watch();
-    void handleMessage(const std::string& message);
+    /// Takes one message of the bridge; false (and the reason said) when it is not one it
+    /// can send.
+    bool handleMessage(const std::string& text);
+    /// Ends the bridge process; its socket closes next, which ends the session.
+    void endBridge();
     void reapBridge();
 
     AudioComponent mComponent;
@@ -102,6 +110,9 @@ private:
     std::atomic<bool> mHasEditor{false};
     std::atomic<bool> mClosing{false};
     std::atomic<uint64_t> mOverruns{0};
+    std::atomic<uint64_t> mMIDIDropped{0};
+    /// Set by the real-time thread when the shared block holds an answer never asked for.
+    std::atomic<bool> mSharedBlockDamaged{false};
     uint64_t mLastRequest = 0; // real-time thread only
     mutable std::mutex mParametersLock;
     std::vector<RemoteParameter> mParameters;

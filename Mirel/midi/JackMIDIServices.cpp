@@ -7,15 +7,13 @@
 #include <jack/midiport.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace mirel::host {
 
 namespace {
-
-/// A MIDI 1.0 message is at most this long outside system exclusive, which is passed on whole
-/// when it fits the ring.
-constexpr uint32_t kLargestMessage = 1024;
 
 std::vector<std::string> portNames(jack_client_t* client) {
     std::vector<std::string> names;
@@ -123,13 +121,16 @@ int JackMIDIServices::process(jack_nframes_t frames, void* self) {
     auto& services = *static_cast<JackMIDIServices*>(self);
     void* buffer = jack_port_get_buffer(services.mInput, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
-    bool received = false;
-    for (uint32_t index = 0; index < count; ++index) {
+    const auto eventAt = [buffer](uint32_t index) {
         jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, index) != 0 || event.size > kLargestMessage) continue;
-        received = services.mIncoming.push({0, 0, uint32_t(event.size)}, event.buffer) || received;
-    }
-    if (received) sem_post(&services.mWake);
+        if (jack_midi_event_get(&event, buffer, index) != 0) return IncomingMIDIEvent{};
+        return IncomingMIDIEvent{event.buffer, event.size};
+    };
+    // A period with drops wakes the MIDI thread too, to report them.
+    const uint64_t droppedBefore = services.mDrops.total();
+    if (takePeriodEvents(count, eventAt, services.mIncoming, services.mDrops) > 0 ||
+        services.mDrops.total() != droppedBefore)
+        sem_post(&services.mWake);
     return 0;
 }
 
@@ -155,6 +156,7 @@ void JackMIDIServices::midiThread() {
         RingMessageHeader header;
         while (mIncoming.pop(header, bytes)) list.events.push_back({AUEventSampleTimeImmediate, {bytes, bytes + header.size}});
         if (!list.events.empty() && mReceive) mReceive(list);
+        reportDrops();
         std::deque<Registration> registrations;
         {
             std::lock_guard lock(mLock);
@@ -166,6 +168,20 @@ void JackMIDIServices::midiThread() {
             mNotify({registration.added ? kMIDIMsgObjectAdded : kMIDIMsgObjectRemoved, kMIDIObjectType_Source, reference, 0});
         }
     }
+}
+
+void JackMIDIServices::reportDrops() {
+    const uint64_t dropped = mDrops.total();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (dropped == mDropsReported || now - mLastDropReport < kDropReportInterval) return;
+    std::printf("MIDI input: %llu events dropped (%llu unreadable or empty, %llu too long, %llu while the queue was full)\n",
+                static_cast<unsigned long long>(dropped),
+                static_cast<unsigned long long>(mDrops.unreadable.load(std::memory_order_relaxed)),
+                static_cast<unsigned long long>(mDrops.tooLong.load(std::memory_order_relaxed)),
+                static_cast<unsigned long long>(mDrops.ringFull.load(std::memory_order_relaxed)));
+    std::fflush(stdout);
+    mDropsReported = dropped;
+    mLastDropReport = now;
 }
 
 std::unique_ptr<MIDIServices> makeSystemMIDIServices() {

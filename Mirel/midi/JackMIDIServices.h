@@ -5,7 +5,9 @@
 // MIDI services on a JACK server: every MIDI output port of another client is a source. JACK's
 // process thread only copies incoming events into a lock-free ring; a MIDI thread of ours hands
 // them to the receive callback and turns port registrations into added/removed notifications.
+// Events that cannot go into the ring are dropped, counted and reported.
 
+#include "midi/MIDIPeriodIntake.h"
 #include "midi/MIDIServices.h"
 #include "bridge/MessageRing.h"
 
@@ -27,6 +29,8 @@ public:
 
     /// True when a JACK server answers (none is started).
     static bool serverRuns();
+    /// Drops are reported at most this often, in seconds.
+    static constexpr double kDropReportInterval = 1.0;
 
     JackMIDIServices();
     ~JackMIDIServices() override;
@@ -46,6 +50,8 @@ private:
     static int process(jack_nframes_t frames, void* self);
     static void portRegistered(jack_port_id_t port, int registered, void* self);
     void midiThread();
+    /// MIDI thread: one line when events were dropped since the last one said.
+    void reportDrops();
     MIDIObjectRef referenceFor(const std::string& portName);
     bool isForeignSource(const jack_port_t* port) const;
     /// Whether the port `portName` still exists and is connected to the input port.
@@ -56,6 +62,9 @@ private:
     MIDINotifyBlock mNotify;
     MIDIReceiveBlock mReceive;
     MessageRing<kRingBytes> mIncoming;
+    MIDIDropCounts mDrops;
+    uint64_t mDropsReported = 0; // MIDI thread only
+    double mLastDropReport = 0.0; // MIDI thread only
     sem_t mWake;
     std::atomic<bool> mStop{false};
     std::mutex mLock; // guards the registrations and the references

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "lv2/EditorLink.h"
 
+#include "lv2/AtomBounds.h"
+
 #include <lv2/atom/util.h>
 
 namespace mirel::lv2 {
@@ -35,8 +37,8 @@ void EditorLink::startOutput(LV2_Atom_Sequence* output, const LV2Uris& uris) noe
 void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris,
                               MirelExtensionAudioUnit& unit) noexcept {
     if (input == nullptr || !mPrepared || !uris.mapped()) return;
-    LV2_ATOM_SEQUENCE_FOREACH(input, event) {
-        const EditorMessage message = readEditorMessage(event->body, uris);
+    forEachEventInside(*input, [&](const LV2_Atom_Event& event) {
+        const EditorMessage message = readEditorMessage(event.body, uris);
         switch (message.kind) {
         case EditorMessage::Kind::curveSet:
             // The editor's own curve: published as the editor would in-process; not echoed. A
@@ -56,7 +58,7 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
         case EditorMessage::Kind::editorOff: mEditorListening = false; break;
         default: break;
         }
-    }
+    });
     publishPendingCurve(unit);
 }
 

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 #include "lv2/TempoInput.h"
 
+#include "lv2/AtomBounds.h"
+
 #include <lv2/atom/util.h>
 
 #include <cmath>
@@ -17,10 +19,12 @@ bool isObject(const LV2_Atom& atom, const LV2Uris& uris) noexcept {
 /// The value of a numeric atom; hosts send the tempo as a float, some as a double or integer.
 std::optional<double> numberIn(const LV2_Atom* atom, const LV2Uris& uris) noexcept {
     if (atom == nullptr) return std::nullopt;
-    if (atom->type == uris.atomFloat) return reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
-    if (atom->type == uris.atomDouble) return reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
-    if (atom->type == uris.atomInt) return reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
-    if (atom->type == uris.atomLong) return double(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
+    if (atom->type == uris.atomFloat && bodyHolds<float>(*atom)) return reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
+    if (atom->type == uris.atomDouble && bodyHolds<double>(*atom))
+        return reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
+    if (atom->type == uris.atomInt && bodyHolds<int32_t>(*atom)) return reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
+    if (atom->type == uris.atomLong && bodyHolds<int64_t>(*atom))
+        return double(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
     return std::nullopt;
 }
 
@@ -34,10 +38,10 @@ bool holdsSequence(const LV2_Atom_Sequence* sequence, const LV2Uris& uris) noexc
 
 void readTempo(const LV2_Atom_Sequence* sequence, const LV2Uris& uris, HostTempo& tempo) noexcept {
     if (!holdsSequence(sequence, uris)) return;
-    LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
-        if (!isObject(event->body, uris)) continue;
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
-        if (object->body.otype != uris.timePosition) continue;
+    forEachEventInside(*sequence, [&](const LV2_Atom_Event& event) {
+        if (!isObject(event.body, uris)) return;
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event.body);
+        if (!propertiesInside(*object) || object->body.otype != uris.timePosition) return;
         const LV2_Atom* beatsPerMinute = nullptr;
         lv2_atom_object_get(object, uris.timeBeatsPerMinute, &beatsPerMinute, 0);
         const std::optional<double> value = numberIn(beatsPerMinute, uris);
@@ -45,7 +49,7 @@ void readTempo(const LV2_Atom_Sequence* sequence, const LV2Uris& uris, HostTempo
             tempo.beatsPerMinute = *value;
             tempo.known = true;
         }
-    }
+    });
 }
 
 AUHostMusicalContextBlock musicalContextFor(const HostTempo& tempo) {

@@ -7,8 +7,7 @@
 #include "realtime/AllocationCounter.h"
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedPlugin.h"
-#include "lv2host/LilvPointers.h"
-#include "lv2/PluginUris.h"
+#include "host/BuildTreePlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +38,14 @@ void runBlock(BridgeSharedBlock& shared, uint32_t frames) {
 }
 
 TEST(BridgeAudioThread, NeitherAllocatesNorFreesWhileAnsweringBlocks) {
-    setenv("LV2_PATH", MIREL_LV2_PATH, 1);
-    const lv2host::World world(lilv_world_new());
-    lilv_world_load_all(world.get());
-    const lv2host::Node uri(lilv_new_uri(world.get(), lv2::kStereoPluginUri));
-    const LilvPlugin* description = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world.get()), uri.get());
-    ASSERT_NE(description, nullptr);
+    const BuildTreePlugin plugins;
+    ASSERT_NE(plugins.stereo, nullptr);
 
     auto shared = std::make_unique<BridgeSharedBlock>();
     sem_init(&shared->requestReady, 0, 0);
     sem_init(&shared->responseReady, 0, 0);
     for (auto& channel : shared->input) std::fill(std::begin(channel), std::end(channel), 0.25f);
-    BridgedPlugin plugin(world.get(), description, kSampleRate, *shared);
+    BridgedPlugin plugin(plugins.world.get(), plugins.stereo, kSampleRate, *shared);
     plugin.start();
     runBlock(*shared, kBridgeMaxFrames); // the first run settles the plug-in's state
 

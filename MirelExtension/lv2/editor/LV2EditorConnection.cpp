@@ -137,7 +137,8 @@ void LV2EditorConnection::portEvent(uint32_t port, uint32_t size, uint32_t forma
     }
     if (format == mUris.atomEventTransfer && size >= sizeof(LV2_Atom)) {
         const auto* atom = static_cast<const LV2_Atom*>(buffer);
-        if (lv2_atom_total_size(atom) <= size) messageArrived(*atom);
+        // Compared without adding the header: a size near the largest number would wrap round.
+        if (atom->size <= size - sizeof(LV2_Atom)) messageArrived(*atom);
     }
 }
 
