@@ -2,39 +2,34 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "BinClassifier.h"
 #include "DryDelay.h"
 #include "FrameRings.h"
+#include "FreezeMode.h"
 #include "KernelConstants.h"
-#include "SpectralDelayLines.h"
+#include "ScatterMode.h"
+#include "SpectralDelay.h"
 
 #include <array>
-#include <cstdint>
-#include <memory>
 
 namespace mirel {
 
-/// Everything that differs between channels. Written only by the render thread, except where
-/// the kernel's `allocate` and its reset and mode-exit requests clear it.
+/// Everything that differs between channels: the frame engine's rings and the state of each
+/// mode processor, each behind its own operations. Written only by the render thread, except
+/// where the kernel's `allocate` and its reset and mode-exit requests clear it.
 ///
 /// Buffer model: `rings` holds the last 2048 gained input samples and the overlap-add
-/// accumulator; `delayLines` holds the last 256 frames of every bin (frame-major).
-/// `dryDelay` holds the raw input for the dry share of the mix.
+/// accumulator; `dryDelay` holds the raw input for the dry share of the mix; `feedbackMag` the
+/// magnitudes the last frame sent to synthesis, which the delay stage feeds back.
 struct ChannelState {
     FrameRings rings;
     DryDelay dryDelay;
-
-    SpectralDelayLines delayLines;
     std::array<float, kBinCount> feedbackMag{};
 
-    std::array<float, kBinCount> frozenMag{};
-    std::array<float, kBinCount> frozenPhaseAccum{};
-    bool freezeActive = false;
-
-    std::array<int32_t, kBinCount> scatterMap{};
-    int32_t scatterHopCounter = 0;
-
-    std::array<float, kBinCount> prevMagnitude{};
-    std::array<float, kBinCount> binClassification{};
+    SpectralDelay delay;
+    FreezeMode freeze;
+    ScatterMode scatter;
+    BinClassifier classifier;
 };
 
 } // namespace mirel
