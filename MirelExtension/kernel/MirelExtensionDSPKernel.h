@@ -12,6 +12,12 @@
 // the output ring with the factor 2/3 that makes the four overlapping squared windows sum to 1.
 // An unchanged spectrum therefore reproduces the gained input exactly, 2047 samples late.
 //
+// Shape: the kernel is the frame engine and the render loop. Each mode is a processor type with
+// its own per-channel state (`SpectralDelay`, `FreezeMode`, `ScatterMode`, and the onset
+// classifier `BinClassifier`), held in the channel's `ChannelState`; the frame engine calls it
+// once per frame with the spectrum and a `FrameContext`. The LFO (`Modulation`) and scatter's
+// generator (`Xorshift32`) are shared by the channels and held by the kernel.
+//
 // Threads:
 //  - render thread: `process` (and `setParameterOnRenderThread` for render events). It never
 //    allocates, frees, locks, waits or does I/O.
@@ -273,6 +279,7 @@ private:
                    const float* phase, float* outMag, float* outPhase) noexcept;
     /// The delay stage's settings for a frame of `ch`.
     SpectralDelay::Settings delaySettings(const ChannelState& ch) const noexcept;
+    /// The LFO's rate now, in hertz, tempo sync applied.
     float effectiveLFORate() const noexcept { return Modulation::effectiveRate(mLFORate, mTempoSync, mHostTempo); }
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.

@@ -55,8 +55,9 @@ TEST(FrameEngine, ConstantInputComesBackFromSample2047WithBinZeroPhaseBySign) {
         h.allocate();
         const auto y = h.runMono(std::vector<float>(8192, dc));
         for (size_t n = 2047 + 2048; n < y.size(); ++n) ASSERT_NEAR(y[n], dc, 1e-6f) << n;
-        EXPECT_EQ(test::KernelProbe::lastAnalysis(h.kernel).phase[0], dc > 0 ? 0.0f : kPi);
-        EXPECT_NEAR(test::KernelProbe::lastAnalysis(h.kernel).magnitude[0], std::fabs(dc) * 1024.0f, 1e-3f); // sum of the window
+        const auto analysis = test::KernelProbe::lastAnalysis(h.kernel);
+        EXPECT_EQ(analysis.phase[0], dc > 0 ? 0.0f : kPi);
+        EXPECT_NEAR(analysis.magnitude[0], std::fabs(dc) * 1024.0f, 1e-3f); // sum of the window
     }
 }
 
