@@ -24,9 +24,9 @@ namespace mirel {
 struct ChannelState {
     FrameRings rings;
     DryDelay dryDelay;
-    std::array<float, kBinCount> feedbackMag{};
 
     SpectralDelay delay;
+    std::array<float, kBinCount> feedbackMag{};
     FreezeMode freeze;
     ScatterMode scatter;
     BinClassifier classifier;
