@@ -11,6 +11,7 @@
 // as expensive as it is in a real stream.
 #include "BenchRegistry.h"
 #include "KernelFeeding.h"
+#include "support/KernelProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,8 @@ void processFrame(benchmark::State& state) {
     const std::vector<float> source = noise(kNoiseLength, 40);
     size_t readPos = 0;
     for (auto _ : state) {
-        takeHopOfNoise(*kernel->channelState(0), source, readPos);
-        kernel->processFrame(0);
+        takeHopOfNoise(*test::KernelProbe::channel(*kernel, 0), source, readPos);
+        test::KernelProbe::processFrame(*kernel, 0);
         benchmark::ClobberMemory();
     }
 }

@@ -7,6 +7,7 @@
 // none: the spread between the two is what a host sees as the effect's uneven load.
 #include "BenchRegistry.h"
 #include "KernelFeeding.h"
+#include "support/KernelProbe.h"
 #include "plugin/MirelExtensionAudioUnit.h"
 #include "render/RenderDriver.h"
 
@@ -64,7 +65,7 @@ void renderCall(benchmark::State& state) {
     // the call's 32nd frame; 0 leaves the whole call inside one hop.
     const int32_t hopPosition = withHopBoundary ? kHopSize - int32_t(kCallFrames) / 2 : 0;
     for (auto _ : state) {
-        setup->unit->kernel.setSamplesSinceFrame(hopPosition);
+        test::KernelProbe::setSamplesSinceFrame(setup->unit->kernel, hopPosition);
         if (setup->renderCall() != noErr) state.SkipWithError("render call failed");
         benchmark::ClobberMemory();
     }

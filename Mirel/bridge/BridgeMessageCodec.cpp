@@ -164,7 +164,7 @@ Decoded<BridgeMessage> decodeBridgeMessage(std::string_view text) {
         const auto channels = reader.number<uint32_t>("the channel count");
         const auto editor = reader.number<uint32_t>("the editor flag");
         reader.end();
-        if (reader.fault().empty() && (channels == 0 || channels > kBridgeMaxChannels || editor > 1))
+        if (reader.fault().empty() && (channels == 0 || channels > kMaxBridgeChannels || editor > 1))
             return refused<BridgeMessage>(text, "channels or editor flag out of range");
         return result<BridgeMessage>(LoadedMessage{channels, editor == 1}, reader);
     }

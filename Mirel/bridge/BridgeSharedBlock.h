@@ -17,7 +17,8 @@
 
 namespace mirel::host {
 
-inline constexpr uint32_t kBridgeMaxChannels = 2;
+/// The audio channels the shared block carries each way.
+inline constexpr uint32_t kMaxBridgeChannels = 2;
 inline constexpr uint32_t kBridgeMaxFrames = 4096;
 inline constexpr uint32_t kBridgeMIDIRingBytes = 1u << 14;
 
@@ -32,8 +33,8 @@ struct BridgeSharedBlock {
     std::atomic<uint64_t> midiMessagesDelivered{0};
     /// MIDI 1.0 messages the bridge took but found no room for in the effect's input.
     std::atomic<uint64_t> midiMessagesDropped{0};
-    float input[kBridgeMaxChannels][kBridgeMaxFrames];
-    float output[kBridgeMaxChannels][kBridgeMaxFrames];
+    float input[kMaxBridgeChannels][kBridgeMaxFrames];
+    float output[kMaxBridgeChannels][kBridgeMaxFrames];
     MessageRing<kBridgeMIDIRingBytes> midi; ///< MIDI 1.0 messages, port = cable
 };
 

@@ -63,7 +63,7 @@ bool waitForUntilIdleRun(sem_t& semaphore) {
 
 BridgedPlugin::BridgedPlugin(LilvWorld* world, const LilvPlugin* plugin, double sampleRate, BridgeSharedBlock& shared)
     : mWorld(world), mPlugin(plugin), mShared(shared), mPorts(lv2host::describePorts(world, plugin)) {
-    if (mPorts.audioInputs.size() > kBridgeMaxChannels || mPorts.audioOutputs.size() > kBridgeMaxChannels ||
+    if (mPorts.audioInputs.size() > kMaxBridgeChannels || mPorts.audioOutputs.size() > kMaxBridgeChannels ||
         mPorts.audioOutputs.empty())
         throw std::runtime_error("the plug-in has audio channels the bridge does not carry");
     try {
@@ -146,7 +146,7 @@ void BridgedPlugin::answer(uint32_t frames) {
         std::copy_n(mShared.input[channel], frames, mInstance->inputBuffer(channel));
     prepareRun();
     mInstance->runPrepared(frames);
-    for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel) {
+    for (uint32_t channel = 0; channel < kMaxBridgeChannels; ++channel) {
         const uint32_t source = std::min(channel, mInstance->outputChannels() - 1);
         std::copy_n(mInstance->outputBuffer(source), frames, mShared.output[channel]);
     }

@@ -221,7 +221,7 @@ bool RemoteAudioUnit::readyForBlock() noexcept {
 bool RemoteAudioUnit::render(const float* const* input, float* const* output, uint32_t frames,
                              double deadlineSeconds) noexcept {
     if (!isValid() || frames > kBridgeMaxFrames || !readyForBlock()) return false;
-    for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel)
+    for (uint32_t channel = 0; channel < kMaxBridgeChannels; ++channel)
         std::copy_n(input[channel], frames, mShared->input[channel]);
     mShared->frames.store(frames, std::memory_order_relaxed);
     mShared->requestSequence.store(++mLastRequest, std::memory_order_release);
@@ -235,7 +235,7 @@ bool RemoteAudioUnit::render(const float* const* input, float* const* output, ui
             return false;
         }
     }
-    for (uint32_t channel = 0; channel < kBridgeMaxChannels; ++channel)
+    for (uint32_t channel = 0; channel < kMaxBridgeChannels; ++channel)
         std::copy_n(mShared->output[channel], frames, output[channel]);
     return true;
 }

@@ -68,7 +68,7 @@ public:
     const AudioComponent& component() const { return mComponent; }
     bool isValid() const { return mValid.load(std::memory_order_acquire); }
     bool hasEditor() const { return mHasEditor.load(std::memory_order_acquire); }
-    uint32_t channels() const { return kBridgeMaxChannels; }
+    uint32_t channels() const { return kMaxBridgeChannels; }
     std::vector<RemoteParameter> parameters() const;
     pid_t bridgeProcess() const { return mBridge; }
 

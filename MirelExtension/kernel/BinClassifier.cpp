@@ -6,7 +6,7 @@
 // c becomes c * 0.85 (onset) or c * 0.85 + 0.15 (no onset), so it decays towards 0 under
 // repeated onsets and climbs towards 1, the fixed point, otherwise. Render thread only; the
 // ratings of channel 0 are published by the frame engine.
-#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/BinClassifier.h"
 
 #include <algorithm>
 #include <array>
@@ -114,25 +114,18 @@ inline Value nextRating(Value rating, Value share) noexcept {
 }
 } // namespace
 
-void MirelExtensionDSPKernel::classifyBins(int channel, const float* mag) noexcept {
-    ChannelState& ch = *mChannels[channel];
+void BinClassifier::classify(const float* mag) noexcept {
     Rises rises;
-    for (int k = 0; k < kBinCount; ++k) rises[k] = rise(mag[k], ch.prevMagnitude[k]);
+    for (int k = 0; k < kBinCount; ++k) rises[k] = rise(mag[k], mPreviousMagnitude[k]);
     const float total = totalForDecisions(rises);
     const float inverse = total > kQuietestTotal ? 1.0f / total : 0.0f;
 
-    float* ratings = ch.binClassification.data();
+    float* ratings = mRatings.data();
     for (int k = 0; k < kWholeVectorBins; k += kLanes) {
         store4(ratings + k, nextRating(load4(ratings + k), inverse * load4(rises.data() + k)));
     }
     for (int k = kWholeVectorBins; k < kBinCount; ++k) ratings[k] = nextRating(ratings[k], inverse * rises[k]);
-    std::copy_n(mag, kBinCount, ch.prevMagnitude.begin());
-}
-
-std::optional<std::vector<float>> MirelExtensionDSPKernel::takeClassificationSnapshot() {
-    const ClassificationSnapshot* ratings = takeNewClassificationSnapshot();
-    if (ratings == nullptr) return std::nullopt;
-    return std::vector<float>(ratings->begin(), ratings->end());
+    std::copy_n(mag, kBinCount, mPreviousMagnitude.begin());
 }
 
 } // namespace mirel

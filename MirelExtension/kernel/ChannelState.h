@@ -2,39 +2,34 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
+#include "kernel/BinClassifier.h"
 #include "kernel/DryDelay.h"
 #include "kernel/FrameRings.h"
+#include "kernel/FreezeMode.h"
 #include "kernel/KernelConstants.h"
-#include "kernel/SpectralDelayLines.h"
+#include "kernel/ScatterMode.h"
+#include "kernel/SpectralDelay.h"
 
 #include <array>
-#include <cstdint>
-#include <memory>
 
 namespace mirel {
 
-/// Everything that differs between channels. Written only by the render thread, except where
-/// the kernel's `allocate` and its reset and mode-exit requests clear it.
+/// Everything that differs between channels: the frame engine's rings and the state of each
+/// mode processor, each behind its own operations. Written only by the render thread, except
+/// where the kernel's `allocate` and its reset and mode-exit requests clear it.
 ///
 /// Buffer model: `rings` holds the last 2048 gained input samples and the overlap-add
-/// accumulator; `delayLines` holds the last 256 frames of every bin (frame-major).
-/// `dryDelay` holds the raw input for the dry share of the mix.
+/// accumulator; `dryDelay` holds the raw input for the dry share of the mix; `feedbackMag` the
+/// magnitudes the last frame sent to synthesis, which the delay stage feeds back.
 struct ChannelState {
     FrameRings rings;
     DryDelay dryDelay;
 
-    SpectralDelayLines delayLines;
+    SpectralDelay delay;
     std::array<float, kBinCount> feedbackMag{};
-
-    std::array<float, kBinCount> frozenMag{};
-    std::array<float, kBinCount> frozenPhaseAccum{};
-    bool freezeActive = false;
-
-    std::array<int32_t, kBinCount> scatterMap{};
-    int32_t scatterHopCounter = 0;
-
-    std::array<float, kBinCount> prevMagnitude{};
-    std::array<float, kBinCount> binClassification{};
+    FreezeMode freeze;
+    ScatterMode scatter;
+    BinClassifier classifier;
 };
 
 } // namespace mirel

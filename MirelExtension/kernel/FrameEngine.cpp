@@ -6,7 +6,6 @@
 #include "kernel/MirelExtensionDSPKernel.h"
 
 #include "kernel/DenormalGuard.h"
-#include "kernel/LFOSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +28,8 @@ constexpr int32_t kRunSamples = 256;
 /// Copies input to output sample by sample, every channel's input read before any output is
 /// written, so that any aliasing of the host's buffers works.
 void copyThrough(std::span<const float* const> in, std::span<float* const> out, uint32_t frames) {
-    const size_t channels = std::min<size_t>(in.size(), kMaxChannels);
-    std::array<float, kMaxChannels> x{};
+    const size_t channels = std::min<size_t>(in.size(), kMaxKernelChannels);
+    std::array<float, kMaxKernelChannels> x{};
     for (uint32_t i = 0; i < frames; ++i) {
         for (size_t c = 0; c < channels; ++c) x[c] = in[c][i];
         for (size_t c = 0; c < channels; ++c) out[c][i] = x[c];
@@ -103,7 +102,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     performPendingRequests();
     if (mCurveBuffers.acquire()) updateBinDelays();
 
-    const float lfoStepPerSample = lfoStep(effectiveLFORate());
+    const float lfoStepPerSample = Modulation::step(effectiveLFORate(), mSampleRate);
     const int channels = std::min<int>(static_cast<int>(inputBuffers.size()), mChannelCount);
     if (channels == 0) return;
 
@@ -121,14 +120,12 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
     // takes a whole run at once, with every sample computed as when the stages take turns
     // sample by sample: the same operations in the same order, so the very same results.
     alignas(64) float inGains[kRunSamples], outGains[kRunSamples], wetShares[kRunSamples], bypassShares[kRunSamples];
-    alignas(64) float dry[kMaxChannels][kRunSamples], wet[kMaxChannels][kRunSamples], delayedDry[kRunSamples];
+    alignas(64) float dry[kMaxKernelChannels][kRunSamples], wet[kMaxKernelChannels][kRunSamples], delayedDry[kRunSamples];
     uint32_t lfoAdvanced = 0; // samples of this call the LFO has stepped over
     const auto advanceLFOTo = [&](uint32_t sample) {
-        while (lfoAdvanced < sample) {
-            const uint32_t taken = takeLFOStepsWithinBinade(mLFOPhase, lfoStepPerSample, sample - lfoAdvanced);
-            if (taken == 0) advanceLFOByStep(lfoStepPerSample);
-            lfoAdvanced += std::max(taken, 1u);
-        }
+        if (lfoAdvanced >= sample) return;
+        mLFO.advance(lfoStepPerSample, sample - lfoAdvanced);
+        lfoAdvanced = sample;
     };
     for (uint32_t start = 0; start < frameCount;) {
         int32_t count = static_cast<int32_t>(std::min<uint32_t>(frameCount - start, kRunSamples));
@@ -145,7 +142,7 @@ void MirelExtensionDSPKernel::process(std::span<const float* const> inputBuffers
 
         // Wet path: the gained input into the input ring, the wet output out of the output
         // ring. A frame due at the run's last sample comes between that sample's push and pull.
-        std::array<bool, kMaxChannels> frameDue{};
+        std::array<bool, kMaxKernelChannels> frameDue{};
         for (int c = 0; c < channels; ++c) {
             float* w = wet[c];
             for (int32_t i = 0; i < count; ++i) w[i] = wetInput(dry[c][i] * inGains[i]);
@@ -202,6 +199,35 @@ void MirelExtensionDSPKernel::analyse(ChannelState& ch, float* mag, float* phase
     phase[kBinCount - 1] = nyquist >= 0.0f ? 0.0f : kPi;
 }
 
+FrameContext MirelExtensionDSPKernel::frameContext(const ChannelState& ch) const noexcept {
+    const float sensitivity = mSourceSensitivity;
+    return {*mSpectrumRoutines, sensitivity, classifies(sensitivity), ch.classifier.ratings().data()};
+}
+
+SpectralDelay::Settings MirelExtensionDSPKernel::delaySettings(const ChannelState& ch) const noexcept {
+    return {mBinDelayHops.get(), ch.feedbackMag.data(), mFeedback, mLFO.sweepHops(mLFODepth)};
+}
+
+void MirelExtensionDSPKernel::applyMode(SpectralMode mode, ChannelState& ch, const FrameContext& frame,
+                                        const float* mag, const float* phase, float* outMag,
+                                        float* outPhase) noexcept {
+    switch (mode) {
+    case SpectralMode::delay: ch.delay.process(frame, delaySettings(ch), mag, phase, outMag, outPhase); break;
+    case SpectralMode::freeze: ch.freeze.process(frame, mag, phase, outMag, outPhase); break;
+    case SpectralMode::scatter: {
+        // The delay stage first; phases stay with their own bin, so its phases are the output's.
+        float* delayedMag = mScratchDelayMag.get();
+        ch.delay.process(frame, delaySettings(ch), mag, phase, delayedMag, outPhase);
+        ch.scatter.process(frame, mScatterSpeed, mRandom, delayedMag, outMag);
+        break;
+    }
+    default:
+        std::memcpy(outMag, mag, kBinCount * sizeof(float));
+        std::memcpy(outPhase, phase, kBinCount * sizeof(float));
+        break;
+    }
+}
+
 void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     ChannelState& ch = *mChannels[channel];
     float* work = mFFTWorkBuf.get();
@@ -214,26 +240,15 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     float* outPhase = mScratchOutPhase.get();
 
     const auto mode = static_cast<SpectralMode>(mMode.load());
-    const bool classifying = classifies(mSourceSensitivity);
+    const FrameContext frame = frameContext(ch);
     // A held freeze without the classifier plays its captured spectrum whatever comes in: the
     // live spectrum would not be read, and its analysis is left out.
-    const bool listening = !(mode == SpectralMode::freeze && ch.freezeActive && !classifying);
+    const bool listening = !(mode == SpectralMode::freeze && ch.freeze.holding() && !frame.classified);
     if (listening) {
         analyse(ch, mag, phase);
-        if (classifying) classifyBins(channel, mag);
+        if (frame.classified) ch.classifier.classify(mag);
     }
-
-    switch (mode) {
-    case SpectralMode::delay: applyDelay(*this, ch, mag, phase, outMag, outPhase); break;
-    case SpectralMode::freeze:
-        applyFreeze(*this, ch, listening ? mag : nullptr, listening ? phase : nullptr, outMag, outPhase);
-        break;
-    case SpectralMode::scatter: applyScatter(*this, ch, mag, phase, outMag, outPhase); break;
-    default:
-        std::memcpy(outMag, mag, kBinCount * sizeof(float));
-        std::memcpy(outPhase, phase, kBinCount * sizeof(float));
-        break;
-    }
+    applyMode(mode, ch, frame, listening ? mag : nullptr, listening ? phase : nullptr, outMag, outPhase);
 
     // Synthesis: rectangular form (bins 0 and N/2 real), inverse transform, scale, window,
     // overlap-add; slot k of the frame is read out k samples later.
@@ -243,8 +258,8 @@ void MirelExtensionDSPKernel::processFrame(int channel) noexcept {
     mFFTSetup->inverse(spectrum, work);
     ch.rings.overlapAdd(work, mWindow.get(), kInverseScale, kOverlapAddGain, *mSpectrumRoutines);
 
-    if (classifying && channel == 0) {
-        mClassificationSnapshot.back() = ch.binClassification;
+    if (frame.classified && channel == 0) {
+        mClassificationSnapshot.back() = ch.classifier.ratings();
         mClassificationSnapshot.publish();
     }
 }

@@ -5,7 +5,7 @@
 // bin's phase advancing by the amount a steady tone at the bin's centre frequency advances over
 // one hop (k * 2 pi * 512 / 2048 = k * pi / 2), so the held sound continues instead of
 // repeating one frame. Render thread only.
-#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/FreezeMode.h"
 
 #include <algorithm>
 #include <array>
@@ -24,29 +24,29 @@ constexpr auto kHopAdvance = [] {
 }();
 } // namespace
 
-void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                 const float* phase, float* outMag, float* outPhase) noexcept {
-    if (!channel.freezeActive) {
-        std::copy_n(mag, kBinCount, channel.frozenMag.begin());
-        std::copy_n(phase, kBinCount, channel.frozenPhaseAccum.begin());
-        channel.freezeActive = true;
+void FreezeMode::process(const FrameContext& frame, const float* mag, const float* phase, float* outMag,
+                         float* outPhase) noexcept {
+    if (!mHolding) {
+        std::copy_n(mag, kBinCount, mFrozenMag.begin());
+        std::copy_n(phase, kBinCount, mFrozenPhaseAccum.begin());
+        mHolding = true;
     }
     // The running phases advance and fold back into [-pi, pi] step by step in single precision
     // (see `SpectrumRoutines`), so they are reproducible to the last bit.
-    kernel.mSpectrumRoutines->advanceWrappedPhases(channel.frozenPhaseAccum.data(), kHopAdvance.data());
-    const float* acc = channel.frozenPhaseAccum.data();
-    const float* frozenMag = channel.frozenMag.data();
+    frame.routines.advanceWrappedPhases(mFrozenPhaseAccum.data(), kHopAdvance.data());
+    const float* acc = mFrozenPhaseAccum.data();
+    const float* frozenMag = mFrozenMag.data();
 
     // Without a live spectrum (a held freeze whose analysis was left out) the frozen one plays
-    // even if the classifier was switched on since that choice.
-    const float s = kernel.mSourceSensitivity;
-    if (mag == nullptr || !MirelExtensionDSPKernel::classifies(s)) {
+    // whatever the classifier says.
+    if (mag == nullptr || !frame.classified) {
         std::copy_n(frozenMag, kBinCount, outMag);
         std::copy_n(acc, kBinCount, outPhase);
         return;
     }
     // Steady bins (rating 1) stay frozen; onset bins let the live spectrum through.
-    const float* rating = channel.binClassification.data();
+    const float s = frame.sensitivity;
+    const float* rating = frame.ratings;
     for (int k = 0; k < kBinCount; ++k) {
         const float blend = 1.0f - s * (1.0f - rating[k]);
         outMag[k] = frozenMag[k] * blend + mag[k] * (1.0f - blend);

@@ -11,7 +11,8 @@ namespace mirel {
 inline constexpr int kFrameSize = 2048;            ///< FFT size N (log2 N = 11)
 inline constexpr int kHopSize = 512;               ///< frames start every H samples; 4 frames overlap
 inline constexpr int kBinCount = kFrameSize / 2 + 1; ///< 1025 bins, DC to Nyquist
-inline constexpr int kMaxChannels = 2;
+/// The channels the kernel processes at most (`allocate` limits a larger count to it).
+inline constexpr int kMaxKernelChannels = 2;
 inline constexpr int kDelaySlots = 256;            ///< per-bin delay line length: delays of 0 to 255 hops
 inline constexpr int kMaxCurvePoints = 32;
 inline constexpr float kCurveDelayCeilingMs = 2000.0f;

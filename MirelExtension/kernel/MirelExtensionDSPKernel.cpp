@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <numeric>
+#include <type_traits>
 
 namespace mirel {
 
@@ -20,17 +20,13 @@ float decibelsToLinear(float dB) { return std::pow(10.0f, dB / 20.0f); }
 
 void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
     mSampleRate = sampleRate;
-    mChannelCount = channelCount < kMaxChannels ? channelCount : kMaxChannels;
+    mChannelCount = channelCount < kMaxKernelChannels ? channelCount : kMaxKernelChannels;
 
     if (mFFTSetup == nullptr) mFFTSetup = &RealFFT::shared();
     if (!mWindow) {
-        mWindow = allocateAligned<float>(kFrameSize);
-        mFFTWorkBuf = allocateAligned<float>(kFrameSize);
-        mFFTSpectrum = allocateAligned<RealFFT::Complex>(kBinCount);
-        mBinDelayHops = allocateAligned<float>(kBinCount);
-        for (auto* scratch : {&mScratchMag, &mScratchPhase, &mScratchOutPhase, &mScratchDelayMag}) {
-            *scratch = allocateAligned<float>(kBinCount);
-        }
+        forEachBuffer(*this, [](auto& buffer, size_t length) {
+            buffer = allocateAligned<typename std::remove_reference_t<decltype(buffer)>::element_type>(length);
+        });
     }
     fillWindow();
 
@@ -38,10 +34,9 @@ void MirelExtensionDSPKernel::allocate(int channelCount, double sampleRate) {
         if (!mChannels[c]) {
             auto state = std::make_unique<ChannelState>();
             // Left uninitialised here: the reset below zeroes them (writing 2 MB once, not twice).
-            state->delayLines.allocate();
+            state->delay.allocate();
             mChannels[c] = std::move(state);
         }
-        std::iota(mChannels[c]->scatterMap.begin(), mChannels[c]->scatterMap.end(), 0);
     }
 
     // No render call is in progress: do the reset now; it covers every recorded request.
@@ -102,11 +97,8 @@ void MirelExtensionDSPKernel::clearModeState(uint32_t requests) noexcept {
     for (int c = 0; c < mChannelCount; ++c) {
         ChannelState* ch = mChannels[c].get();
         if (ch == nullptr) continue;
-        if (requests & kExitFreezeRequest) ch->freezeActive = false;
-        if (requests & kExitScatterRequest) {
-            ch->scatterHopCounter = 0;
-            std::iota(ch->scatterMap.begin(), ch->scatterMap.end(), 0);
-        }
+        if (requests & kExitFreezeRequest) ch->freeze.release();
+        if (requests & kExitScatterRequest) ch->scatter.restart();
     }
 }
 
@@ -116,38 +108,29 @@ void MirelExtensionDSPKernel::clearHistory() noexcept {
         if (ch == nullptr) continue;
         ch->rings.clear();
         ch->dryDelay.clear();
-        ch->delayLines.clear();
-        ch->freezeActive = false;
-        ch->scatterHopCounter = 0;
         ch->feedbackMag.fill(0.0f);
-        std::iota(ch->scatterMap.begin(), ch->scatterMap.end(), 0);
-        ch->prevMagnitude.fill(0.0f);
-        ch->binClassification.fill(1.0f);
+        ch->delay.clear();
+        ch->freeze.release();
+        ch->scatter.restart();
+        ch->classifier.clear();
     }
-    mLFOPhase = 0.0f;
+    mLFO.reset();
 }
 
 void MirelExtensionDSPKernel::deallocate() {
     mFFTSetup = nullptr;
     for (auto& channel : mChannels) channel.reset();
-    for (auto* array : {&mWindow, &mFFTWorkBuf, &mBinDelayHops, &mScratchMag, &mScratchPhase, &mScratchOutPhase,
-                        &mScratchDelayMag}) {
-        array->reset();
-    }
-    mFFTSpectrum.reset();
+    forEachBuffer(*this, [](auto& buffer, size_t) { buffer.reset(); });
     mInitialized = false;
 }
 
 size_t MirelExtensionDSPKernel::memoryBytes() const noexcept {
     size_t bytes = sizeof(*this);
-    if (mWindow) {
-        constexpr size_t kFrameBuffers = 2; // window, work buffer
-        constexpr size_t kBinBuffers = 7;   // bin delays and the six scratch spectra
-        bytes += kFrameBuffers * kFrameSize * sizeof(float) + kBinCount * sizeof(RealFFT::Complex) +
-                 kBinBuffers * kBinCount * sizeof(float);
-    }
+    forEachBuffer(*this, [&bytes](const auto& buffer, size_t length) {
+        if (buffer) bytes += length * sizeof(buffer[0]);
+    });
     for (const auto& channel : mChannels) {
-        if (channel) bytes += sizeof(ChannelState) + channel->delayLines.bytes();
+        if (channel) bytes += sizeof(ChannelState) + channel->delay.bytes();
     }
     return bytes;
 }
@@ -199,6 +182,17 @@ float MirelExtensionDSPKernel::getParameter(int64_t address) const {
     case ParameterAddress::sourceSensitivity: return percentOfShare(mSourceSensitivity);
     default: return 0.0f;
     }
+}
+
+void MirelExtensionDSPKernel::setHostTempo(double beatsPerMinute) noexcept {
+    if (!std::isfinite(beatsPerMinute)) return;
+    mHostTempo = std::clamp(beatsPerMinute, kHostTempoRange.lowest, kHostTempoRange.highest);
+}
+
+std::optional<std::vector<float>> MirelExtensionDSPKernel::takeClassificationSnapshot() {
+    const ClassificationSnapshot* ratings = takeNewClassificationSnapshot();
+    if (ratings == nullptr) return std::nullopt;
+    return std::vector<float>(ratings->begin(), ratings->end());
 }
 
 } // namespace mirel

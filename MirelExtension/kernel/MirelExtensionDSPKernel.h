@@ -12,6 +12,12 @@
 // the output ring with the factor 2/3 that makes the four overlapping squared windows sum to 1.
 // An unchanged spectrum therefore reproduces the gained input exactly, 2047 samples late.
 //
+// Shape: the kernel is the frame engine and the render loop. Each mode is a processor type with
+// its own per-channel state (`SpectralDelay`, `FreezeMode`, `ScatterMode`, and the onset
+// classifier `BinClassifier`), held in the channel's `ChannelState`; the frame engine calls it
+// once per frame with the spectrum and a `FrameContext`. The LFO (`Modulation`) and scatter's
+// generator (`Xorshift32`) are shared by the channels and held by the kernel.
+//
 // Threads:
 //  - render thread: `process` (and `setParameterOnRenderThread` for render events). It never
 //    allocates, frees, locks, waits or does I/O.
@@ -24,13 +30,16 @@
 
 #include "kernel/ChannelState.h"
 #include "kernel/CurveData.h"
+#include "kernel/FrameContext.h"
 #include "kernel/KernelConstants.h"
+#include "kernel/Modulation.h"
 #include "kernel/ParameterConversion.h"
 #include "kernel/ParameterTable.h"
 #include "kernel/RealFFT.h"
 #include "kernel/RelaxedAtomic.h"
 #include "kernel/SpectrumRoutines.h"
 #include "kernel/TripleBuffer.h"
+#include "kernel/Xorshift32.h"
 
 #include <algorithm>
 #include <array>
@@ -42,14 +51,18 @@
 #include <span>
 #include <vector>
 
+namespace mirel::test {
+struct KernelProbe;
+}
+
 namespace mirel {
 
 using ClassificationSnapshot = std::array<float, kBinCount>;
 
 class MirelExtensionDSPKernel {
 private:
-    // The state: only the kernel's own operations and its mode processors (friends, declared at
-    // the end) reach it; everyone else goes through the operations below.
+    // The state: only the kernel's own operations reach it (and the test probe); everyone else
+    // goes through the operations below. Each mode processor keeps its own state in the channels.
 
     // ---- Host and lifecycle -------------------------------------------------------------
     RelaxedAtomic<double> mHostTempo{120.0};
@@ -80,9 +93,9 @@ private:
     /// Share of the bypassed (delayed dry) signal in the output: 0 processing, 1 bypassed,
     /// ramped between the two so that switching bypass never clicks.
     float mBypassShare = 0.0f;
-    float mLFOPhase = 0.0f;
+    Modulation mLFO;
 
-    // ---- Frame engine buffers (allocated by `allocate`) ---------------------------------
+    // ---- Frame engine buffers (allocated by `allocate`, listed in `forEachBuffer`) --------
     const RealFFT* mFFTSetup = nullptr;
     /// The per-bin arithmetic for the widest instruction set of this processor.
     const SpectrumRoutines* mSpectrumRoutines = &spectrumRoutines(fastestVectorPath());
@@ -93,14 +106,15 @@ private:
     AlignedArray<float> mScratchMag, mScratchPhase;           // analysis result
     AlignedArray<float> mScratchOutPhase;                     // mode result (its magnitudes: the channel's feedback)
     AlignedArray<float> mScratchDelayMag;                     // scatter's delay stage
-    std::array<std::unique_ptr<ChannelState>, kMaxChannels> mChannels;
+    std::array<std::unique_ptr<ChannelState>, kMaxKernelChannels> mChannels;
 
     // ---- Hand-offs ----------------------------------------------------------------------
     /// Curve slots: written by one writer at a time, taken by the render thread.
     TripleBuffer<CurveData> mCurveBuffers;
     /// Held by the curve's writer at work (and by readers of the writer's side).
     mutable std::atomic_flag mCurveWriterGate = ATOMIC_FLAG_INIT;
-    uint32_t mRNGState = 0x12345678u;
+    /// Scatter's generator, shared by the channels; never reseeded.
+    Xorshift32 mRandom;
     /// Classification snapshots: written by the render thread, taken by the editor.
     TripleBuffer<ClassificationSnapshot> mClassificationSnapshot;
     /// Reset and mode-exit requests waiting for the render thread (bits below).
@@ -137,11 +151,6 @@ public:
     /// can only deliver its values with the first render call does it on the render thread.
     /// Thread: main while no render call is in progress, or render.
     void snapSmoothers() noexcept;
-
-    /// Runs the per-bin arithmetic on `path` (the widest one the processor has by default). The
-    /// paths give the same samples; a test uses this to show it on a processor that has both.
-    /// Thread: main, while no render call is in progress.
-    void useVectorPath(VectorPath path) noexcept { mSpectrumRoutines = &spectrumRoutines(path); }
 
     // ---- Host-facing settings (the audio unit's properties) -----------------------------
     /// The largest render call accepted, in frames.
@@ -218,112 +227,24 @@ public:
         return mClassificationSnapshot.acquire() ? &mClassificationSnapshot.front() : nullptr;
     }
 
-    // ---- Views and settings for tests, benchmarks and hosts ------------------------------
-    // What callers outside the kernel read or set of its state, so that only the kernel's own
-    // files and its modes reach its fields.
-
-    /// The parameter values the render thread ramps toward, converted from the tree's units:
-    /// gains linear, shares 0 to 1, the LFO rate in hertz.
-    struct Targets {
-        float inputGain, outputGain, dryWet, feedback, lfoRate, lfoDepth, scatterSpeed, sourceSensitivity;
-        int32_t mode;
-    };
-    /// Thread: any (relaxed atomics; the values need not be from one moment).
-    Targets targets() const noexcept {
-        return {mInputGainLinear, mOutputGainLinear, mDryWet, mFeedback, mLFORate,
-                mLFODepth, mScatterSpeed, mSourceSensitivity, mMode};
-    }
-    /// Where the smoothed gains and mix are now (see `snapSmoothers`).
-    struct Smoothed {
-        float inputGain, outputGain, dryWet;
-    };
-    /// Thread: any (relaxed atomics).
-    Smoothed smoothed() const noexcept { return {mSmoothedInputGain, mSmoothedOutputGain, mSmoothedDryWet}; }
-
-    /// True between `allocate` and `deallocate`.
-    /// Thread: main, while no render call is in progress.
-    bool initialized() const noexcept { return mInitialized; }
-    /// The channels of the last `allocate` (at most `kMaxChannels`).
-    /// Thread: main, while no render call is in progress.
-    int channelCount() const noexcept { return mChannelCount; }
-    /// The state of `channel`; null before `allocate`, after `deallocate` and for channels not
-    /// allocated. Tests drive the modes with it.
-    /// Thread: render, or main while no render call is in progress.
-    ChannelState* channelState(int channel) noexcept { return mChannels[size_t(channel)].get(); }
-    const ChannelState* channelState(int channel) const noexcept { return mChannels[size_t(channel)].get(); }
-    /// Starts every channel's count of samples since its last frame at `samples` (0 to 511), so
-    /// that the next frame comes after `kHopSize - samples` more samples: for benchmarks that time
-    /// a render call at a chosen point of the hop.
-    /// Thread: main, while no render call is in progress.
-    void setSamplesSinceFrame(int32_t samples) noexcept {
-        for (auto& channel : mChannels) {
-            if (channel) channel->rings.setSamplesSinceFrame(samples);
-        }
-    }
-
-    /// Each bin's delay in hops, as the curve and sample rate give it (before modulation);
-    /// empty before `allocate`.
-    /// Thread: render, or main while no render call is in progress.
-    std::span<const float> binDelayHops() const noexcept {
-        return mBinDelayHops ? std::span<const float>(mBinDelayHops.get(), kBinCount) : std::span<const float>();
-    }
-    /// Gives every bin the delay `hops` until the next curve is picked up: for tests of a mode
-    /// that want one plain delay.
-    /// Thread: render, or main while no render call is in progress.
-    void setUniformBinDelay(float hops) noexcept {
-        if (mBinDelayHops) std::fill_n(mBinDelayHops.get(), kBinCount, hops);
-    }
-    /// The magnitudes and phases of the last frame analysed (of the last channel that made one).
-    struct Analysis {
-        std::span<const float> magnitude, phase;
-    };
-    /// Thread: render, or main while no render call is in progress.
-    Analysis lastAnalysis() const noexcept {
-        if (!mScratchMag) return {};
-        return {{mScratchMag.get(), kBinCount}, {mScratchPhase.get(), kBinCount}};
-    }
-
-    /// The LFO's phase, in [0, 2 pi) while it runs.
-    /// Thread: render, or main while no render call is in progress.
-    float lfoPhase() const noexcept { return mLFOPhase; }
-    /// Sets the LFO's phase as it is, for tests that look at one point of its cycle.
-    /// Thread: render, or main while no render call is in progress.
-    void setLFOPhase(float phase) noexcept { mLFOPhase = phase; }
-    /// The host's tempo last given to `setHostTempo` (120 until then).
-    /// Thread: any (relaxed atomic).
-    double hostTempo() const noexcept { return mHostTempo; }
-    /// The scatter generator's state: it changes with every number drawn (see `nextRandom`).
-    /// Thread: render, or main while no render call is in progress.
-    uint32_t randomState() const noexcept { return mRNGState; }
-
-    /// True while a published curve waits for the render thread to take it.
-    /// Thread: any.
-    bool curveWaiting() const noexcept { return mCurveBuffers.hasFresh(); }
-    /// True while a reset or mode exit waits for the render thread to carry it out.
-    /// Thread: any.
-    bool requestsWaiting() const noexcept { return mPendingRequests.load(std::memory_order_acquire) != 0; }
-
-    // ---- Engine steps that tests and benchmarks drive directly --------------------------
-    // Parts of `process`, open so that one step can be run and looked at alone.
-    // Thread: render, all of them (tests drive them directly on their own thread).
-    void processFrame(int channel) noexcept;
-    void classifyBins(int channel, const float* mag) noexcept;
-    float effectiveLFORate() const noexcept;
-    void advanceLFO(float rate) noexcept;
-    /// One sample's advance of the LFO phase by `step` (from `lfoStep`), kept in [0, 2 pi).
-    void advanceLFOByStep(float step) noexcept {
-        float phase = mLFOPhase + step;
-        if (phase >= kTwoPi) phase -= kTwoPi;
-        // One step of more than a cycle (a rate near the sample rate) or a phase that is not
-        // finite (a rate or sample rate that is not) would leave the range for good: fold it back.
-        if (!(phase >= 0.0f && phase < kTwoPi)) phase = foldedLFOPhase(phase);
-        mLFOPhase = phase;
-    }
-    uint32_t nextRandom() noexcept;
-    void shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept;
-
 private:
-    // ---- Internals of the frame engine and the modes ------------------------------------
+    friend struct test::KernelProbe;
+
+    // ---- Internals of the frame engine ------------------------------------------------------
+    /// Calls `visit(buffer, length)` for each frame engine buffer above that `allocate`
+    /// obtains: the one list that allocation, release and `memoryBytes` go through.
+    template <typename Kernel, typename Visit>
+    static void forEachBuffer(Kernel& kernel, Visit&& visit) {
+        visit(kernel.mWindow, kFrameSize);
+        visit(kernel.mFFTWorkBuf, kFrameSize);
+        visit(kernel.mFFTSpectrum, kBinCount);
+        visit(kernel.mBinDelayHops, kBinCount);
+        visit(kernel.mScratchMag, kBinCount);
+        visit(kernel.mScratchPhase, kBinCount);
+        visit(kernel.mScratchOutPhase, kBinCount);
+        visit(kernel.mScratchDelayMag, kBinCount);
+    }
+
     /// Records that `oldMode` was left; its state is cleared by the render thread.
     /// Thread: any.
     void exitMode(int32_t oldMode);
@@ -331,43 +252,32 @@ private:
     /// Thread: render, or main while no render call is in progress (`allocate`).
     void updateBinDelays() noexcept;
 
-    // Thread: render, all of the following.
-    /// Sensitivities at or below this (a thousandth) leave the classifier off.
-    static constexpr float kClassifierOnThreshold = 0.001f;
-    /// True when a source sensitivity (0 to 1) switches the classifier on.
-    static constexpr bool classifies(float sensitivity) noexcept { return sensitivity > kClassifierOnThreshold; }
+    // Thread: render, all of the following (tests drive the steps directly on their own thread).
+    /// One frame of channel `channel`: analysis, classification, the mode, synthesis and
+    /// overlap-add.
+    void processFrame(int channel) noexcept;
+    /// The analysis of channel `ch`'s current frame: its 1025 magnitudes and phases.
+    void analyse(ChannelState& ch, float* mag, float* phase) noexcept;
+    /// What the modes are given with a frame of `ch`.
+    FrameContext frameContext(const ChannelState& ch) const noexcept;
+    /// The processing of mode `mode` of one frame of `ch`: `mag` and `phase` in (null for a
+    /// holding freeze that need not listen), `outMag` and `outPhase` out.
+    void applyMode(SpectralMode mode, ChannelState& ch, const FrameContext& frame, const float* mag,
+                   const float* phase, float* outMag, float* outPhase) noexcept;
+    /// The delay stage's settings for a frame of `ch`.
+    SpectralDelay::Settings delaySettings(const ChannelState& ch) const noexcept;
+    /// The LFO's rate now, in hertz, tempo sync applied.
+    float effectiveLFORate() const noexcept { return Modulation::effectiveRate(mLFORate, mTempoSync, mHostTempo); }
     /// The output of one channel for one sample: the mix of the delayed dry sample and the wet
     /// sample, cross-faded with the delayed dry sample by the bypass share.
     static inline float mixSample(float delayedDry, float wet, float outGain, float wetShare,
                                   float bypassShare) noexcept;
-    /// The LFO phase's step per sample at `rate` Hz.
-    float lfoStep(float rate) const noexcept { return (rate * kTwoPi) / static_cast<float>(mSampleRate); }
-    static float foldedLFOPhase(float phase) noexcept;
     /// Carries out the recorded reset and mode-exit requests.
     void performPendingRequests() noexcept;
 
     void clearHistory() noexcept;
     void clearModeState(uint32_t requests) noexcept;
     void fillWindow() noexcept;
-    /// The analysis of channel `ch`'s current frame: its 1025 magnitudes and phases.
-    void analyse(ChannelState& ch, float* mag, float* phase) noexcept;
-
-    // The mode processors (declared just below) work on the state directly.
-    friend void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                           const float* phase, float* outMag, float* outPhase) noexcept;
-    friend void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                            const float* phase, float* outMag, float* outPhase) noexcept;
-    friend void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                             const float* phase, float* outMag, float* outPhase) noexcept;
 };
-
-// Mode processors: spectrum in (1025 magnitudes and phases), spectrum out. A freeze that holds
-// its capture may be given no live spectrum (null).
-void applyDelay(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                const float* phase, float* outMag, float* outPhase) noexcept;
-void applyFreeze(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                 const float* phase, float* outMag, float* outPhase) noexcept;
-void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                  const float* phase, float* outMag, float* outPhase) noexcept;
 
 } // namespace mirel

@@ -23,9 +23,9 @@ namespace mirel {
 /// Thread: render (or the test's or benchmark's own thread standing in for it).
 inline void processInCalls(MirelExtensionDSPKernel& kernel, std::span<const std::vector<float>> input,
                            std::span<std::vector<float>> output, size_t callFrames) noexcept {
-    assert(input.size() == output.size() && input.size() <= size_t(kMaxChannels));
-    std::array<const float*, kMaxChannels> in{};
-    std::array<float*, kMaxChannels> out{};
+    assert(input.size() == output.size() && input.size() <= size_t(kMaxKernelChannels));
+    std::array<const float*, kMaxKernelChannels> in{};
+    std::array<float*, kMaxKernelChannels> out{};
     const size_t length = input.empty() ? 0 : input[0].size();
     for (size_t start = 0; start == 0 || start < length; start += callFrames) {
         const size_t frames = std::min(callFrames, length - start);

@@ -2,13 +2,14 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Scatter mode: the delay stage, then part of each bin's delayed magnitude is borrowed from the
-// bin its per-channel permutation (`scatterMap`) names. A seeded xorshift32 generator reshuffles
+// bin its per-channel permutation (the scatter map) names. A seeded xorshift32 generator reshuffles
 // the map by local swaps at a rhythm set by the scatter speed; the speed also sets how many
 // swaps, how far they reach and how much moved energy is heard. Render thread only.
-#include "kernel/MirelExtensionDSPKernel.h"
+#include "kernel/ScatterMode.h"
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 namespace mirel {
@@ -43,52 +44,43 @@ constexpr auto kTilt = [] {
 }();
 } // namespace
 
-uint32_t MirelExtensionDSPKernel::nextRandom() noexcept {
-    uint32_t x = mRNGState;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    mRNGState = x;
-    return x;
-}
-
-void MirelExtensionDSPKernel::shuffleScatterMap(int32_t* map, int n, int count, int reach) noexcept {
+void ScatterMode::shuffle(Xorshift32& random, int32_t* map, int n, int count, int reach) noexcept {
     const uint32_t span = 2u * static_cast<uint32_t>(reach) + 1u;
     for (int swap = 0; swap < count; ++swap) {
-        const int i = static_cast<int>(nextRandom() % static_cast<uint32_t>(n));
-        const int offset = static_cast<int>(nextRandom() % span);
+        const int i = static_cast<int>(random.next() % static_cast<uint32_t>(n));
+        const int offset = static_cast<int>(random.next() % span);
         const int j = std::max(std::min(i - reach + offset, n - 1), 0);
         std::swap(map[i], map[j]);
     }
 }
 
-void applyScatter(MirelExtensionDSPKernel& kernel, ChannelState& channel, const float* mag,
-                  const float* phase, float* outMag, float* outPhase) noexcept {
-    // Phases stay with their own bin: the delay stage's are the output's.
-    float* dMag = kernel.mScratchDelayMag.get();
-    applyDelay(kernel, channel, mag, phase, dMag, outPhase);
+void ScatterMode::restart() noexcept {
+    mHopCounter = 0;
+    std::iota(mMap.begin(), mMap.end(), 0);
+}
 
-    const float s = kernel.mScatterSpeed;
-    const int32_t old = channel.scatterHopCounter;
-    channel.scatterHopCounter = old + 1;
+void ScatterMode::process(const FrameContext& frame, float speed, Xorshift32& random, const float* delayedMag,
+                          float* outMag) noexcept {
+    const float s = speed;
+    const int32_t old = mHopCounter;
+    mHopCounter = old + 1;
     const int period = static_cast<int>((1.0f - s) * kPeriodSpanHops) + kShortestPeriodHops;
     if (old >= period) {
-        channel.scatterHopCounter = 0;
+        mHopCounter = 0;
         const int reach = static_cast<int>(s * s * kReachSpanBins) + kShortestReachBins;
         const int count = static_cast<int>((s * float(kBinCount)) * kSwapsPerBin) + kFewestSwaps;
-        kernel.shuffleScatterMap(channel.scatterMap.data(), kBinCount, count, reach);
+        shuffle(random, mMap.data(), kBinCount, count, reach);
     }
 
     const float amount = s * kLargestBorrowedShare;
-    const float sensitivity = kernel.mSourceSensitivity;
-    const bool classified = MirelExtensionDSPKernel::classifies(sensitivity);
+    const float sensitivity = frame.sensitivity;
     std::array<float, kBinCount> shares;
-    if (classified) {
-        const float* rating = channel.binClassification.data();
+    if (frame.classified) {
+        const float* rating = frame.ratings;
         for (int k = 0; k < kBinCount; ++k) shares[k] = amount * (1.0f - sensitivity * (1.0f - rating[k]));
     }
-    kernel.mSpectrumRoutines->borrowMagnitudes(dMag, channel.scatterMap.data(), kTilt.data(),
-                                               classified ? shares.data() : nullptr, amount, outMag);
+    frame.routines.borrowMagnitudes(delayedMag, mMap.data(), kTilt.data(), frame.classified ? shares.data() : nullptr,
+                                    amount, outMag);
 }
 
 } // namespace mirel

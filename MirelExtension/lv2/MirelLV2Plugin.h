@@ -30,8 +30,8 @@ struct MirelLV2Plugin {
     std::shared_ptr<MirelExtensionAudioUnit> unit;
 
     // ---- Ports, as the host connected them --------------------------------------------------
-    std::array<const float*, kMaxChannels> audioInputs{};
-    std::array<float*, kMaxChannels> audioOutputs{};
+    std::array<const float*, kMaxKernelChannels> audioInputs{};
+    std::array<float*, kMaxKernelChannels> audioOutputs{};
     const LV2_Atom_Sequence* controlInput = nullptr;
     LV2_Atom_Sequence* notifyOutput = nullptr;
     const float* enabledInput = nullptr;

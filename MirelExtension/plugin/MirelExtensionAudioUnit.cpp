@@ -31,8 +31,8 @@ std::shared_ptr<MirelExtensionAudioUnit> MirelExtensionAudioUnit::create(const A
 MirelExtensionAudioUnit::MirelExtensionAudioUnit(const AudioComponentDescription& description,
                                                  AudioComponentInstantiationOptions options)
     : AUAudioUnit(description, options) {
-    outputBus = std::make_shared<AUAudioUnitBus>(kDefaultFormat, kMaximumChannelCount);
-    inputBus.init(kDefaultFormat, kMaximumChannelCount);
+    outputBus = std::make_shared<AUAudioUnitBus>(kDefaultFormat, kMaxBusChannels);
+    inputBus.init(kDefaultFormat, kMaxBusChannels);
     _inputBusses.emplace(AUAudioUnitBusType::input, std::vector{inputBus.platformBus});
     _outputBusses.emplace(AUAudioUnitBusType::output, std::vector{outputBus});
     processHelper.emplace(kernel, inputBus);

@@ -30,7 +30,8 @@ class MirelExtensionAudioUnit : public AUAudioUnit,
                                 public AudioUnitEditorInterface,
                                 public std::enable_shared_from_this<MirelExtensionAudioUnit> {
 public:
-    static constexpr uint32_t kMaximumChannelCount = 8;
+    /// The channels each bus takes at most; the kernel processes up to `kMaxKernelChannels`.
+    static constexpr uint32_t kMaxBusChannels = 8;
 
     /// Constructs the unit; null with `error` set when the base or a bus cannot be made.
     static std::shared_ptr<MirelExtensionAudioUnit> create(const AudioComponentDescription& description,

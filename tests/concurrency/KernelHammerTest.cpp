@@ -12,6 +12,7 @@
 // publication must have been made, and it must never be older than one picked up before.
 // (Tearing inside a single slot is checked element by element in TripleBufferHammerTest.)
 #include "support/RenderEventList.h"
+#include "support/KernelProbe.h"
 #include "support/RenderHost.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,8 @@ RenderEventList eventsForCall(const RenderHost& host, int call) {
 }
 
 void checkPickedUpCurve(Session& session, RenderLog& log) {
-    const auto curve = publicationOf(session.host.kernel.binDelayHops().data(), session.host.kernel.sampleRate());
+    const auto curve = publicationOf(test::KernelProbe::binDelayHops(session.host.kernel).data(),
+                                     session.host.kernel.sampleRate());
     if (!curve) {
         ++log.mixedDelayMaps;
         return;
@@ -188,7 +190,8 @@ TEST(KernelHammer, RenderEditorAndControlThreadsAtOnce) {
 
     // With the other threads gone, the next call picks up the editor's last curve.
     ASSERT_EQ(session.host.render(kFrames), noErr);
-    EXPECT_EQ(publicationOf(session.host.kernel.binDelayHops().data(), session.host.kernel.sampleRate()),
+    EXPECT_EQ(publicationOf(test::KernelProbe::binDelayHops(session.host.kernel).data(),
+                            session.host.kernel.sampleRate()),
               editor.published);
 }
 

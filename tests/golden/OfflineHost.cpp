@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 #include "golden/OfflineHost.h"
+#include "support/KernelProbe.h"
 
 #include <algorithm>
 #include <array>
@@ -37,7 +38,7 @@ OfflineHost::OfflineHost(const GoldenCase& golden, VectorPath path)
       mChanges(golden.changes) {
     if (!mUnit) throw std::runtime_error("the audio unit could not be made");
     MirelExtensionDSPKernel& kernel = mUnit->kernel;
-    kernel.useVectorPath(path);
+    test::KernelProbe::useVectorPath(kernel, path);
     for (const ParameterSetting& setting : golden.settings) {
         kernel.setParameter(int64_t(setting.address), setting.value);
     }

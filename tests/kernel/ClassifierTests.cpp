@@ -3,6 +3,7 @@
 //
 // The onset classifier's ratings and the snapshot handed to the editor.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 struct ClassifierFixture {
     MirelExtensionDSPKernel kernel;
     ClassifierFixture() { kernel.allocate(1, 44100.0); }
-    ChannelState& channel() { return *kernel.channelState(0); }
-    void frame(const std::array<float, kBinCount>& mag) { kernel.classifyBins(0, mag.data()); }
+    std::array<float, kBinCount>& ratings() { return test::KernelProbe::ratings(kernel, 0); }
+    void frame(const std::array<float, kBinCount>& mag) { test::KernelProbe::classify(kernel, 0, mag.data()); }
 };
 
 TEST(Classifier, RepeatedOnsetsDecayByPointEightyFivePerFrameAndCalmFramesClimbBack) {
@@ -26,15 +27,15 @@ TEST(Classifier, RepeatedOnsetsDecayByPointEightyFivePerFrameAndCalmFramesClimbB
     for (int n = 1; n <= 10; ++n) {
         mag[50] = float(n); // only bin 50 rises: an onset every frame
         f.frame(mag);
-        EXPECT_NEAR(f.channel().binClassification[50], std::pow(0.85f, float(n)), 1e-5f) << n;
-        EXPECT_NEAR(f.channel().binClassification[51], 1.0f, 1e-5f);
+        EXPECT_NEAR(f.ratings()[50], std::pow(0.85f, float(n)), 1e-5f) << n;
+        EXPECT_NEAR(f.ratings()[51], 1.0f, 1e-5f);
     }
-    EXPECT_NEAR(f.channel().binClassification[50], 0.197f, 1e-3f);
+    EXPECT_NEAR(f.ratings()[50], 0.197f, 1e-3f);
 
-    f.channel().binClassification.fill(0.0f);
+    f.ratings().fill(0.0f);
     for (int n = 1; n <= 10; ++n) f.frame(mag); // nothing rises
-    EXPECT_NEAR(f.channel().binClassification[50], 1.0f - std::pow(0.85f, 10.0f), 1e-5f);
-    EXPECT_NEAR(f.channel().binClassification[50], 0.803f, 1e-3f);
+    EXPECT_NEAR(f.ratings()[50], 1.0f - std::pow(0.85f, 10.0f), 1e-5f);
+    EXPECT_NEAR(f.ratings()[50], 0.803f, 1e-3f);
 }
 
 TEST(Classifier, AnOnsetIsMoreThanThreeTimesTheAverageShareOfTheRise) {
@@ -48,7 +49,7 @@ TEST(Classifier, AnOnsetIsMoreThanThreeTimesTheAverageShareOfTheRise) {
         std::array<float, kBinCount> mag{};
         for (int k = 0; k < c.risingBins; ++k) mag[k] = 1.0f;
         f.frame(mag);
-        EXPECT_NEAR(f.channel().binClassification[0], c.onset ? 0.85f : 1.0f, 1e-6f) << c.risingBins;
+        EXPECT_NEAR(f.ratings()[0], c.onset ? 0.85f : 1.0f, 1e-6f) << c.risingBins;
     }
 }
 
@@ -106,7 +107,7 @@ TEST(Classifier, DecisionsAreThoseOfTheBinOrderTotalEvenAtTheThreshold) {
     for (size_t n = 0; n < frames.size(); ++n) {
         ClassifierFixture f;
         f.frame(frames[n]);
-        EXPECT_EQ(f.channel().binClassification, ratingsByDefinition(frames[n])) << "frame " << n;
+        EXPECT_EQ(f.ratings(), ratingsByDefinition(frames[n])) << "frame " << n;
     }
 }
 
@@ -116,8 +117,8 @@ TEST(Classifier, NaNDifferencesCountAsNoRise) {
     mag[3] = NAN;
     mag[4] = 1.0f;
     f.frame(mag);
-    EXPECT_NEAR(f.channel().binClassification[4], 0.85f, 1e-6f);
-    EXPECT_NEAR(f.channel().binClassification[5], 1.0f, 1e-6f);
+    EXPECT_NEAR(f.ratings()[4], 0.85f, 1e-6f);
+    EXPECT_NEAR(f.ratings()[5], 1.0f, 1e-6f);
 }
 
 TEST(Classifier, RunsOnlyAboveATenthOfAPercentAndPublishesChannelZero) {
@@ -126,7 +127,7 @@ TEST(Classifier, RunsOnlyAboveATenthOfAPercentAndPublishesChannelZero) {
         h.set(ParameterAddress::sourceSensitivity, percent).allocate();
         // Channel 0 silent, channel 1 loud: the ratings that reach the snapshot are channel 0's.
         h.run({std::vector<float>(2048, 0.0f), test::sine(2048, 3000.0, 44100.0)});
-        const auto& loud = h.kernel.channelState(1)->binClassification;
+        const auto& loud = test::KernelProbe::ratings(h.kernel, 1);
         const bool loudRated = std::any_of(loud.begin(), loud.end(), [](float c) { return c < 1.0f; });
         EXPECT_EQ(loudRated, runs) << percent;
         const auto snapshot = h.kernel.takeClassificationSnapshot();
@@ -149,7 +150,7 @@ TEST(Classifier, EachSnapshotIsHandedOutOnceAndTheNewestWins) {
     h.runMono(test::sine(512 * 4, 1000.0, 44100.0));
     const auto latest = h.kernel.takeClassificationSnapshot();
     ASSERT_TRUE(latest.has_value());
-    const auto& ratings = h.kernel.channelState(0)->binClassification;
+    const auto& ratings = test::KernelProbe::ratings(h.kernel, 0);
     EXPECT_TRUE(std::equal(latest->begin(), latest->end(), ratings.begin())) << "the last frame's ratings";
 }
 

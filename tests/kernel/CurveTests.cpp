@@ -3,6 +3,7 @@
 //
 // The curve hand-off and the per-bin delay map made from it.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 using test::KernelHarness;
 
 std::vector<float> binDelays(const MirelExtensionDSPKernel& kernel) {
-    return {kernel.binDelayHops().begin(), kernel.binDelayHops().end()};
+    return {test::KernelProbe::binDelayHops(kernel).begin(), test::KernelProbe::binDelayHops(kernel).end()};
 }
 
 TEST(Curve, DefaultCurveGivesTheReferenceDelaysAt44100) {
@@ -21,7 +22,7 @@ TEST(Curve, DefaultCurveGivesTheReferenceDelaysAt44100) {
     const std::pair<int, float> expected[] = {
         {0, 17.2266f}, {5, 45.3475f}, {10, 51.7797f}, {100, 52.0661f}, {500, 35.5769f}, {1024, 8.6133f},
     };
-    for (auto [bin, hops] : expected) EXPECT_NEAR(kernel.binDelayHops()[bin], hops, 2e-4f) << "bin " << bin;
+    for (auto [bin, hops] : expected) EXPECT_NEAR(test::KernelProbe::binDelayHops(kernel)[bin], hops, 2e-4f) << "bin " << bin;
     EXPECT_EQ(kernel.currentCurve().size(), 5u);
 }
 
@@ -77,7 +78,7 @@ TEST(Curve, EndPointDelayAppliesAboveItAndIsClampedTo255Hops) {
     const std::vector<CurvePoint> curve{{100.0f, 100.0f}, {10000.0f, 3000.0f}};
     h.kernel.publishCurve(curve);
     h.runMono({});
-    for (int k = 465; k < kBinCount; ++k) ASSERT_EQ(h.kernel.binDelayHops()[k], 255.0f) << k; // above 10 kHz
+    for (int k = 465; k < kBinCount; ++k) ASSERT_EQ(test::KernelProbe::binDelayHops(h.kernel)[k], 255.0f) << k; // above 10 kHz
 }
 
 TEST(Curve, SampleRateChangesTheHopCount) {
@@ -85,9 +86,9 @@ TEST(Curve, SampleRateChangesTheHopCount) {
     MirelExtensionDSPKernel kernel;
     kernel.publishCurve(curve);
     kernel.allocate(1, 44100.0);
-    EXPECT_NEAR(kernel.binDelayHops()[100], 172.27f, 0.01f);
+    EXPECT_NEAR(test::KernelProbe::binDelayHops(kernel)[100], 172.27f, 0.01f);
     kernel.allocate(1, 96000.0);
-    EXPECT_EQ(kernel.binDelayHops()[100], 255.0f) << "375 hops clamp to 255";
+    EXPECT_EQ(test::KernelProbe::binDelayHops(kernel)[100], 255.0f) << "375 hops clamp to 255";
 }
 
 TEST(Curve, ACurvePublishedBeforeAllocationSurvivesItAndIsKeptByLaterAllocations) {
@@ -98,7 +99,7 @@ TEST(Curve, ACurvePublishedBeforeAllocationSurvivesItAndIsKeptByLaterAllocations
     EXPECT_EQ(kernel.currentCurve(), curve);
     kernel.allocate(1, 48000.0);
     EXPECT_EQ(kernel.currentCurve(), curve);
-    EXPECT_NEAR(kernel.binDelayHops()[0], 10.0f / 1000.0f / (512.0f / 48000.0f), 1e-4f);
+    EXPECT_NEAR(test::KernelProbe::binDelayHops(kernel)[0], 10.0f / 1000.0f / (512.0f / 48000.0f), 1e-4f);
 }
 
 TEST(Curve, ACurvePublishedWhileBypassedIsTakenUpByTheNextCall) {
@@ -109,7 +110,7 @@ TEST(Curve, ACurvePublishedWhileBypassedIsTakenUpByTheNextCall) {
     h.kernel.setBypassed(true);
     h.kernel.publishCurve(std::vector<CurvePoint>{{20.0f, 0.0f}, {20000.0f, 0.0f}});
     h.runMono(std::vector<float>(1, 0.0f));
-    EXPECT_EQ(h.kernel.binDelayHops()[300], 0.0f);
+    EXPECT_EQ(test::KernelProbe::binDelayHops(h.kernel)[300], 0.0f);
 }
 
 } // namespace

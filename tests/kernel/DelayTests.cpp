@@ -3,6 +3,7 @@
 //
 // The per-bin delay lines, driven frame by frame with chosen spectra.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ struct DelayFixture {
         kernel.setParameter(int64_t(ParameterAddress::feedback), feedbackPercent);
         kernel.setParameter(int64_t(ParameterAddress::lfoDepth), 0.0f);
         kernel.allocate(1, 44100.0);
-        kernel.setUniformBinDelay(hops);
+        test::KernelProbe::setUniformBinDelay(kernel, hops);
     }
-    ChannelState& channel() { return *kernel.channelState(0); }
+    Spectrum& ratings() { return test::KernelProbe::ratings(kernel, 0); }
 
     /// One frame in which bin `bin` carries `mag` with phase `phase`; the engine's feedback store
     /// of the output follows, as in the frame engine.
@@ -32,8 +33,9 @@ struct DelayFixture {
         Spectrum inMag{}, inPhase{};
         inMag[bin] = mag;
         inPhase[bin] = phase;
-        applyDelay(kernel, channel(), inMag.data(), inPhase.data(), outMag.data(), outPhase.data());
-        channel().feedbackMag = outMag;
+        test::KernelProbe::modeFrame(kernel, SpectralMode::delay, 0, inMag.data(), inPhase.data(), outMag.data(),
+                                     outPhase.data());
+        test::KernelProbe::channel(kernel, 0)->feedbackMag = outMag;
     }
 };
 
@@ -106,8 +108,8 @@ TEST(Delay, LFOAndClassifierShiftTheReadPositionWithinTheLine) {
         DelayFixture f(c.curveHops);
         f.kernel.setParameter(int64_t(ParameterAddress::lfoDepth), c.lfoDepthPercent);
         f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), c.sensitivityPercent);
-        f.kernel.setLFOPhase(c.lfoPhase);
-        f.channel().binClassification.fill(c.rating);
+        test::KernelProbe::lfo(f.kernel).setPhase(c.lfoPhase);
+        f.ratings().fill(c.rating);
         f.frame(5, 1.0f);
         int seenAt = -1;
         for (int t = 0; t <= 255 && seenAt < 0; ++t) {
@@ -121,7 +123,7 @@ TEST(Delay, LFOAndClassifierShiftTheReadPositionWithinTheLine) {
 TEST(Delay, OnsetBinsAreFedBackAtAFifthOfTheFeedback) {
     DelayFixture f(0.0f, 50.0f);
     f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), 100.0f);
-    f.channel().binClassification.fill(0.0f);
+    f.ratings().fill(0.0f);
     f.frame(2, 1.0f);
     f.frame(2, 0.0f);
     EXPECT_FLOAT_EQ(f.outMag[2], 0.5f * 0.2f);

@@ -4,6 +4,7 @@
 // The frame engine measured as audio: transparency and latency through an unchanged spectrum,
 // the analysis of known signals, frame timing, and what a non-finite input sample may touch.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,9 @@ TEST(FrameEngine, ConstantInputComesBackFromSample2047WithBinZeroPhaseBySign) {
         h.allocate();
         const auto y = h.runMono(std::vector<float>(8192, dc));
         for (size_t n = 2047 + 2048; n < y.size(); ++n) ASSERT_NEAR(y[n], dc, 1e-6f) << n;
-        EXPECT_EQ(h.kernel.lastAnalysis().phase[0], dc > 0 ? 0.0f : kPi);
-        EXPECT_NEAR(h.kernel.lastAnalysis().magnitude[0], std::fabs(dc) * 1024.0f, 1e-3f); // sum of the window
+        const auto analysis = test::KernelProbe::lastAnalysis(h.kernel);
+        EXPECT_EQ(analysis.phase[0], dc > 0 ? 0.0f : kPi);
+        EXPECT_NEAR(analysis.magnitude[0], std::fabs(dc) * 1024.0f, 1e-3f); // sum of the window
     }
 }
 
@@ -71,7 +73,7 @@ TEST(FrameEngine, CosineAtBin256AnalysesToThreeBinsWithAStablePhase) {
     for (size_t start = 0; start < x.size(); start += 512) {
         h.runMono(std::vector<float>(x.begin() + start, x.begin() + start + 512));
         if (start + 512 < 2048) continue; // input ring not yet full
-        const float* mag = h.kernel.lastAnalysis().magnitude.data();
+        const float* mag = test::KernelProbe::lastAnalysis(h.kernel).magnitude.data();
         EXPECT_NEAR(mag[256], 512.0f * amplitude, 1e-3f);
         EXPECT_NEAR(mag[255], 256.0f * amplitude, 1e-3f);
         EXPECT_NEAR(mag[257], 256.0f * amplitude, 1e-3f);
@@ -80,7 +82,7 @@ TEST(FrameEngine, CosineAtBin256AnalysesToThreeBinsWithAStablePhase) {
                 ASSERT_LT(mag[k], 1e-3f) << "bin " << k;
             }
         }
-        phases.push_back(h.kernel.lastAnalysis().phase[256]);
+        phases.push_back(test::KernelProbe::lastAnalysis(h.kernel).phase[256]);
     }
     ASSERT_EQ(phases.size(), 4u);
     for (float p : phases) EXPECT_NEAR(p, phases[0], 1e-4f);
@@ -91,17 +93,17 @@ TEST(FrameEngine, FirstFrameFollowsThe512thSampleAfterAReset) {
     test::configureTransparent(h);
     h.allocate();
     h.runMono(std::vector<float>(511, 0.5f));
-    EXPECT_EQ(h.kernel.channelState(0)->rings.samplesSinceFrame(), 511);
-    EXPECT_EQ(h.kernel.lastAnalysis().magnitude[0], 0.0f) << "no frame after 511 samples";
+    EXPECT_EQ(test::KernelProbe::channel(h.kernel, 0)->rings.samplesSinceFrame(), 511);
+    EXPECT_EQ(test::KernelProbe::lastAnalysis(h.kernel).magnitude[0], 0.0f) << "no frame after 511 samples";
     h.runMono(std::vector<float>(1, 0.5f));
-    EXPECT_EQ(h.kernel.channelState(0)->rings.samplesSinceFrame(), 0);
-    EXPECT_GT(h.kernel.lastAnalysis().magnitude[0], 0.0f) << "a frame after the 512th sample";
+    EXPECT_EQ(test::KernelProbe::channel(h.kernel, 0)->rings.samplesSinceFrame(), 0);
+    EXPECT_GT(test::KernelProbe::lastAnalysis(h.kernel).magnitude[0], 0.0f) << "a frame after the 512th sample";
 
     // A reset (carried out by the next render call) starts the count again.
     h.runMono(std::vector<float>(100, 0.5f));
     h.kernel.reset();
     h.runMono(std::vector<float>(511, 0.5f));
-    EXPECT_EQ(h.kernel.channelState(0)->rings.samplesSinceFrame(), 511);
+    EXPECT_EQ(test::KernelProbe::channel(h.kernel, 0)->rings.samplesSinceFrame(), 511);
 }
 
 TEST(FrameEngine, SilenceGivesExactZerosInEveryMode) {

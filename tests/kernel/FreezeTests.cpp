@@ -3,6 +3,7 @@
 //
 // Freeze mode: capture, phase advance, and the classifier's escape for onset bins.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ struct FreezeFixture {
     Spectrum outMag{}, outPhase{};
 
     FreezeFixture() { kernel.allocate(1, 44100.0); }
-    ChannelState& channel() { return *kernel.channelState(0); }
-    void frame(const Spectrum& mag, const Spectrum& phase) {
-        applyFreeze(kernel, channel(), mag.data(), phase.data(), outMag.data(), outPhase.data());
+    Spectrum& ratings() { return test::KernelProbe::ratings(kernel, 0); }
+    void frame(const float* mag, const float* phase) {
+        test::KernelProbe::modeFrame(kernel, SpectralMode::freeze, 0, mag, phase, outMag.data(), outPhase.data());
     }
+    void frame(const Spectrum& mag, const Spectrum& phase) { frame(mag.data(), phase.data()); }
 };
 
 Spectrum filled(float v) {
@@ -92,7 +94,7 @@ TEST(Freeze, OnsetBinsPassTheLiveSpectrumAndABlendOfOneHalfTakesTheLivePhase) {
         FreezeFixture f;
         f.frame(filled(2.0f), filled(0.0f));
         f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), percentOfShare(c.sensitivity));
-        f.channel().binClassification.fill(c.rating);
+        f.ratings().fill(c.rating);
         f.frame(filled(10.0f), filled(0.125f));
         EXPECT_NEAR(f.outMag[8], c.expectedMag, 1e-5f) << c.sensitivity << " " << c.rating;
         EXPECT_EQ(f.outPhase[8] == 0.125f, !c.frozenPhase) << c.sensitivity << " " << c.rating;
@@ -105,11 +107,11 @@ TEST(Freeze, AHeldFreezeGivenNoLiveSpectrumHoldsEvenWhenTheClassifierComesOn) {
     FreezeFixture f;
     f.frame(filled(2.0f), filled(0.0f));
     f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), 100.0f);
-    f.channel().binClassification.fill(0.0f); // onset bins: they would take the live spectrum
-    applyFreeze(f.kernel, f.channel(), nullptr, nullptr, f.outMag.data(), f.outPhase.data());
+    f.ratings().fill(0.0f); // onset bins: they would take the live spectrum
+    f.frame(nullptr, nullptr);
     for (int k = 0; k < kBinCount; ++k) {
         ASSERT_EQ(f.outMag[k], 2.0f);
-        ASSERT_EQ(f.outPhase[k], f.channel().frozenPhaseAccum[k]);
+        ASSERT_EQ(f.outPhase[k], test::KernelProbe::frozenPhases(f.kernel, 0)[k]);
     }
 }
 
@@ -119,11 +121,11 @@ TEST(Freeze, AResetRecapturesFromTheSamplesReceivedSinceIt) {
     h.runMono(test::sine(8192, 500.0, 44100.0, 0.8f));
     h.kernel.setParameter(addressNumber(ParameterAddress::mode), 1.0f); // capture a full ring
     h.runMono(test::sine(512, 500.0, 44100.0, 0.8f));
-    const float before = h.kernel.channelState(0)->frozenMag[23];
+    const float before = test::KernelProbe::frozenMagnitudes(h.kernel, 0)[23];
     h.kernel.reset();
     h.runMono(test::sine(512, 500.0, 44100.0, 0.8f));
-    const float after = h.kernel.channelState(0)->frozenMag[23];
-    EXPECT_TRUE(h.kernel.channelState(0)->freezeActive);
+    const float after = test::KernelProbe::frozenMagnitudes(h.kernel, 0)[23];
+    EXPECT_TRUE(test::KernelProbe::freezeHolding(h.kernel, 0));
     EXPECT_GT(before, 0.0f);
     EXPECT_LT(after, before * 0.5f) << "only a quarter of the ring is filled";
     EXPECT_GT(after, 0.0f);

@@ -3,6 +3,7 @@
 //
 // The LFO's rate choice under tempo sync and its phase advance.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 #include "kernel/LFOSteps.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(Modulation, TempoSyncPicksTheNearestTempoMultipleFastestFirst) {
         kernel.setParameter(int64_t(ParameterAddress::tempoSync), c.sync ? 1.0f : 0.0f);
         kernel.setParameter(int64_t(ParameterAddress::lfoRate), c.rate);
         kernel.setHostTempo(c.tempo);
-        EXPECT_FLOAT_EQ(kernel.effectiveLFORate(), c.expected) << "tempo " << c.tempo << " rate " << c.rate;
+        EXPECT_FLOAT_EQ(test::KernelProbe::effectiveLFORate(kernel), c.expected) << "tempo " << c.tempo << " rate " << c.rate;
     }
 }
 
@@ -42,7 +43,7 @@ TEST(Modulation, OneSecondAdvancesThePhaseByTwoPiTimesTheRateInMonoAndStereo) {
             test::KernelHarness h(channels, sampleRate);
             h.set(ParameterAddress::lfoRate, 1.25f).allocate();
             h.run(std::vector<std::vector<float>>(channels, std::vector<float>(size_t(sampleRate), 0.0f)), 1000);
-            phase[channels - 1] = h.kernel.lfoPhase();
+            phase[channels - 1] = test::KernelProbe::lfo(h.kernel).phase();
         }
         // A quarter turn past a whole one, to the accuracy of a single-precision accumulator.
         EXPECT_NEAR(phase[0], float(M_PI / 2), 1e-2f) << sampleRate;
@@ -58,9 +59,10 @@ TEST(Modulation, PhaseStaysBelowTwoPiAtAnyRate) {
         MirelExtensionDSPKernel kernel;
         kernel.allocate(1, 44100.0);
         for (int i = 0; i < 100000; ++i) {
-            kernel.advanceLFO(i % 2 == 0 ? rate : 20.0f);
-            ASSERT_GE(kernel.lfoPhase(), 0.0f) << "rate " << rate;
-            ASSERT_LT(kernel.lfoPhase(), kTwoPi) << "rate " << rate;
+            test::KernelProbe::advanceLFO(kernel, i % 2 == 0 ? rate : 20.0f);
+            const float phase = test::KernelProbe::lfo(kernel).phase();
+            ASSERT_GE(phase, 0.0f) << "rate " << rate;
+            ASSERT_LT(phase, kTwoPi) << "rate " << rate;
         }
     }
 }
@@ -84,22 +86,22 @@ TEST(Modulation, StepsTakenABinadeAtATimeEndWhereSingleStepsEnd) {
     constexpr uint32_t kSteps = 30000;
     for (const Case& c : cases) {
         for (const float start : starts) {
-            MirelExtensionDSPKernel single;
-            single.setLFOPhase(start);
-            for (uint32_t i = 0; i < kSteps; ++i) single.advanceLFOByStep(c.step);
+            Modulation single;
+            single.setPhase(start);
+            for (uint32_t i = 0; i < kSteps; ++i) single.advanceByStep(c.step);
 
-            MirelExtensionDSPKernel runs;
-            runs.setLFOPhase(start);
+            Modulation runs;
+            runs.setPhase(start);
             for (uint32_t taken = 0; taken < kSteps;) {
                 // Runs of uneven length, as frames and render calls cut them.
                 const uint32_t most = std::min(kSteps - taken, 1u + taken % 997u);
-                float phase = runs.lfoPhase();
+                float phase = runs.phase();
                 const uint32_t steps = takeLFOStepsWithinBinade(phase, c.step, most);
-                runs.setLFOPhase(phase);
-                if (steps == 0) runs.advanceLFOByStep(c.step);
+                runs.setPhase(phase);
+                if (steps == 0) runs.advanceByStep(c.step);
                 taken += std::max(steps, 1u);
             }
-            EXPECT_EQ(std::bit_cast<uint32_t>(runs.lfoPhase()), std::bit_cast<uint32_t>(single.lfoPhase()))
+            EXPECT_EQ(std::bit_cast<uint32_t>(runs.phase()), std::bit_cast<uint32_t>(single.phase()))
                 << c.name << ", from " << start;
         }
     }
@@ -117,7 +119,7 @@ TEST(Modulation, HostTempoIsLimitedAndNonFiniteTemposAreIgnored) {
         MirelExtensionDSPKernel kernel;
         kernel.setHostTempo(133.0);
         kernel.setHostTempo(c.tempo);
-        EXPECT_EQ(kernel.hostTempo(), c.expected) << "tempo " << c.tempo;
+        EXPECT_EQ(test::KernelProbe::hostTempo(kernel), c.expected) << "tempo " << c.tempo;
     }
 }
 

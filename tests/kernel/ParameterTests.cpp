@@ -3,12 +3,15 @@
 //
 // Parameter conversion between tree units and the kernel's own, mode changes, allocation.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <span>
 
 namespace mirel {
 namespace {
@@ -18,6 +21,7 @@ using A = ParameterAddress;
 
 /// The first address after the table's.
 constexpr int64_t kPastLastAddress = kParameterCount;
+using test::KernelProbe;
 
 struct ConversionCase {
     ParameterAddress address;
@@ -50,13 +54,13 @@ TEST(Parameters, AFreshKernelIsWhereTheTablesDefaultsPutIt) {
         EXPECT_FLOAT_EQ(fresh.getParameter(addressNumber(entry.address)), entry.defaultValue) << entry.identifier;
         given.setParameter(addressNumber(entry.address), entry.defaultValue);
     }
-    const auto a = fresh.targets(), b = given.targets();
+    const auto a = KernelProbe::targets(fresh), b = KernelProbe::targets(given);
     EXPECT_EQ(std::tie(a.inputGain, a.outputGain, a.dryWet, a.feedback, a.lfoRate, a.lfoDepth, a.scatterSpeed,
                        a.sourceSensitivity, a.mode),
               std::tie(b.inputGain, b.outputGain, b.dryWet, b.feedback, b.lfoRate, b.lfoDepth, b.scatterSpeed,
                        b.sourceSensitivity, b.mode));
     given.snapSmoothers();
-    const auto sa = fresh.smoothed(), sb = given.smoothed();
+    const auto sa = KernelProbe::smoothed(fresh), sb = KernelProbe::smoothed(given);
     EXPECT_EQ(std::tie(sa.inputGain, sa.outputGain, sa.dryWet), std::tie(sb.inputGain, sb.outputGain, sb.dryWet));
 }
 
@@ -64,11 +68,11 @@ TEST(Parameters, GainsAreStoredInDecibelsAndConvertedToLinear) {
     MirelExtensionDSPKernel kernel;
     kernel.setParameter(addressNumber(A::inputGain), -6.0f);
     EXPECT_EQ(kernel.getParameter(addressNumber(A::inputGain)), -6.0f);
-    EXPECT_NEAR(kernel.targets().inputGain, 0.501187f, 1e-6f);
+    EXPECT_NEAR(KernelProbe::targets(kernel).inputGain, 0.501187f, 1e-6f);
     kernel.setParameter(addressNumber(A::dryWet), 30.0f);
-    EXPECT_FLOAT_EQ(kernel.targets().dryWet, 0.3f);
+    EXPECT_FLOAT_EQ(KernelProbe::targets(kernel).dryWet, 0.3f);
     kernel.setParameter(addressNumber(A::lfoRate), 7.0f);
-    EXPECT_EQ(kernel.targets().lfoRate, 7.0f) << "rates are not divided";
+    EXPECT_EQ(KernelProbe::targets(kernel).lfoRate, 7.0f) << "rates are not divided";
 }
 
 TEST(Parameters, UnknownAddressesAreIgnoredAndReadAsZero) {
@@ -87,10 +91,10 @@ TEST(Parameters, NonFiniteModeKeepsTheCurrentMode) {
     kernel.setParameter(addressNumber(A::mode), 2.0f);
     for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         kernel.setParameter(addressNumber(A::mode), v);
-        EXPECT_EQ(kernel.targets().mode, 2);
+        EXPECT_EQ(KernelProbe::targets(kernel).mode, 2);
     }
     kernel.setParameter(addressNumber(A::mode), 1e30f);
-    EXPECT_EQ(kernel.targets().mode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
+    EXPECT_EQ(KernelProbe::targets(kernel).mode, std::numeric_limits<int32_t>::max()) << "out-of-range values saturate";
 }
 
 TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
@@ -99,10 +103,10 @@ TEST(Parameters, AllocateClampsTheChannelCountAndSnapsTheSmoothers) {
         kernel.setParameter(addressNumber(A::outputGain), -12.0f);
         kernel.setParameter(addressNumber(A::dryWet), 100.0f);
         kernel.allocate(requested, 48000.0);
-        EXPECT_EQ(kernel.channelCount(), expected);
-        EXPECT_TRUE(kernel.initialized());
-        EXPECT_EQ(kernel.smoothed().outputGain, kernel.targets().outputGain);
-        EXPECT_EQ(kernel.smoothed().dryWet, 1.0f);
+        EXPECT_EQ(KernelProbe::channelCount(kernel), expected);
+        EXPECT_TRUE(KernelProbe::initialized(kernel));
+        EXPECT_EQ(KernelProbe::smoothed(kernel).outputGain, KernelProbe::targets(kernel).outputGain);
+        EXPECT_EQ(KernelProbe::smoothed(kernel).dryWet, 1.0f);
         EXPECT_EQ(kernel.sampleRate(), 48000.0);
     }
 }
@@ -118,8 +122,8 @@ TEST(Parameters, ProcessingBeforeAllocationOrAfterDeallocationPassesThrough) {
 
     kernel.allocate(1, 44100.0);
     kernel.deallocate();
-    EXPECT_FALSE(kernel.initialized());
-    EXPECT_EQ(kernel.channelState(0), nullptr);
+    EXPECT_FALSE(KernelProbe::initialized(kernel));
+    EXPECT_EQ(KernelProbe::channel(kernel, 0), nullptr);
     std::fill(y.begin(), y.end(), 0.0f);
     kernel.process(in, out, 1000);
     EXPECT_EQ(x, y);
@@ -130,17 +134,16 @@ TEST(Parameters, LeavingFreezeClearsTheCaptureAndReenteringCapturesAgain) {
     KernelHarness h;
     h.set(ParameterAddress::mode, 1).allocate();
     h.runMono(test::sine(4096, 440.0, 44100.0));
-    ChannelState& ch = *h.kernel.channelState(0);
-    ASSERT_TRUE(ch.freezeActive);
+    ASSERT_TRUE(KernelProbe::freezeHolding(h.kernel, 0));
 
     h.kernel.setParameter(addressNumber(A::mode), 1.0f); // the same mode again: nothing to clear
     h.runMono(std::vector<float>(1, 0.0f));
-    EXPECT_TRUE(ch.freezeActive);
+    EXPECT_TRUE(KernelProbe::freezeHolding(h.kernel, 0));
 
     h.kernel.setParameter(addressNumber(A::mode), 0.0f);
-    EXPECT_TRUE(ch.freezeActive) << "not while a render call may be running";
+    EXPECT_TRUE(KernelProbe::freezeHolding(h.kernel, 0)) << "not while a render call may be running";
     h.runMono(std::vector<float>(1, 0.0f));
-    EXPECT_FALSE(ch.freezeActive);
+    EXPECT_FALSE(KernelProbe::freezeHolding(h.kernel, 0));
 }
 
 TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
@@ -148,7 +151,7 @@ TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
     h.set(ParameterAddress::mode, 2).set(ParameterAddress::scatterSpeed, 100).allocate();
     h.run({std::vector<float>(512 * 12, 0.1f), std::vector<float>(512 * 12, 0.1f)});
     for (int c = 0; c < 2; ++c) {
-        const auto& map = h.kernel.channelState(c)->scatterMap;
+        const auto& map = KernelProbe::scatterMap(h.kernel, c);
         bool identity = true;
         for (int k = 0; k < kBinCount; ++k) identity &= map[k] == k;
         ASSERT_FALSE(identity) << "channel " << c << " shuffled";
@@ -156,9 +159,9 @@ TEST(Parameters, LeavingScatterRestoresTheIdentityMap) {
     h.kernel.setParameter(addressNumber(A::mode), 0.0f);
     h.run({std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f)});
     for (int c = 0; c < 2; ++c) {
-        const auto& ch = *h.kernel.channelState(c);
-        EXPECT_EQ(ch.scatterHopCounter, 0);
-        for (int k = 0; k < kBinCount; ++k) ASSERT_EQ(ch.scatterMap[k], k);
+        EXPECT_EQ(KernelProbe::scatterHopCounter(h.kernel, c), 0);
+        const auto& map = KernelProbe::scatterMap(h.kernel, c);
+        for (int k = 0; k < kBinCount; ++k) ASSERT_EQ(map[k], k);
     }
 }
 
@@ -167,23 +170,24 @@ TEST(Parameters, ResetClearsTheSignalHistoryButKeepsSettingsAndCurve) {
     h.set(ParameterAddress::mode, 1).set(ParameterAddress::feedback, 70).set(ParameterAddress::sourceSensitivity, 50);
     h.allocate();
     h.runMono(test::sine(10000, 440.0, 44100.0));
-    const uint32_t rng = h.kernel.randomState();
-    const std::vector<float> hops(h.kernel.binDelayHops().begin(), h.kernel.binDelayHops().end());
+    const uint32_t rng = KernelProbe::random(h.kernel).state();
+    const std::span<const float> delays = KernelProbe::binDelayHops(h.kernel);
+    const std::vector<float> hops(delays.begin(), delays.end());
 
     h.kernel.reset();
     h.runMono({}); // a call of no frames carries out the reset
-    const ChannelState& ch = *h.kernel.channelState(0);
+    const ChannelState& ch = *KernelProbe::channel(h.kernel, 0);
     for (int k = 0; k < kBinCount; ++k) {
-        ASSERT_EQ(ch.binClassification[k], 1.0f);
-        ASSERT_EQ(ch.prevMagnitude[k], 0.0f);
+        ASSERT_EQ(KernelProbe::ratings(h.kernel, 0)[k], 1.0f);
+        ASSERT_EQ(KernelProbe::previousMagnitudes(h.kernel, 0)[k], 0.0f);
         ASSERT_EQ(ch.feedbackMag[k], 0.0f);
     }
     for (float v : ch.rings.output()) ASSERT_EQ(v, 0.0f);
-    EXPECT_FALSE(ch.freezeActive);
-    EXPECT_EQ(h.kernel.lfoPhase(), 0.0f);
-    EXPECT_EQ(h.kernel.randomState(), rng);
+    EXPECT_FALSE(KernelProbe::freezeHolding(h.kernel, 0));
+    EXPECT_EQ(KernelProbe::lfo(h.kernel).phase(), 0.0f);
+    EXPECT_EQ(KernelProbe::random(h.kernel).state(), rng);
     EXPECT_EQ(h.kernel.getParameter(addressNumber(A::feedback)), 70.0f);
-    EXPECT_EQ(std::vector<float>(h.kernel.binDelayHops().begin(), h.kernel.binDelayHops().end()), hops);
+    EXPECT_TRUE(std::ranges::equal(KernelProbe::binDelayHops(h.kernel), hops));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // Scatter mode: the seeded generator, the shuffle rhythm and reach, and how much moved
 // magnitude each bin receives.
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -25,27 +26,29 @@ struct ScatterFixture {
         kernel.setParameter(int64_t(ParameterAddress::feedback), 0.0f);
         kernel.setParameter(int64_t(ParameterAddress::lfoDepth), 0.0f);
         kernel.allocate(1, 44100.0);
-        kernel.setUniformBinDelay(0.0f);
+        test::KernelProbe::setUniformBinDelay(kernel, 0.0f);
     }
-    ChannelState& channel() { return *kernel.channelState(0); }
     void frame(const Spectrum& mag, const Spectrum& phase) {
-        applyScatter(kernel, channel(), mag.data(), phase.data(), outMag.data(), outPhase.data());
+        test::KernelProbe::modeFrame(kernel, SpectralMode::scatter, 0, mag.data(), phase.data(), outMag.data(),
+                                     outPhase.data());
     }
+    uint32_t randomState() { return test::KernelProbe::random(kernel).state(); }
 };
 
 TEST(Scatter, GeneratorIsXorshift32FromTheFixedSeed) {
     MirelExtensionDSPKernel kernel;
-    EXPECT_EQ(kernel.nextRandom(), 0x87985AA5u);
-    EXPECT_EQ(kernel.nextRandom(), 0x155B24A3u);
-    EXPECT_EQ(kernel.nextRandom(), 0x4820F4C4u);
-    EXPECT_EQ(kernel.nextRandom(), 0x81B3AC98u);
+    Xorshift32& random = test::KernelProbe::random(kernel);
+    EXPECT_EQ(random.next(), 0x87985AA5u);
+    EXPECT_EQ(random.next(), 0x155B24A3u);
+    EXPECT_EQ(random.next(), 0x4820F4C4u);
+    EXPECT_EQ(random.next(), 0x81B3AC98u);
 }
 
 TEST(Scatter, FirstShuffleAtHalfSpeedSwapsEntries262And251First) {
     MirelExtensionDSPKernel kernel;
     std::array<int32_t, kBinCount> map;
     std::iota(map.begin(), map.end(), 0);
-    kernel.shuffleScatterMap(map.data(), kBinCount, 1, 17);
+    ScatterMode::shuffle(test::KernelProbe::random(kernel), map.data(), kBinCount, 1, 17);
     EXPECT_EQ(map[262], 251);
     EXPECT_EQ(map[251], 262);
 }
@@ -61,19 +64,20 @@ TEST(Scatter, SpeedSetsTheRhythmTheNumberOfSwapsAndTheirReach) {
         const Spectrum silent{};
         int firstShuffle = 0;
         for (int t = 1; t <= 200 && firstShuffle == 0; ++t) {
-            const uint32_t before = f.kernel.randomState();
+            const uint32_t before = f.randomState();
             f.frame(silent, silent);
-            if (f.kernel.randomState() != before) firstShuffle = t;
+            if (f.randomState() != before) firstShuffle = t;
         }
         EXPECT_EQ(firstShuffle, c.framesBetweenShuffles) << "speed " << c.speedPercent;
 
         // Replay the same draws to count them and to bound how far each swap reached.
-        MirelExtensionDSPKernel replay;
+        MirelExtensionDSPKernel replayKernel;
+        Xorshift32& replay = test::KernelProbe::random(replayKernel);
         int draws = 0;
         int widest = 0;
-        while (replay.randomState() != f.kernel.randomState() && draws < 1000) {
-            const int i = int(replay.nextRandom() % kBinCount);
-            const int offset = int(replay.nextRandom() % uint32_t(2 * c.reach + 1));
+        while (replay.state() != f.randomState() && draws < 1000) {
+            const int i = int(replay.next() % kBinCount);
+            const int offset = int(replay.next() % uint32_t(2 * c.reach + 1));
             widest = std::max(widest, std::abs(offset - c.reach));
             (void)i;
             draws += 2;
@@ -84,9 +88,9 @@ TEST(Scatter, SpeedSetsTheRhythmTheNumberOfSwapsAndTheirReach) {
         // The next shuffle comes after the same number of frames again.
         int second = 0;
         for (int t = 1; t <= 200 && second == 0; ++t) {
-            const uint32_t before = f.kernel.randomState();
+            const uint32_t before = f.randomState();
             f.frame(silent, silent);
-            if (f.kernel.randomState() != before) second = t;
+            if (f.randomState() != before) second = t;
         }
         EXPECT_EQ(second, c.framesBetweenShuffles);
     }
@@ -96,7 +100,9 @@ TEST(Scatter, MapStaysAPermutationAfterManyShuffles) {
     MirelExtensionDSPKernel kernel;
     std::array<int32_t, kBinCount> map;
     std::iota(map.begin(), map.end(), 0);
-    for (int shuffle = 0; shuffle < 2000; ++shuffle) kernel.shuffleScatterMap(map.data(), kBinCount, 83, 62);
+    for (int shuffle = 0; shuffle < 2000; ++shuffle) {
+        ScatterMode::shuffle(test::KernelProbe::random(kernel), map.data(), kBinCount, 83, 62);
+    }
     auto sorted = map;
     std::sort(sorted.begin(), sorted.end());
     for (int k = 0; k < kBinCount; ++k) ASSERT_EQ(sorted[k], k);
@@ -117,9 +123,10 @@ TEST(Scatter, MovedMagnitudeIsTiltedTowardsTheTopAndRestrainedForOnsets) {
     for (const Case& c : cases) {
         ScatterFixture f(100);
         f.kernel.setParameter(int64_t(ParameterAddress::sourceSensitivity), percentOfShare(c.sensitivity));
-        f.channel().binClassification.fill(c.rating);
+        test::KernelProbe::ratings(f.kernel, 0).fill(c.rating);
         const int source = c.bin == 0 ? 1 : c.bin - 1;
-        std::swap(f.channel().scatterMap[c.bin], f.channel().scatterMap[source]);
+        auto& map = test::KernelProbe::scatterMap(f.kernel, 0);
+        std::swap(map[c.bin], map[source]);
         Spectrum mag{}, phase{};
         mag[c.bin] = 1.0f;
         mag[source] = 3.0f;
@@ -141,10 +148,10 @@ TEST(Scatter, StereoChannelsShuffleInTheSameFramesChannelZeroFirst) {
     std::iota(map0.begin(), map0.end(), 0);
     std::iota(map1.begin(), map1.end(), 0);
     MirelExtensionDSPKernel replay;
-    replay.shuffleScatterMap(map0.data(), kBinCount, 83, 62);
-    replay.shuffleScatterMap(map1.data(), kBinCount, 83, 62);
-    EXPECT_EQ(h.kernel.channelState(0)->scatterMap, map0);
-    EXPECT_EQ(h.kernel.channelState(1)->scatterMap, map1);
+    ScatterMode::shuffle(test::KernelProbe::random(replay), map0.data(), kBinCount, 83, 62);
+    ScatterMode::shuffle(test::KernelProbe::random(replay), map1.data(), kBinCount, 83, 62);
+    EXPECT_EQ(test::KernelProbe::scatterMap(h.kernel, 0), map0);
+    EXPECT_EQ(test::KernelProbe::scatterMap(h.kernel, 1), map1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // curve and snapshot methods, and the wiring of the parameter tree to the kernel.
 #include "support/AudioUnitHost.h"
 #include "support/KernelHarness.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(AudioUnit, AllocationNeedsEqualInputAndOutputChannelCounts) {
         ASSERT_TRUE(unit->outputBusses()[0].setFormat({44100.0, c.out}));
         EXPECT_EQ(unit->allocateRenderResources(), c.expected) << c.in << " in, " << c.out << " out";
         EXPECT_EQ(unit->renderResourcesAllocated(), c.expected == noErr);
-        EXPECT_EQ(unit->kernel.initialized(), c.expected == noErr);
+        EXPECT_EQ(test::KernelProbe::initialized(unit->kernel), c.expected == noErr);
     }
 }
 
@@ -97,11 +98,12 @@ TEST(AudioUnit, CurvesGoToTheKernelFirst32InOrderAndEmptyKeepsTheDelays) {
     EXPECT_TRUE(std::equal(curve.begin(), curve.end(), forty.begin()));
 
     ASSERT_EQ(allocateUnit(*unit, 1), noErr);
-    const std::vector<float> hops(unit->kernel.binDelayHops().begin(), unit->kernel.binDelayHops().end());
+    const std::span<const float> delays = test::KernelProbe::binDelayHops(unit->kernel);
+    const std::vector<float> hops(delays.begin(), delays.end());
     unit->setSpectralCurve({});
     EXPECT_TRUE(unit->getSpectralCurve().empty());
     renderThrough(*unit, {std::vector<float>(64, 0.0f)});
-    EXPECT_TRUE(std::ranges::equal(hops, unit->kernel.binDelayHops()));
+    EXPECT_TRUE(std::ranges::equal(hops, test::KernelProbe::binDelayHops(unit->kernel)));
 }
 
 TEST(AudioUnit, HandsOutEachSnapshotOnce) {

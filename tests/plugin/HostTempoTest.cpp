@@ -4,6 +4,7 @@
 // The host tempo, read through the musical-context callback captured with the render block at
 // the start of every render call.
 #include "support/RenderHost.h"
+#include "support/KernelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_P(HostTempo, IsReadAtEveryCall) {
 
     for (int call = 0; call < 3; ++call) ASSERT_EQ(host.render(256), noErr);
 
-    EXPECT_EQ(host.kernel.hostTempo(), tempoCase.tempoAfter);
+    EXPECT_EQ(test::KernelProbe::hostTempo(host.kernel), tempoCase.tempoAfter);
     if (tempoCase.hasCallback) {
         EXPECT_EQ(context.calls, 3);
         EXPECT_EQ(context.tempoOnEntry, 120.0);
@@ -81,7 +82,7 @@ TEST(HostTempo, IsReadEvenByAnEmptyCall) {
     host.allocate(context.block());
 
     ASSERT_EQ(host.render(0), noErr);
-    EXPECT_EQ(host.kernel.hostTempo(), 133.0);
+    EXPECT_EQ(test::KernelProbe::hostTempo(host.kernel), 133.0);
 }
 
 } // namespace

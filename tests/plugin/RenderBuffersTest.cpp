@@ -4,6 +4,7 @@
 // The buffers of a render call and the mix written into them: buffer lists longer than the
 // channel count, in-place rendering, the dry path's gains, bypass, and stereo against mono.
 #include "support/RenderEventList.h"
+#include "support/KernelProbe.h"
 #include "support/RenderHost.h"
 #include "support/RenderRecording.h"
 
@@ -168,8 +169,8 @@ TEST(RenderBuffers, BypassGivesTheInputAsLateAsTheWetPathWhileTheEffectRunsOn) {
             }
         }
     }
-    const std::span<const float> delays = host->kernel.binDelayHops();
-    EXPECT_TRUE(std::ranges::equal(delays, neverBypassed->kernel.binDelayHops()));
+    const std::span<const float> delays = test::KernelProbe::binDelayHops(host->kernel);
+    EXPECT_TRUE(std::ranges::equal(delays, test::KernelProbe::binDelayHops(neverBypassed->kernel)));
 
     host->kernel.setBypassed(false);
     renderInto(*host, ignored, kFrames);

@@ -5,6 +5,7 @@
 // every mode, mono and stereo, with every render call inside a counted section. Everything the
 // session needs (host, callbacks, event lists) is made between the calls.
 #include "realtime/AllocationCounter.h"
+#include "support/KernelProbe.h"
 #include "support/RenderEventList.h"
 #include "support/RenderHost.h"
 
@@ -97,13 +98,13 @@ TEST_P(RenderPath, NeitherAllocatesNorFrees) {
 
     kernel.publishCurve(curve);
     session.render("curve pick-up", kFrames);
-    EXPECT_FALSE(kernel.curveWaiting()) << "the curve was not picked up";
+    EXPECT_FALSE(test::KernelProbe::curveWaiting(kernel)) << "the curve was not picked up";
 
     kernel.reset();
     session.render("requested reset", kFrames);
     kernel.setParameter(int64_t(ParameterAddress::mode), float(otherMode));
     session.render("mode change from outside", kFrames);
-    EXPECT_FALSE(kernel.requestsWaiting()) << "requests were not carried out";
+    EXPECT_FALSE(test::KernelProbe::requestsWaiting(kernel)) << "requests were not carried out";
     RenderEventList modeBack;
     modeBack.parameter(session.host.sampleTime + 100, ParameterAddress::mode, float(layout.mode));
     session.render("mode change as render event", kFrames, modeBack);
@@ -126,7 +127,7 @@ TEST_P(RenderPath, NeitherAllocatesNorFrees) {
     EXPECT_TRUE(session.total.none()) << session.total.allocations << " allocations and " << session.total.releases
                                       << " releases, first in step: " << session.firstAllocatingStep;
     EXPECT_EQ(session.firstFailedStep, "");
-    EXPECT_EQ(kernel.hostTempo(), kReportedTempo);
+    EXPECT_EQ(test::KernelProbe::hostTempo(kernel), kReportedTempo);
     EXPECT_GT(snapshots, 0) << "no classification snapshot was published";
 }
 

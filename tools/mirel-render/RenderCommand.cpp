@@ -135,7 +135,7 @@ void runRenderCommand(const RenderOptions& options) {
     // The warning about hostile samples comes before any other message. On a terminal it comes
     // before the progress bar too, so the input is read through first; elsewhere the render
     // counts them as it reads the input, and the warning follows it.
-    InputFileSource input(options.inputPath, kMaxChannels, ::isatty(STDERR_FILENO) != 0);
+    InputFileSource input(options.inputPath, kMaxKernelChannels, ::isatty(STDERR_FILENO) != 0);
     bool warned = false;
     const auto warnOnce = [&] {
         if (!warned) printHostileSampleWarning(input, options.inputPath);
