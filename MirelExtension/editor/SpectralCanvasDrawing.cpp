@@ -21,6 +21,8 @@ using G = CanvasGeometry;
 
 const ui::Colour kWhite{1.0, 1.0, 1.0, 1.0};
 const ui::Colour kAreaFill{0.0, 0.7, 1.0, 1.0};
+/// The area's gradient runs from this opacity at the plot's top to none at its bottom.
+constexpr double kAreaTopOpacity = 0.06;
 
 constexpr double kStrongGridOpacity = 0.18;
 constexpr double kFaintGridOpacity = 0.09;
@@ -137,18 +139,31 @@ uint64_t backdropKey(const std::optional<std::vector<float>>& data) {
 void drawAreaShade(ui::Graphics& graphics, const G& geometry, ui::Rect whole) {
     const double middle = geometry.size.width / 2.0;
     graphics.fillLinearGradient(ui::Path().addRect(whole), {middle, G::kPlotTop}, {middle, geometry.plotBottom()},
-                                {{0.0, kAreaFill.withAlpha(0.06)}, {1.0, kAreaFill.withAlpha(0.0)}});
+                                {{0.0, kAreaFill.withAlpha(kAreaTopOpacity)}, {1.0, kAreaFill.withAlpha(0.0)}});
 }
 
-/// The gradient under the curve stays where it is while the curve moves: it is kept as an
-/// image of the whole canvas, copied through the area's outline every frame.
+/// The same gradient's colour at height y (padded beyond its ends, as the gradient is).
+ui::Colour areaShadeAt(const G& geometry, double y) {
+    const double along = std::clamp((y - G::kPlotTop) / (geometry.plotBottom() - G::kPlotTop), 0.0, 1.0);
+    return kAreaFill.withAlpha(kAreaTopOpacity * (1.0 - along));
+}
+
+/// The gradient under the curve changes only from row to row: where the target's pixels can be
+/// written, the area is filled row by row in the gradient's colours. Otherwise the gradient is
+/// kept as an image of the whole canvas, copied through the area's outline every frame (with
+/// coarser anti-aliasing, which halves its cost and looks the same: the area is faint and its
+/// top edge lies under the curve's core).
 void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, const std::vector<ui::Point>& positions,
               const ui::Path& curve) {
     ui::Path area = curve;
     area.lineTo({positions.back().x, geometry.plotBottom()}).lineTo({positions.front().x, geometry.plotBottom()}).close();
+    if (layers.areaRows.fill(graphics, area, [&geometry](double y) { return areaShadeAt(geometry, y); })) return;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    graphics.save();
+    graphics.setFastAntialias(true);
     layers.areaShade.fill(graphics, area, whole, ui::kLayerKeySeed,
                           [&geometry, whole](ui::Graphics& g) { drawAreaShade(g, geometry, whole); });
+    graphics.restore();
 }
 
 /// Glow, body and core of the curve (width, opacity), back to front; the first is the widest.
@@ -178,18 +193,19 @@ ui::Point particleCentre(const CanvasFrame& frame, const std::vector<ui::Point>&
 /// A particle's brightness at or below 0 (freeze mode's dark phase) draws nothing.
 bool isVisible(const Particle& particle) { return particle.alpha > 0.0f; }
 
-void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geometry, const Particle& particle,
-                  ui::Point at) {
+ParticleStamp particleStamp(const G& geometry, const Particle& particle, ui::Point at) {
     const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
     const ui::Colour colour = palette::spectrumColor(place);
-    sprites.draw(graphics, at, particle.size, colour.withAlpha(particle.alpha));
+    return {at, particle.size, colour.withAlpha(particle.alpha)};
 }
 
 void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
+    std::vector<ParticleStamp>& stamps = frame.layers.particleStamps;
+    stamps.clear();
     for (const Particle& particle : frame.animation.particleSystem().particles())
         if (isVisible(particle))
-            drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
-                         particleCentre(frame, positions, particle));
+            stamps.push_back(particleStamp(frame.geometry, particle, particleCentre(frame, positions, particle)));
+    frame.layers.particles.draw(graphics, stamps);
 }
 
 ui::Colour ringColour(bool active, bool deleteCandidate) {
@@ -311,13 +327,8 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = frameCurve(frame, positions);
-        // The area moves every frame: coarser anti-aliasing halves its cost and looks the same
-        // (its top edge lies under the curve's glow). The curve's three passes are one
-        // composite through a mask, cheaper than three strokes.
-        graphics.save();
-        graphics.setFastAntialias(true);
+        // The curve's three passes are one composite through a mask, cheaper than three strokes.
         drawArea(graphics, frame.layers, geometry, positions, curve);
-        graphics.restore();
         drawCurve(graphics, frame.layers, curve);
         drawParticles(graphics, frame, positions);
     }
