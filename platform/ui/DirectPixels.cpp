@@ -125,9 +125,11 @@ PremultipliedColour PremultipliedColour::of(Colour colour) {
 
 std::optional<DirectPixels> DirectPixels::of(cairo_t* context) {
     cairo_surface_t* target = cairo_get_group_target(context);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(context) != CAIRO_OPERATOR_OVER)
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || cairo_get_operator(context) != CAIRO_OPERATOR_OVER)
         return std::nullopt;
+    // An RGB24 pixel's unused byte may hold anything: its colour blends as an opaque pixel's.
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
     DirectPixels pixels;
     pixels.mTransform = PixelTransform::of(context);
     std::optional<std::vector<PixelBox>> clip = clipBoxes(context, pixels.mTransform);

@@ -4,8 +4,8 @@
 
 // The pixels of a drawing's target, for shapes that blend their colour into them themselves
 // instead of through Cairo: for many small stamps or simple spans, setting up and clipping each
-// of Cairo's composites costs more than the pixels. Only an ARGB32 image drawn on with OVER
-// qualifies, and only while the clip is whole device pixels (its rectangles are kept and no
+// of Cairo's composites costs more than the pixels. Only an ARGB32 or RGB24 image drawn on with
+// OVER qualifies, and only while the clip is whole device pixels (its rectangles are kept and no
 // write leaves them); otherwise the caller draws through Cairo. Colours are premultiplied and
 // blended as Cairo's images blend a colour through a mask (OVER with pixman's 8-bit rounding),
 // and a pixel's result depends only on the shape and the pixel, never on the clip.
