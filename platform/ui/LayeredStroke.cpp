@@ -2,12 +2,15 @@
 // Copyright (C) 2026 The Mirel developers
 #include "LayeredStroke.h"
 
+#include "DirectPixels.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace mirel::ui {
 
@@ -26,10 +29,10 @@ double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
 /// The squared distance from `p` to the segment from `from` along `along` (of squared length
-/// `lengthSquared`).
-double squaredDistance(Point p, Point from, Point along, double lengthSquared) {
+/// 1 / `inverseLengthSquared`, or 0 when that is 0).
+double squaredDistance(Point p, Point from, Point along, double inverseLengthSquared) {
     const Point toP = minus(p, from);
-    const double t = lengthSquared > 0.0 ? std::clamp(dot(toP, along) / lengthSquared, 0.0, 1.0) : 0.0;
+    const double t = std::clamp(dot(toP, along) * inverseLengthSquared, 0.0, 1.0);
     const Point apart{toP.x - t * along.x, toP.y - t * along.y};
     return dot(apart, apart);
 }
@@ -45,6 +48,11 @@ void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, 
     if (box.empty()) return;
     ensureBuffers(box);
     for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
+    if (std::optional<DirectPixels> pixels = DirectPixels::of(context)) {
+        blendRuns(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
+        pixels->finish();
+        return;
+    }
     unsigned char* mask = mMask.prepare(box);
     writeAlphas(box, mask);
     mMask.written();
@@ -114,6 +122,7 @@ unsigned char LayeredStroke::tableAlphaAt(double distance) const {
 void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox& box) {
     const Point along = minus(segment.to, segment.from);
     const double lengthSquared = dot(along, along);
+    const double inverseLengthSquared = lengthSquared > 0.0 ? 1.0 / lengthSquared : 0.0;
     const int width = box.right - box.left;
     const int firstRow = std::max(box.top, int(std::ceil(std::min(segment.from.y, segment.to.y) - mReach - kHalfPixel)));
     const int lastRow = std::min(box.bottom - 1, int(std::floor(std::max(segment.from.y, segment.to.y) + mReach - kHalfPixel)));
@@ -135,7 +144,7 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
         float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const float squared =
-                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, lengthSquared));
+                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, inverseLengthSquared));
             distances[column] = std::min(distances[column], squared);
         }
     }
@@ -145,17 +154,35 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
 // far again for the next stroke (and for the runs that overlap one already done).
 void LayeredStroke::writeAlphas(const PixelBox& box, unsigned char* mask) {
     const size_t stride = size_t(mMask.stride());
-    const size_t width = size_t(box.right - box.left);
+    for (const Run& run : mRuns) takeRunAlphas(box, run, mask + size_t(run.row) * stride + size_t(run.first));
+}
+
+// The run's alphas into alphas[0] onwards (none where an earlier run took the pixel).
+bool LayeredStroke::takeRunAlphas(const PixelBox& box, const Run& run, unsigned char* alphas) {
+    float* distances = mDistances.data() + size_t(run.row) * size_t(box.right - box.left);
     const double reachSquared = mReach * mReach;
-    for (const Run& run : mRuns) {
-        float* distances = mDistances.data() + size_t(run.row) * width;
-        unsigned char* alphas = mask + size_t(run.row) * stride;
-        for (int column = run.first; column <= run.last; ++column) {
-            const double squared = distances[column];
-            if (squared == kFar) continue;
-            distances[column] = kFar;
-            if (squared < reachSquared) alphas[column] = tableAlphaAt(std::sqrt(squared));
+    bool any = false;
+    for (int column = run.first; column <= run.last; ++column) {
+        const double squared = distances[column];
+        if (squared == kFar) continue;
+        distances[column] = kFar;
+        if (squared < reachSquared) {
+            alphas[column - run.first] = tableAlphaAt(std::sqrt(squared));
+            any = true;
         }
+    }
+    return any;
+}
+
+// Only the pixels the runs reached are blended, not the whole box, most of which the stroke
+// leaves clear.
+void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
+    for (const Run& run : mRuns) {
+        const size_t length = size_t(run.last - run.first + 1);
+        mRunAlphas.assign(length, 0);
+        if (!takeRunAlphas(box, run, mRunAlphas.data())) continue;
+        const int left = box.left + run.first, row = box.top + run.row;
+        pixels.blendMask(mRunAlphas.data(), int(length), {left, row, left + int(length), row + 1}, colour);
     }
 }
 
