@@ -367,13 +367,17 @@ void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time) c
 }
 
 // Under the canvas the canvas itself paints the backdrop, kept in one opaque image with its
-// background (see the canvas's underlay).
+// background (see the canvas's underlay). The bands above and below it are drawn straight into
+// the window: each of the backdrop's steps draws them once, so an image kept of them would
+// only add a copy.
 void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
-    const std::array<ui::Rect, 2> bands = backdropBands();
-    for (size_t i = 0; i < bands.size(); ++i)
-        mBackdropBands[i].paintOpaque(graphics, bands[i], ui::layerKey(ui::kLayerKeySeed, mBackdropTime),
-                                      [this](ui::Graphics& g) { drawBackdrop(g, mBackdropTime); });
+    for (const ui::Rect& band : backdropBands()) {
+        graphics.save();
+        graphics.clipRect(band);
+        drawBackdrop(graphics, mBackdropTime);
+        graphics.restore();
+    }
 }
 
 } // namespace mirel

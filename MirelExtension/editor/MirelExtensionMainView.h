@@ -160,9 +160,6 @@ private:
     double mBackdropTime;
     double mLastBackdropFrame = -1.0;
     double mCanvasBackdropTime; ///< the backdrop's time in the glow the canvas shows
-    /// The backdrop above and below the canvas, drawn again when its time moves on (30 times a
-    /// second); under the canvas the canvas keeps it with its own background.
-    std::array<ui::LayerCache, 2> mBackdropBands;
     /// Shared with the poll tasks, which may run after the view is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 
