@@ -327,7 +327,8 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = frameCurve(frame, positions);
-        // The curve's three passes are one composite through a mask, cheaper than three strokes.
+        // The curve's three passes are laid down at once (see LayeredStroke.h), cheaper than three
+        // strokes.
         drawArea(graphics, frame.layers, geometry, positions, curve);
         drawCurve(graphics, frame.layers, curve);
         drawParticles(graphics, frame, positions);
