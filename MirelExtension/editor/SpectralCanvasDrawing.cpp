@@ -84,11 +84,26 @@ ui::Path disc(ui::Point centre, double radius) {
     return path;
 }
 
-void drawBackground(ui::Graphics& graphics, const G& geometry) {
+const ui::Colour kBackgroundBottom = palette::surface.withOpacity(0.9);
+
+/// The background's gradient at height y, its colour and opacity interpolated apart as a
+/// gradient's are.
+ui::Colour backgroundAt(const G& geometry, double y) {
+    const double along = std::clamp(y / geometry.size.height, 0.0, 1.0);
+    const ui::Colour& top = palette::background;
+    const auto mix = [along](double from, double to) { return from + (to - from) * along; };
+    return {mix(top.r, kBackgroundBottom.r), mix(top.g, kBackgroundBottom.g), mix(top.b, kBackgroundBottom.b),
+            mix(top.a, kBackgroundBottom.a)};
+}
+
+/// The gradient changes only from row to row: where the pixels can be written, it is laid down
+/// row by row, several times cheaper than Cairo's gradient, which is worked out pixel by pixel.
+void drawBackground(ui::Graphics& graphics, ui::ScanlineFill& rows, const G& geometry) {
     ui::Path whole;
     whole.addRect({0.0, 0.0, geometry.size.width, geometry.size.height});
+    if (rows.fill(graphics, whole, [&geometry](double y) { return backgroundAt(geometry, y); })) return;
     graphics.fillLinearGradient(whole, {0.0, 0.0}, {0.0, geometry.size.height},
-                                {{0.0, palette::background}, {1.0, palette::surface.withOpacity(0.9)}});
+                                {{0.0, palette::background}, {1.0, kBackgroundBottom}});
 }
 
 void drawGrid(ui::Graphics& graphics, const G& geometry) {
@@ -313,9 +328,10 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
     const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
-    const auto drawBase = [&geometry, &classification, &underlay](ui::Graphics& g) {
+    ui::ScanlineFill& backgroundRows = frame.layers.backgroundRows;
+    const auto drawBase = [&geometry, &classification, &underlay, &backgroundRows](ui::Graphics& g) {
         if (underlay) underlay(g);
-        drawBackground(g, geometry);
+        drawBackground(g, backgroundRows, geometry);
         drawGrid(g, geometry);
         drawClassificationTint(g, geometry, classification);
     };

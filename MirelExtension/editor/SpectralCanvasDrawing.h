@@ -31,10 +31,11 @@ inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 2
 /// What the canvas keeps between frames to draw them quickly: the background with the grid and
 /// the classification tint over the underlay if there is one (which change with the canvas's
 /// size, the snapshot and the underlay), the axis labels and the gradient under the curve
-/// (which change only with the size); the buffers of the area's rows, the curve's stroke mask and
-/// the particles' images.
+/// (which change only with the size); the buffers of the background's and the area's rows, the
+/// curve's stroke mask and the particles' images.
 struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
+    ui::ScanlineFill backgroundRows;
     ui::LayerCache labels;
     ui::LayerCache areaShade;
     ui::ScanlineFill areaRows;
