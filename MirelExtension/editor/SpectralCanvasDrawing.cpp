@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace mirel {
 
@@ -184,9 +185,6 @@ void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, c
 /// Glow, body and core of the curve (width, opacity), back to front; the first is the widest.
 constexpr std::array<ui::StrokePass, 3> kCurvePasses{{{6.0, 0.12}, {3.0, 0.4}, {1.5, 1.0}}};
 
-/// What the curve's passes paint (round caps and joins), for measuring it.
-ui::StrokeStyle curveStroke(const ui::StrokePass& pass) { return {pass.width, ui::LineCap::round, ui::LineJoin::round}; }
-
 void drawCurve(ui::Graphics& graphics, CanvasLayers& layers, const ui::Path& curve) {
     layers.curve.stroke(graphics, curve, palette::accentCyan, kCurvePasses);
 }
@@ -355,20 +353,63 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     drawTooltip(graphics, frame.editor, geometry);
 }
 
-std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure) {
+void AnimatedArea::add(ui::Rect painted) {
+    // The first and the last column also take what lies beyond the canvas's sides.
+    constexpr double kBeyond = std::numeric_limits<double>::infinity();
+    for (size_t column = 0; column < columns.size(); ++column) {
+        const double left = std::max(painted.x, column == 0 ? -kBeyond : column * columnWidth);
+        const double right =
+            std::min(painted.x + painted.width, column + 1 == columns.size() ? kBeyond : (column + 1) * columnWidth);
+        if (!(right > left)) continue;
+        const ui::Rect part{left, painted.y, right - left, painted.height};
+        std::optional<ui::Rect>& bounds = columns[column];
+        bounds = bounds ? ui::unite(*bounds, part) : part;
+    }
+}
+
+void AnimatedArea::include(const AnimatedArea& other) {
+    for (size_t column = 0; column < columns.size(); ++column)
+        if (const std::optional<ui::Rect>& part = other.columns[column])
+            columns[column] = columns[column] ? ui::unite(*columns[column], *part) : *part;
+}
+
+namespace {
+/// A rectangle grown by `margin` on every side.
+ui::Rect grown(ui::Rect r, double margin) {
+    return {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin};
+}
+
+/// What the curve's stroke paints, piece by piece: each piece lies within the hull of its points
+/// (a Bezier piece within that of its control points), and the stroke within half its widest
+/// pass's width of the pieces.
+void addCurve(AnimatedArea& area, const ui::Path& curve) {
+    const double reach = kCurvePasses[0].width / 2.0 + kAntialiasAllowance;
+    ui::Point current;
+    for (const ui::Path::Op& op : curve.ops()) {
+        const int points = op.kind == ui::Path::Op::curve ? 3 : (op.kind == ui::Path::Op::line ? 1 : 0);
+        if (op.kind == ui::Path::Op::move) current = {op.v[0], op.v[1]};
+        if (points == 0) continue;
+        ui::Rect hull{current.x, current.y, 0.0, 0.0};
+        for (int i = 0; i < points; ++i) hull = ui::unite(hull, {op.v[2 * i], op.v[2 * i + 1], 0.0, 0.0});
+        area.add(grown(hull, reach));
+        current = {op.v[2 * points - 2], op.v[2 * points - 1]};
+    }
+}
+} // namespace
+
+AnimatedArea animatedArea(const CanvasFrame& frame) {
+    AnimatedArea area;
+    area.columnWidth = std::ceil(frame.geometry.size.width / double(area.columns.size()));
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, frame.geometry);
-    if (positions.size() < 2) return std::nullopt;
-    std::optional<ui::Rect> area = measure.strokeBounds(frameCurve(frame, positions), curveStroke(kCurvePasses[0]));
+    if (positions.size() < 2) return area;
+    addCurve(area, frameCurve(frame, positions));
     for (const Particle& particle : frame.animation.particleSystem().particles()) {
         if (!isVisible(particle)) continue;
         const ui::Point centre = particleCentre(frame, positions, particle);
-        const double reach = ParticleSprites::reach(particle.size);
-        const ui::Rect halo{centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach};
-        area = area ? ui::unite(*area, halo) : halo;
+        const double reach = ParticleSprites::reach(particle.size) + kAntialiasAllowance;
+        area.add({centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach});
     }
-    if (!area) return std::nullopt;
-    return ui::Rect{area->x - kAntialiasAllowance, area->y - kAntialiasAllowance,
-                    area->width + 2.0 * kAntialiasAllowance, area->height + 2.0 * kAntialiasAllowance};
+    return area;
 }
 
 } // namespace mirel

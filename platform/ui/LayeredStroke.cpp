@@ -175,8 +175,19 @@ bool LayeredStroke::takeRunAlphas(const PixelBox& box, const Run& run, unsigned 
 }
 
 // Only the pixels the runs reached are blended, not the whole box, most of which the stroke
-// leaves clear.
+// leaves clear. Neighbouring segments reach much the same pixels: the runs of each row are
+// merged first, so that each pixel is blended once.
 void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
+    std::sort(mRuns.begin(), mRuns.end(),
+              [](const Run& a, const Run& b) { return a.row != b.row ? a.row < b.row : a.first < b.first; });
+    size_t merged = 0;
+    for (const Run& run : mRuns) {
+        if (merged > 0 && mRuns[merged - 1].row == run.row && run.first <= mRuns[merged - 1].last + 1)
+            mRuns[merged - 1].last = std::max(mRuns[merged - 1].last, run.last);
+        else
+            mRuns[merged++] = run;
+    }
+    mRuns.resize(merged);
     for (const Run& run : mRuns) {
         const size_t length = size_t(run.last - run.first + 1);
         mRunAlphas.assign(length, 0);
