@@ -69,7 +69,9 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
         g.save();
         g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
-        drawBackdrop(g, mCanvasBackdropTime);
+        // Seen through the canvas's background, at most a tenth as strong: the circles' edges
+        // there differ by a level or two of colour at most, and need no anti-aliasing.
+        drawBackdrop(g, mCanvasBackdropTime, &mUnderlayCircles);
         g.restore();
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
@@ -357,12 +359,15 @@ void MirelExtensionMainView::layout() {
     if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
 }
 
-void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time) const {
+void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles) const {
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
-    for (const GlowCircle& circle : glowCircles(bounds().size(), time))
-        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    for (const GlowCircle& circle : glowCircles(bounds().size(), time)) {
+        const ui::Path shape = ui::Path().addCircle(circle.centre, circle.radius);
+        const auto colour = [&circle](double) { return circle.colour; };
+        if (!coarseCircles || !coarseCircles->fill(graphics, shape, colour)) graphics.fill(shape, circle.colour);
+    }
     graphics.restore();
 }
 

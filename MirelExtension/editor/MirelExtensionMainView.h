@@ -8,6 +8,7 @@
 #include "CurveEditHistory.h"
 #include "KernelConstants.h"
 #include "LayerCache.h"
+#include "ScanlineFill.h"
 #include "Observable.h"
 #include "ObservableAUParameterGroup.h"
 #include "OverlayView.h"
@@ -138,7 +139,9 @@ private:
     void presetStateChanged();
     void stepBackdrop();
     void takeBackdropIntoCanvas();
-    void drawBackdrop(ui::Graphics& graphics, double time) const;
+    /// With `coarseCircles`, the circles are filled row by row without anti-aliasing where the
+    /// pixels can be written (see the canvas's underlay).
+    void drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles = nullptr) const;
     /// The parts of the panel where the backdrop is not under the canvas: above and below it.
     std::array<ui::Rect, 2> backdropBands() const;
     std::shared_ptr<ObservableAUParameter> parameter(const char* group, const char* identifier) const;
@@ -160,6 +163,7 @@ private:
     double mBackdropTime;
     double mLastBackdropFrame = -1.0;
     double mCanvasBackdropTime; ///< the backdrop's time in the glow the canvas shows
+    ui::ScanlineFill mUnderlayCircles; ///< the buffers of the circles under the canvas
     /// Shared with the poll tasks, which may run after the view is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 
