@@ -28,15 +28,6 @@ constexpr float kFar = std::numeric_limits<float>::infinity();
 double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
-/// The squared distance from `p` to the segment from `from` along `along` (of squared length
-/// 1 / `inverseLengthSquared`, or 0 when that is 0).
-double squaredDistance(Point p, Point from, Point along, double inverseLengthSquared) {
-    const Point toP = minus(p, from);
-    const double t = std::clamp(dot(toP, along) * inverseLengthSquared, 0.0, 1.0);
-    const Point apart{toP.x - t * along.x, toP.y - t * along.y};
-    return dot(apart, apart);
-}
-
 } // namespace
 
 void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes) {
@@ -141,12 +132,23 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
         const int lastColumn = std::min(box.right - 1, int(std::floor(std::max(startX, endX) + mReach - kHalfPixel)));
         if (firstColumn > lastColumn) continue;
         mRuns.push_back({row - box.top, firstColumn - box.left, lastColumn - box.left});
-        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left;
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            const float squared =
-                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, inverseLengthSquared));
-            distances[column] = std::min(distances[column], squared);
-        }
+        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left + firstColumn;
+        const Point firstCentre = minus({firstColumn + kHalfPixel, centreY}, segment.from);
+        measureRow(distances, lastColumn - firstColumn + 1, firstCentre, along, inverseLengthSquared);
+    }
+}
+
+// Along a row, the pixel centre's offset from the segment's start and its projection on the
+// segment grow by the same step from pixel to pixel: single precision is ample for offsets of a
+// few pixels, and the loop is plain arithmetic.
+void LayeredStroke::measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared) {
+    const float ax = float(along.x), ay = float(along.y), inverse = float(inverseLengthSquared);
+    const float dy = float(firstCentre.y), dx0 = float(firstCentre.x);
+    for (int i = 0; i < count; ++i) {
+        const float dx = dx0 + float(i);
+        const float t = std::clamp((dx * ax + dy * ay) * inverse, 0.0f, 1.0f);
+        const float apartX = dx - t * ax, apartY = dy - t * ay;
+        distances[i] = std::min(distances[i], apartX * apartX + apartY * apartY);
     }
 }
 

@@ -70,6 +70,7 @@ private:
     PixelBox paintedPixels(cairo_t* context) const;
     void ensureBuffers(const PixelBox& box);
     void measureDistances(const PixelSegment& segment, const PixelBox& box);
+    static void measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared);
     /// The passes' combined alpha (0 to 255) at `distance` device pixels from the path.
     double alphaAt(double distance) const;
     /// The same, interpolated in the table and rounded.
