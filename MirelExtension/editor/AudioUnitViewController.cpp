@@ -18,6 +18,13 @@ public:
     void layout() override {
         for (const auto& child : children()) child->setFrame(bounds());
     }
+    // Opaque with an opaque view in it: the window then draws over its old pixels without
+    // clearing them first.
+    bool isOpaque() const override {
+        for (const auto& child : children())
+            if (child->isOpaque() && child->frame() == bounds()) return true;
+        return false;
+    }
 };
 
 AudioUnitViewController::Options withDefaults(AudioUnitViewController::Options options) {

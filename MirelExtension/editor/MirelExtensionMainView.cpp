@@ -71,7 +71,9 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
         g.save();
         g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
-        drawBackdrop(g, mCanvasBackdropTime);
+        // Seen through the canvas's background, at most a tenth as strong: the circles' edges
+        // there differ by a level or two of colour at most, and need no anti-aliasing.
+        drawBackdrop(g, mCanvasBackdropTime, &mUnderlayCircles);
         g.restore();
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
@@ -358,23 +360,30 @@ void MirelExtensionMainView::layout() {
     if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
 }
 
-void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time) const {
+void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles) const {
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
-    for (const GlowCircle& circle : glowCircles(bounds().size(), time))
-        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    for (const GlowCircle& circle : glowCircles(bounds().size(), time)) {
+        const ui::Path shape = ui::Path().addCircle(circle.centre, circle.radius);
+        const auto colour = [&circle](double) { return circle.colour; };
+        if (!coarseCircles || !coarseCircles->fill(graphics, shape, colour)) graphics.fill(shape, circle.colour);
+    }
     graphics.restore();
 }
 
 // Under the canvas the canvas itself paints the backdrop, kept in one opaque image with its
-// background (see the canvas's underlay).
+// background (see the canvas's underlay). The bands above and below it are drawn straight into
+// the window: each of the backdrop's steps draws them once, so an image kept of them would
+// only add a copy.
 void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     graphics.clipRect(bounds()); // the panel's content stays inside its 900 x 600
-    const std::array<ui::Rect, 2> bands = backdropBands();
-    for (size_t i = 0; i < bands.size(); ++i)
-        mBackdropBands[i].paintOpaque(graphics, bands[i], ui::layerKey(ui::kLayerKeySeed, mBackdropTime),
-                                      [this](ui::Graphics& g) { drawBackdrop(g, mBackdropTime); });
+    for (const ui::Rect& band : backdropBands()) {
+        graphics.save();
+        graphics.clipRect(band);
+        drawBackdrop(graphics, mBackdropTime);
+        graphics.restore();
+    }
 }
 
 } // namespace mirel

@@ -13,7 +13,17 @@ bool touches(Rect a, Rect b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
 double areaOf(Rect r) { return r.width * r.height; }
+double overlapOf(Rect a, Rect b) {
+    const double width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const double height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return width > 0.0 && height > 0.0 ? width * height : 0.0;
+}
 } // namespace
+
+bool DamageRegion::belongTogether(Rect a, Rect b) {
+    if (overlapOf(a, b) > 0.0) return true;
+    return touches(a, b) && areaOf(unite(a, b)) <= areaOf(a) + areaOf(b);
+}
 
 std::vector<Rect> DamageRegion::pixels(double scale, int pixelWidth, int pixelHeight) const {
     std::vector<Rect> result;
@@ -37,13 +47,13 @@ void DamageRegion::add(Rect area) {
     }
 }
 
-// A merge may make the union touch another rectangle, so this runs until no pair touches.
+// A merge may make the union overlap another rectangle, so this runs until no pair belongs together.
 void DamageRegion::mergeTouching() {
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < mRects.size() && !merged; ++i)
             for (size_t j = i + 1; j < mRects.size() && !merged; ++j)
-                if (touches(mRects[i], mRects[j])) {
+                if (belongTogether(mRects[i], mRects[j])) {
                     mergePair(i, j);
                     merged = true;
                 }

@@ -67,6 +67,11 @@ void LayerCache::update(cairo_t* context, Rect area, uint64_t key, const std::fu
         cairo_paint(layer);
         cairo_set_operator(layer, CAIRO_OPERATOR_OVER);
     }
+    // Clipped to the image, whole pixels, so that drawing may write its pixels directly (see
+    // DirectPixels.h).
+    cairo_rectangle(layer, 0.0, 0.0, cairo_image_surface_get_width(mImage) / scale,
+                    cairo_image_surface_get_height(mImage) / scale);
+    cairo_clip(layer);
     cairo_translate(layer, -area.x, -area.y);
     Graphics layerGraphics(layer);
     draw(layerGraphics);

@@ -2,12 +2,15 @@
 // Copyright (C) 2026 The Mirel developers
 #include "ui/LayeredStroke.h"
 
+#include "ui/DirectPixels.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace mirel::ui {
 
@@ -25,15 +28,6 @@ constexpr float kFar = std::numeric_limits<float>::infinity();
 double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
-/// The squared distance from `p` to the segment from `from` along `along` (of squared length
-/// `lengthSquared`).
-double squaredDistance(Point p, Point from, Point along, double lengthSquared) {
-    const Point toP = minus(p, from);
-    const double t = lengthSquared > 0.0 ? std::clamp(dot(toP, along) / lengthSquared, 0.0, 1.0) : 0.0;
-    const Point apart{toP.x - t * along.x, toP.y - t * along.y};
-    return dot(apart, apart);
-}
-
 } // namespace
 
 void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, std::span<const StrokePass> passes) {
@@ -45,6 +39,11 @@ void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, 
     if (box.empty()) return;
     ensureBuffers(box);
     for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
+    if (std::optional<DirectPixels> pixels = DirectPixels::of(context)) {
+        blendRuns(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
+        pixels->finish();
+        return;
+    }
     unsigned char* mask = mMask.prepare(box);
     writeAlphas(box, mask);
     mMask.written();
@@ -114,6 +113,7 @@ unsigned char LayeredStroke::tableAlphaAt(double distance) const {
 void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox& box) {
     const Point along = minus(segment.to, segment.from);
     const double lengthSquared = dot(along, along);
+    const double inverseLengthSquared = lengthSquared > 0.0 ? 1.0 / lengthSquared : 0.0;
     const int width = box.right - box.left;
     const int firstRow = std::max(box.top, int(std::ceil(std::min(segment.from.y, segment.to.y) - mReach - kHalfPixel)));
     const int lastRow = std::min(box.bottom - 1, int(std::floor(std::max(segment.from.y, segment.to.y) + mReach - kHalfPixel)));
@@ -132,12 +132,23 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
         const int lastColumn = std::min(box.right - 1, int(std::floor(std::max(startX, endX) + mReach - kHalfPixel)));
         if (firstColumn > lastColumn) continue;
         mRuns.push_back({row - box.top, firstColumn - box.left, lastColumn - box.left});
-        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left;
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            const float squared =
-                float(squaredDistance({column + kHalfPixel, centreY}, segment.from, along, lengthSquared));
-            distances[column] = std::min(distances[column], squared);
-        }
+        float* distances = mDistances.data() + size_t(row - box.top) * size_t(width) - box.left + firstColumn;
+        const Point firstCentre = minus({firstColumn + kHalfPixel, centreY}, segment.from);
+        measureRow(distances, lastColumn - firstColumn + 1, firstCentre, along, inverseLengthSquared);
+    }
+}
+
+// Along a row, the pixel centre's offset from the segment's start and its projection on the
+// segment grow by the same step from pixel to pixel: single precision is ample for offsets of a
+// few pixels, and the loop is plain arithmetic.
+void LayeredStroke::measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared) {
+    const float ax = float(along.x), ay = float(along.y), inverse = float(inverseLengthSquared);
+    const float dy = float(firstCentre.y), dx0 = float(firstCentre.x);
+    for (int i = 0; i < count; ++i) {
+        const float dx = dx0 + float(i);
+        const float t = std::clamp((dx * ax + dy * ay) * inverse, 0.0f, 1.0f);
+        const float apartX = dx - t * ax, apartY = dy - t * ay;
+        distances[i] = std::min(distances[i], apartX * apartX + apartY * apartY);
     }
 }
 
@@ -145,17 +156,46 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
 // far again for the next stroke (and for the runs that overlap one already done).
 void LayeredStroke::writeAlphas(const PixelBox& box, unsigned char* mask) {
     const size_t stride = size_t(mMask.stride());
-    const size_t width = size_t(box.right - box.left);
+    for (const Run& run : mRuns) takeRunAlphas(box, run, mask + size_t(run.row) * stride + size_t(run.first));
+}
+
+// The run's alphas into alphas[0] onwards (none where an earlier run took the pixel).
+bool LayeredStroke::takeRunAlphas(const PixelBox& box, const Run& run, unsigned char* alphas) {
+    float* distances = mDistances.data() + size_t(run.row) * size_t(box.right - box.left);
     const double reachSquared = mReach * mReach;
-    for (const Run& run : mRuns) {
-        float* distances = mDistances.data() + size_t(run.row) * width;
-        unsigned char* alphas = mask + size_t(run.row) * stride;
-        for (int column = run.first; column <= run.last; ++column) {
-            const double squared = distances[column];
-            if (squared == kFar) continue;
-            distances[column] = kFar;
-            if (squared < reachSquared) alphas[column] = tableAlphaAt(std::sqrt(squared));
+    bool any = false;
+    for (int column = run.first; column <= run.last; ++column) {
+        const double squared = distances[column];
+        if (squared == kFar) continue;
+        distances[column] = kFar;
+        if (squared < reachSquared) {
+            alphas[column - run.first] = tableAlphaAt(std::sqrt(squared));
+            any = true;
         }
+    }
+    return any;
+}
+
+// Only the pixels the runs reached are blended, not the whole box, most of which the stroke
+// leaves clear. Neighbouring segments reach much the same pixels: the runs of each row are
+// merged first, so that each pixel is blended once.
+void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
+    std::sort(mRuns.begin(), mRuns.end(),
+              [](const Run& a, const Run& b) { return a.row != b.row ? a.row < b.row : a.first < b.first; });
+    size_t merged = 0;
+    for (const Run& run : mRuns) {
+        if (merged > 0 && mRuns[merged - 1].row == run.row && run.first <= mRuns[merged - 1].last + 1)
+            mRuns[merged - 1].last = std::max(mRuns[merged - 1].last, run.last);
+        else
+            mRuns[merged++] = run;
+    }
+    mRuns.resize(merged);
+    for (const Run& run : mRuns) {
+        const size_t length = size_t(run.last - run.first + 1);
+        mRunAlphas.assign(length, 0);
+        if (!takeRunAlphas(box, run, mRunAlphas.data())) continue;
+        const int left = box.left + run.first, row = box.top + run.row;
+        pixels.blendMask(mRunAlphas.data(), int(length), {left, row, left + int(length), row + 1}, colour);
     }
 }
 

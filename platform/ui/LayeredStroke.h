@@ -20,12 +20,14 @@
 // reach of it, the least squared distance so far in a buffer of floats over the box, and notes
 // the run of columns it reached in each of its rows; then each reached pixel's alpha goes into
 // an A8 mask over the box, which is composited once in the colour, clipped as any drawing, and
-// the runs are set back (distances far, alphas zero) for the next stroke. A pixel's alpha
-// depends only on the path and the pixel, never on the clip, so drawing a part of the picture
-// gives the pixels a whole drawing gives. The buffers are kept between strokes and only grow:
-// once they are large enough, a stroke allocates nothing but Cairo's copy of the flattened
-// path. Widths are scaled with the transform to device pixels (see PixelMask.h).
+// the runs are set back (distances far, alphas zero) for the next stroke. Where the target's
+// pixels can be written directly (DirectPixels.h), the runs' alphas are blended into them
+// instead, run by run, and no mask is made. A pixel's alpha depends only on the path and the
+// pixel, never on the clip, so drawing a part of the picture gives the pixels a whole drawing
+// gives. The buffers are kept between strokes and only grow: once they are large enough, a
+// stroke allocates nothing but Cairo's copy of the flattened path. Widths are scaled with the transform to device pixels (see PixelMask.h).
 
+#include "ui/DirectPixels.h"
 #include "ui/Graphics.h"
 #include "ui/PixelMask.h"
 
@@ -68,11 +70,14 @@ private:
     PixelBox paintedPixels(cairo_t* context) const;
     void ensureBuffers(const PixelBox& box);
     void measureDistances(const PixelSegment& segment, const PixelBox& box);
+    static void measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared);
     /// The passes' combined alpha (0 to 255) at `distance` device pixels from the path.
     double alphaAt(double distance) const;
     /// The same, interpolated in the table and rounded.
     unsigned char tableAlphaAt(double distance) const;
     void writeAlphas(const PixelBox& box, unsigned char* mask);
+    bool takeRunAlphas(const PixelBox& box, const Run& run, unsigned char* alphas);
+    void blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour);
     void clearMask(unsigned char* mask);
 
     PixelTransform mTransform;
@@ -88,6 +93,7 @@ private:
     std::vector<float> mDistances;
     std::vector<Run> mRuns; ///< what the segments reached, row by row of each segment
     PixelMask mMask; ///< all zero between strokes
+    std::vector<unsigned char> mRunAlphas; ///< one run's alphas, drawing straight into the pixels
 };
 
 } // namespace mirel::ui

@@ -32,6 +32,16 @@ bool coversWhole(const View& root, cairo_t* context, double scale) {
            (frame.y + frame.height) * scale >= bottom;
 }
 
+/// A whole drawing of an image is clipped to the image, so that it is clipped to whole pixels
+/// as a window's drawing of its damage is, and draws its pixels in the same way (see
+/// DirectPixels.h).
+void clipToImage(cairo_t* context) {
+    cairo_surface_t* target = cairo_get_target(context);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    cairo_rectangle(context, 0.0, 0.0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    cairo_clip(context);
+}
+
 } // namespace
 
 void drawViewTree(View& root, cairo_t* context, double scale, std::span<const Rect> pixels) {
@@ -39,6 +49,8 @@ void drawViewTree(View& root, cairo_t* context, double scale, std::span<const Re
     if (!pixels.empty()) {
         for (const Rect& each : pixels) cairo_rectangle(context, each.x, each.y, each.width, each.height);
         cairo_clip(context);
+    } else {
+        clipToImage(context);
     }
     if (!coversWhole(root, context, scale)) {
         cairo_save(context);

@@ -58,6 +58,17 @@ unsigned int cursorFontShape(Cursor cursor) {
     return XC_left_ptr;
 }
 
+/// What the window is drawn into before each copy to it: an image in the window's own pixel
+/// format that Cairo keeps in memory shared with the X server where the server offers that (its
+/// MIT-SHM images), so that the copy is the server's reading of it instead of a conversion and
+/// a transfer of every pixel through the connection; otherwise an ordinary image.
+cairo_surface_t* createBackBuffer(cairo_surface_t* window, int width, int height) {
+    constexpr int kDepthWithoutAlpha = 24;
+    const cairo_format_t format =
+        cairo_xlib_surface_get_depth(window) == kDepthWithoutAlpha ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    return cairo_surface_create_similar_image(window, format, width, height);
+}
+
 int toPixels(double points, double scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
 
 class X11Window final : public Window, public LoopWindow {
@@ -263,7 +274,7 @@ void X11Window::ensureBuffers() {
         XGetWindowAttributes(mDisplay, mWindow, &attributes);
         mWindowSurface = cairo_xlib_surface_create(mDisplay, mWindow, attributes.visual, mPixelWidth, mPixelHeight);
     }
-    if (!mBackBuffer) mBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mPixelWidth, mPixelHeight);
+    if (!mBackBuffer) mBackBuffer = createBackBuffer(mWindowSurface, mPixelWidth, mPixelHeight);
 }
 
 void X11Window::destroyBuffers() {

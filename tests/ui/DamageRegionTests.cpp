@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
-// The few rectangles a window draws again: apart while far apart, merged when they touch, and
-// never more than the limit, however many changes come in.
+// The few rectangles a window draws again: apart while far apart or of different extents side by
+// side, merged when they overlap or share a whole side, and never more than the limit, however
+// many changes come in.
 #include "ui/DamageRegion.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace mirel::ui;
@@ -33,6 +35,14 @@ TEST(DamageRegion, KeepsFarChangesApartMergesTouchingOnesAndStaysWithinTheLimit)
         std::vector<Rect> expected;
     };
     const Rect top{0, 0, 900, 44}, band{40, 60, 860, 160}, strip{0, 480, 900, 120};
+    // Squares far apart down a column, the last one close beside the first: those two merge.
+    const std::pair<std::vector<Rect>, std::vector<Rect>> pastTheLimit = [] {
+        std::vector<Rect> added, expected{{0, 0, 30, 10}};
+        for (size_t i = 0; i < DamageRegion::kMaxRects; ++i) added.push_back({0, 40.0 * double(i), 10, 10});
+        for (size_t i = 1; i < DamageRegion::kMaxRects; ++i) expected.push_back(added[i]);
+        added.push_back({20, 0, 10, 10});
+        return std::pair{added, expected};
+    }();
     for (const Case& c : {
              Case{"bars and a band far apart stay three", {top, band, strip}, {top, band, strip}},
              Case{"an empty change adds nothing", {top, {10, 10, 0, 5}}, {top}},
@@ -40,9 +50,9 @@ TEST(DamageRegion, KeepsFarChangesApartMergesTouchingOnesAndStaysWithinTheLimit)
              Case{"a merge that reaches a third takes it along",
                   {top, {0, 100, 900, 10}, {0, 40, 900, 70}},
                   {{0, 0, 900, 110}}},
-             Case{"past the limit the cheapest pair merges",
-                  {{0, 0, 10, 10}, {20, 0, 10, 10}, {500, 500, 10, 10}, {0, 500, 10, 10}},
-                  {{0, 0, 30, 10}, {500, 500, 10, 10}, {0, 500, 10, 10}}},
+             Case{"neighbours of different heights stay apart", {{0, 60, 100, 40}, {100, 80, 100, 60}},
+                  {{0, 60, 100, 40}, {100, 80, 100, 60}}},
+             Case{"past the limit the cheapest pair merges", pastTheLimit.first, pastTheLimit.second},
          }) {
         SCOPED_TRACE(c.name);
         DamageRegion region;

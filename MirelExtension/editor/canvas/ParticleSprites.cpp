@@ -2,9 +2,12 @@
 // Copyright (C) 2026 The Mirel developers
 #include "editor/canvas/ParticleSprites.h"
 
+#include "ui/DirectPixels.h"
+
 #include <cairo.h>
 
 #include <cmath>
+#include <optional>
 
 namespace mirel {
 
@@ -80,14 +83,29 @@ cairo_pattern_t* ParticleSprites::sprite(const Placement& placement, double scal
     return mSprites[index];
 }
 
-void ParticleSprites::draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour) {
-    if (colour.a <= 0.0 || radius <= 0.0) return;
+void ParticleSprites::draw(ui::Graphics& graphics, std::span<const ParticleStamp> stamps) {
     cairo_t* context = graphics.native();
     const double scale = pixelScale(context);
     if (scale <= 0.0) return;
-    const auto step = size_t(std::lround(radius * kRadiusStepsPerPoint));
-    double x = centre.x, y = centre.y;
-    cairo_user_to_device(context, &x, &y);
+    std::optional<ui::DirectPixels> direct = ui::DirectPixels::of(context);
+    // The sprites are made for the context's scale alone: a target with a scale of its own is
+    // stamped through Cairo.
+    if (direct && (direct->transform().scale.x != scale || direct->transform().scale.y != scale)) direct.reset();
+    for (const ParticleStamp& particle : stamps) stamp(context, direct ? &*direct : nullptr, scale, particle);
+    if (direct) direct->finish();
+}
+
+void ParticleSprites::stamp(cairo_t* context, ui::DirectPixels* direct, double scale, const ParticleStamp& particle) {
+    if (particle.colour.a <= 0.0 || particle.radius <= 0.0) return;
+    const auto step = size_t(std::lround(particle.radius * kRadiusStepsPerPoint));
+    double x = particle.centre.x, y = particle.centre.y;
+    if (direct) {
+        const ui::Point pixel = direct->transform().apply(particle.centre);
+        x = pixel.x;
+        y = pixel.y;
+    } else {
+        cairo_user_to_device(context, &x, &y);
+    }
     // The centre in whole quarters of a device pixel, split into the pixel and the quarter.
     const double half = spriteHalfSide(double(step) / kRadiusStepsPerPoint, scale);
     const double quartersX = std::round(x * kOffsetsPerPixel), quartersY = std::round(y * kOffsetsPerPixel);
@@ -95,6 +113,16 @@ void ParticleSprites::draw(ui::Graphics& graphics, ui::Point centre, double radi
     const Placement placement{step, int(quartersX - pixelX * kOffsetsPerPixel), int(quartersY - pixelY * kOffsetsPerPixel),
                               pixelX - half, pixelY - half};
     cairo_pattern_t* image = sprite(placement, scale);
+    const ui::Colour& colour = particle.colour;
+    if (direct) {
+        cairo_surface_t* surface = nullptr;
+        cairo_pattern_get_surface(image, &surface);
+        const int left = int(placement.left), top = int(placement.top);
+        direct->blendMask(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                          {left, top, left + cairo_image_surface_get_width(surface), top + cairo_image_surface_get_height(surface)},
+                          ui::PremultipliedColour::of(colour));
+        return;
+    }
     // Stamped in device space, so that the image's pixels land on the surface's pixels as they are.
     cairo_matrix_t place;
     cairo_matrix_init_translate(&place, -placement.left, -placement.top);

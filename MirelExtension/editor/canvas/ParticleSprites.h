@@ -8,15 +8,29 @@
 // is rounded to a sixteenth of a point, the halo's own opacity folds into the image. Each image
 // is drawn for its place within a device pixel (in quarters of a pixel) and stamped on whole
 // device pixels: an image placed between pixels would be resampled, which costs several times
-// the copy.
+// the copy. Where the target's pixels can be written directly, the stamps are blended into them
+// without a Cairo composite each (see DirectPixels.h).
 
 #include "ui/Graphics.h"
 
+#include <span>
 #include <vector>
 
 typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace mirel {
+
+namespace ui {
+class DirectPixels;
+}
+
+/// One particle to draw: centred at `centre`, of core radius `radius`, in `colour` (its alpha is
+/// the particle's brightness).
+struct ParticleStamp {
+    ui::Point centre;
+    double radius;
+    ui::Colour colour;
+};
 
 class ParticleSprites {
 public:
@@ -25,9 +39,8 @@ public:
     ParticleSprites(const ParticleSprites&) = delete;
     ParticleSprites& operator=(const ParticleSprites&) = delete;
 
-    /// Draws a particle of core radius `radius` centred at `centre` in `colour` (its alpha is the
-    /// particle's brightness).
-    void draw(ui::Graphics& graphics, ui::Point centre, double radius, ui::Colour colour);
+    /// Draws the particles in their order.
+    void draw(ui::Graphics& graphics, std::span<const ParticleStamp> stamps);
     /// How far from its centre a particle of core radius `radius` paints, in points: its halo
     /// and, at one pixel per point or more, the halo's anti-aliased edge and the rounding of the
     /// centre to a quarter pixel.
@@ -36,6 +49,7 @@ public:
 private:
     struct Placement;
     cairo_pattern_t* sprite(const Placement& placement, double scale);
+    void stamp(cairo_t* context, ui::DirectPixels* direct, double scale, const ParticleStamp& particle);
     void clear();
 
     /// By radius step and sub-pixel offset, null until first used: patterns of the images, kept

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace mirel {
 
@@ -21,6 +22,8 @@ using G = CanvasGeometry;
 
 const ui::Colour kWhite{1.0, 1.0, 1.0, 1.0};
 const ui::Colour kAreaFill{0.0, 0.7, 1.0, 1.0};
+/// The area's gradient runs from this opacity at the plot's top to none at its bottom.
+constexpr double kAreaTopOpacity = 0.06;
 
 constexpr double kStrongGridOpacity = 0.18;
 constexpr double kFaintGridOpacity = 0.09;
@@ -82,11 +85,26 @@ ui::Path disc(ui::Point centre, double radius) {
     return path;
 }
 
-void drawBackground(ui::Graphics& graphics, const G& geometry) {
+const ui::Colour kBackgroundBottom = palette::surface.withOpacity(0.9);
+
+/// The background's gradient at height y, its colour and opacity interpolated apart as a
+/// gradient's are.
+ui::Colour backgroundAt(const G& geometry, double y) {
+    const double along = std::clamp(y / geometry.size.height, 0.0, 1.0);
+    const ui::Colour& top = palette::background;
+    const auto mix = [along](double from, double to) { return from + (to - from) * along; };
+    return {mix(top.r, kBackgroundBottom.r), mix(top.g, kBackgroundBottom.g), mix(top.b, kBackgroundBottom.b),
+            mix(top.a, kBackgroundBottom.a)};
+}
+
+/// The gradient changes only from row to row: where the pixels can be written, it is laid down
+/// row by row, several times cheaper than Cairo's gradient, which is worked out pixel by pixel.
+void drawBackground(ui::Graphics& graphics, ui::ScanlineFill& rows, const G& geometry) {
     ui::Path whole;
     whole.addRect({0.0, 0.0, geometry.size.width, geometry.size.height});
+    if (rows.fill(graphics, whole, [&geometry](double y) { return backgroundAt(geometry, y); })) return;
     graphics.fillLinearGradient(whole, {0.0, 0.0}, {0.0, geometry.size.height},
-                                {{0.0, palette::background}, {1.0, palette::surface.withOpacity(0.9)}});
+                                {{0.0, palette::background}, {1.0, kBackgroundBottom}});
 }
 
 void drawGrid(ui::Graphics& graphics, const G& geometry) {
@@ -137,25 +155,35 @@ uint64_t backdropKey(const std::optional<std::vector<float>>& data) {
 void drawAreaShade(ui::Graphics& graphics, const G& geometry, ui::Rect whole) {
     const double middle = geometry.size.width / 2.0;
     graphics.fillLinearGradient(ui::Path().addRect(whole), {middle, G::kPlotTop}, {middle, geometry.plotBottom()},
-                                {{0.0, kAreaFill.withAlpha(0.06)}, {1.0, kAreaFill.withAlpha(0.0)}});
+                                {{0.0, kAreaFill.withAlpha(kAreaTopOpacity)}, {1.0, kAreaFill.withAlpha(0.0)}});
 }
 
-/// The gradient under the curve stays where it is while the curve moves: it is kept as an
-/// image of the whole canvas, copied through the area's outline every frame.
+/// The same gradient's colour at height y (padded beyond its ends, as the gradient is).
+ui::Colour areaShadeAt(const G& geometry, double y) {
+    const double along = std::clamp((y - G::kPlotTop) / (geometry.plotBottom() - G::kPlotTop), 0.0, 1.0);
+    return kAreaFill.withAlpha(kAreaTopOpacity * (1.0 - along));
+}
+
+/// The gradient under the curve changes only from row to row: where the target's pixels can be
+/// written, the area is filled row by row in the gradient's colours. Otherwise the gradient is
+/// kept as an image of the whole canvas, copied through the area's outline every frame (with
+/// coarser anti-aliasing, which halves its cost and looks the same: the area is faint and its
+/// top edge lies under the curve's core).
 void drawArea(ui::Graphics& graphics, CanvasLayers& layers, const G& geometry, const std::vector<ui::Point>& positions,
               const ui::Path& curve) {
     ui::Path area = curve;
     area.lineTo({positions.back().x, geometry.plotBottom()}).lineTo({positions.front().x, geometry.plotBottom()}).close();
+    if (layers.areaRows.fill(graphics, area, [&geometry](double y) { return areaShadeAt(geometry, y); })) return;
     const ui::Rect whole{0.0, 0.0, geometry.size.width, geometry.size.height};
+    graphics.save();
+    graphics.setFastAntialias(true);
     layers.areaShade.fill(graphics, area, whole, ui::kLayerKeySeed,
                           [&geometry, whole](ui::Graphics& g) { drawAreaShade(g, geometry, whole); });
+    graphics.restore();
 }
 
 /// Glow, body and core of the curve (width, opacity), back to front; the first is the widest.
 constexpr std::array<ui::StrokePass, 3> kCurvePasses{{{6.0, 0.12}, {3.0, 0.4}, {1.5, 1.0}}};
-
-/// What the curve's passes paint (round caps and joins), for measuring it.
-ui::StrokeStyle curveStroke(const ui::StrokePass& pass) { return {pass.width, ui::LineCap::round, ui::LineJoin::round}; }
 
 void drawCurve(ui::Graphics& graphics, CanvasLayers& layers, const ui::Path& curve) {
     layers.curve.stroke(graphics, curve, palette::accentCyan, kCurvePasses);
@@ -178,18 +206,19 @@ ui::Point particleCentre(const CanvasFrame& frame, const std::vector<ui::Point>&
 /// A particle's brightness at or below 0 (freeze mode's dark phase) draws nothing.
 bool isVisible(const Particle& particle) { return particle.alpha > 0.0f; }
 
-void drawParticle(ui::Graphics& graphics, ParticleSprites& sprites, const G& geometry, const Particle& particle,
-                  ui::Point at) {
+ParticleStamp particleStamp(const G& geometry, const Particle& particle, ui::Point at) {
     const float place = static_cast<float>(std::clamp((at.x - G::kPlotLeft) / geometry.plotWidth(), 0.0, 1.0));
     const ui::Colour colour = palette::spectrumColor(place);
-    sprites.draw(graphics, at, particle.size, colour.withAlpha(particle.alpha));
+    return {at, particle.size, colour.withAlpha(particle.alpha)};
 }
 
 void drawParticles(ui::Graphics& graphics, const CanvasFrame& frame, const std::vector<ui::Point>& positions) {
+    std::vector<ParticleStamp>& stamps = frame.layers.particleStamps;
+    stamps.clear();
     for (const Particle& particle : frame.animation.particleSystem().particles())
         if (isVisible(particle))
-            drawParticle(graphics, frame.layers.particles, frame.geometry, particle,
-                         particleCentre(frame, positions, particle));
+            stamps.push_back(particleStamp(frame.geometry, particle, particleCentre(frame, positions, particle)));
+    frame.layers.particles.draw(graphics, stamps);
 }
 
 ui::Colour ringColour(bool active, bool deleteCandidate) {
@@ -297,9 +326,10 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
     const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
-    const auto drawBase = [&geometry, &classification, &underlay](ui::Graphics& g) {
+    ui::ScanlineFill& backgroundRows = frame.layers.backgroundRows;
+    const auto drawBase = [&geometry, &classification, &underlay, &backgroundRows](ui::Graphics& g) {
         if (underlay) underlay(g);
-        drawBackground(g, geometry);
+        drawBackground(g, backgroundRows, geometry);
         drawGrid(g, geometry);
         drawClassificationTint(g, geometry, classification);
     };
@@ -311,13 +341,9 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, geometry);
     if (positions.size() >= 2) {
         const ui::Path curve = frameCurve(frame, positions);
-        // The area moves every frame: coarser anti-aliasing halves its cost and looks the same
-        // (its top edge lies under the curve's glow). The curve's three passes are one
-        // composite through a mask, cheaper than three strokes.
-        graphics.save();
-        graphics.setFastAntialias(true);
+        // The curve's three passes are laid down at once (see LayeredStroke.h), cheaper than three
+        // strokes.
         drawArea(graphics, frame.layers, geometry, positions, curve);
-        graphics.restore();
         drawCurve(graphics, frame.layers, curve);
         drawParticles(graphics, frame, positions);
     }
@@ -327,20 +353,63 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     drawTooltip(graphics, frame.editor, geometry);
 }
 
-std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure) {
+void AnimatedArea::add(ui::Rect painted) {
+    // The first and the last column also take what lies beyond the canvas's sides.
+    constexpr double kBeyond = std::numeric_limits<double>::infinity();
+    for (size_t column = 0; column < columns.size(); ++column) {
+        const double left = std::max(painted.x, column == 0 ? -kBeyond : column * columnWidth);
+        const double right =
+            std::min(painted.x + painted.width, column + 1 == columns.size() ? kBeyond : (column + 1) * columnWidth);
+        if (!(right > left)) continue;
+        const ui::Rect part{left, painted.y, right - left, painted.height};
+        std::optional<ui::Rect>& bounds = columns[column];
+        bounds = bounds ? ui::unite(*bounds, part) : part;
+    }
+}
+
+void AnimatedArea::include(const AnimatedArea& other) {
+    for (size_t column = 0; column < columns.size(); ++column)
+        if (const std::optional<ui::Rect>& part = other.columns[column])
+            columns[column] = columns[column] ? ui::unite(*columns[column], *part) : *part;
+}
+
+namespace {
+/// A rectangle grown by `margin` on every side.
+ui::Rect grown(ui::Rect r, double margin) {
+    return {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin};
+}
+
+/// What the curve's stroke paints, piece by piece: each piece lies within the hull of its points
+/// (a Bezier piece within that of its control points), and the stroke within half its widest
+/// pass's width of the pieces.
+void addCurve(AnimatedArea& area, const ui::Path& curve) {
+    const double reach = kCurvePasses[0].width / 2.0 + kAntialiasAllowance;
+    ui::Point current;
+    for (const ui::Path::Op& op : curve.ops()) {
+        const int points = op.kind == ui::Path::Op::curve ? 3 : (op.kind == ui::Path::Op::line ? 1 : 0);
+        if (op.kind == ui::Path::Op::move) current = {op.v[0], op.v[1]};
+        if (points == 0) continue;
+        ui::Rect hull{current.x, current.y, 0.0, 0.0};
+        for (int i = 0; i < points; ++i) hull = ui::unite(hull, {op.v[2 * i], op.v[2 * i + 1], 0.0, 0.0});
+        area.add(grown(hull, reach));
+        current = {op.v[2 * points - 2], op.v[2 * points - 1]};
+    }
+}
+} // namespace
+
+AnimatedArea animatedArea(const CanvasFrame& frame) {
+    AnimatedArea area;
+    area.columnWidth = std::ceil(frame.geometry.size.width / double(area.columns.size()));
     const std::vector<ui::Point> positions = sortedPositions(frame.curve, frame.geometry);
-    if (positions.size() < 2) return std::nullopt;
-    std::optional<ui::Rect> area = measure.strokeBounds(frameCurve(frame, positions), curveStroke(kCurvePasses[0]));
+    if (positions.size() < 2) return area;
+    addCurve(area, frameCurve(frame, positions));
     for (const Particle& particle : frame.animation.particleSystem().particles()) {
         if (!isVisible(particle)) continue;
         const ui::Point centre = particleCentre(frame, positions, particle);
-        const double reach = ParticleSprites::reach(particle.size);
-        const ui::Rect halo{centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach};
-        area = area ? ui::unite(*area, halo) : halo;
+        const double reach = ParticleSprites::reach(particle.size) + kAntialiasAllowance;
+        area.add({centre.x - reach, centre.y - reach, 2.0 * reach, 2.0 * reach});
     }
-    if (!area) return std::nullopt;
-    return ui::Rect{area->x - kAntialiasAllowance, area->y - kAntialiasAllowance,
-                    area->width + 2.0 * kAntialiasAllowance, area->height + 2.0 * kAntialiasAllowance};
+    return area;
 }
 
 } // namespace mirel

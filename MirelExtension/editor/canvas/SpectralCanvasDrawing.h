@@ -14,10 +14,11 @@
 #include "ui/Graphics.h"
 #include "ui/LayerCache.h"
 #include "ui/LayeredStroke.h"
-#include "ui/PathMeasure.h"
 #include "editor/canvas/ParticleSprites.h"
+#include "ui/ScanlineFill.h"
 #include "editor/canvas/SpectralCanvasInputs.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,13 +31,17 @@ inline constexpr ui::Colour kDeleteRingRed{255.0 / 255.0, 59.0 / 255.0, 48.0 / 2
 /// What the canvas keeps between frames to draw them quickly: the background with the grid and
 /// the classification tint over the underlay if there is one (which change with the canvas's
 /// size, the snapshot and the underlay), the axis labels and the gradient under the curve
-/// (which change only with the size); the curve's stroke mask; the particles' images.
+/// (which change only with the size); the buffers of the background's and the area's rows, the
+/// curve's stroke mask and the particles' images.
 struct CanvasLayers {
     ui::LayerCache backgroundAndGrid;
+    ui::ScanlineFill backgroundRows;
     ui::LayerCache labels;
     ui::LayerCache areaShade;
+    ui::ScanlineFill areaRows;
     ui::LayeredStroke curve;
     ParticleSprites particles;
+    std::vector<ParticleStamp> particleStamps; ///< the frame's particles, kept for the room
     std::vector<std::unique_ptr<ui::LayerCache>> handles; // one per control point, by index
 };
 
@@ -52,10 +57,24 @@ struct CanvasFrame {
 void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame);
 
 /// The part of the canvas that moves from frame to frame: the curve with its glow (the top edge
-/// of the area under it lies within) and the particles with their halos; none while there is no
-/// curve to draw. The rest of a frame (background, the area below the curve, handles, labels)
+/// of the area under it lies within) and the particles with their halos; nothing while there is
+/// no curve to draw. The rest of a frame (background, the area below the curve, handles, labels)
 /// looks the same in the next frame unless the curve, the inputs or the editing state change.
-std::optional<ui::Rect> animatedArea(const CanvasFrame& frame, const ui::PathMeasure& measure);
+/// It is kept in columns side by side across the canvas, each with the bounds of what moves in
+/// it: a curve that rises or falls across the canvas moves within a narrow band in each column,
+/// far less than the bounds of it all, and only those bands are drawn again.
+struct AnimatedArea {
+    static constexpr size_t kColumns = 8;
+    double columnWidth = 0.0; ///< in points, from the canvas's left edge
+    std::array<std::optional<ui::Rect>, kColumns> columns;
+
+    /// Takes in what `painted` covers, column by column.
+    void add(ui::Rect painted);
+    /// Takes in another measure's columns (of the same width).
+    void include(const AnimatedArea& other);
+};
+
+AnimatedArea animatedArea(const CanvasFrame& frame);
 
 /// The drag tooltip's box for text of `textSize`: centred 24 points above the pointer, kept
 /// wholly inside the canvas.

@@ -19,9 +19,10 @@ SpectralCanvasView::SpectralCanvasView(std::vector<CurveControlPoint>& curve, ui
 void SpectralCanvasView::advanceFrame(double seconds) {
     mAnimation.advanceFrame(seconds, inputs);
     if (!mDrawn) return setNeedsDisplay(); // what the screen holds is not known yet
-    std::optional<ui::Rect> changed = measureAnimation();
-    if (mShownAnimation) changed = changed ? ui::unite(*changed, *mShownAnimation) : mShownAnimation;
-    if (changed) setNeedsDisplay(*changed);
+    AnimatedArea changed = measureAnimation();
+    if (mShownAnimation) changed.include(*mShownAnimation);
+    for (const std::optional<ui::Rect>& column : changed.columns)
+        if (column) setNeedsDisplay(*column);
 }
 
 void SpectralCanvasView::draw(ui::Graphics& graphics) {
@@ -31,9 +32,9 @@ void SpectralCanvasView::draw(ui::Graphics& graphics) {
 }
 
 // A frame is usually drawn in the state its `advanceFrame` measured: the measure is kept for it.
-std::optional<ui::Rect> SpectralCanvasView::measureAnimation() {
+const AnimatedArea& SpectralCanvasView::measureAnimation() {
     const uint64_t state = animationState();
-    if (!mMeasured || mMeasured->state != state) mMeasured = MeasuredAnimation{state, animatedArea(canvasFrame(), mMeasure)};
+    if (!mMeasured || mMeasured->state != state) mMeasured = MeasuredAnimation{state, animatedArea(canvasFrame())};
     return mMeasured->area;
 }
 

@@ -53,23 +53,22 @@ public:
 private:
     void curveChanged();
     CanvasFrame canvasFrame();
-    std::optional<ui::Rect> measureAnimation();
+    const AnimatedArea& measureAnimation();
     /// A digest of all the animated area depends on: the canvas's size, the curve, the LFO's
     /// phase and depth, and the animation's time (the particles move only when it does).
     uint64_t animationState() const;
 
     struct MeasuredAnimation {
         uint64_t state;
-        std::optional<ui::Rect> area;
+        AnimatedArea area;
     };
 
     std::vector<CurveControlPoint>& mCurve;
     CanvasCurveEditor mEditor;
     CanvasAnimation mAnimation;
     CanvasLayers mLayers;
-    ui::PathMeasure mMeasure;
     bool mDrawn = false;
-    std::optional<ui::Rect> mShownAnimation; ///< where the animation painted in the last drawing
+    std::optional<AnimatedArea> mShownAnimation; ///< where the animation painted in the last drawing
     std::optional<MeasuredAnimation> mMeasured; ///< the last measure of the animated area
     bool mDragging = false; ///< the gesture under way is a drag, not the tail of a double click
     bool mInGesture = false;
