@@ -7,7 +7,8 @@
 // A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
 // reaches the editor, which keeps it and shows its mode; the wheel and Ctrl+Z reach the editor
-// through the host's window.
+// through the host's window. jalv's generic controls, which show the curve property as a text
+// field, get the curve's text from the plug-in and set it by typing there.
 #include "EditorLayout.h"
 #include "ChildProcess.h"
 #include "XvfbServer.h"
@@ -89,18 +90,22 @@ protected:
 
     /// Starts jalv (its GTK build unless told; loading `state` when given) and waits for its
     /// window and the editor.
-    void startJalv(const std::optional<std::filesystem::path>& state = {}, const std::string& program = "jalv.gtk3") {
-        std::vector<std::string> command{program};
+    void startJalv(const std::optional<std::filesystem::path>& state = {}, const std::string& program = "jalv.gtk3",
+                   const std::vector<std::string>& options = {}) {
+        // Line-buffered, so that what jalv prints is in its output file at once.
+        std::vector<std::string> command{"stdbuf", "-oL", program};
         if (state) command.insert(command.end(), {"-l", state->string()});
+        command.insert(command.end(), options.begin(), options.end());
         command.push_back(kPluginUri);
-        jalv = std::make_unique<ChildProcess>(command);
+        jalv = std::make_unique<ChildProcess>(command, (folder / "jalv-output.txt").string());
         const auto found = firstOutputLine("timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$'");
         ASSERT_TRUE(found) << "jalv's window did not appear";
         window = *found;
         pause(2000); // the editor embeds, asks for the curve and draws
         const auto height = firstOutputLine("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^HEIGHT=//p'");
         ASSERT_TRUE(height);
-        editorTop = std::stod(*height) - kEditorHeight; // the menu bar above the editor
+        windowHeight = std::stod(*height);
+        editorTop = windowHeight - kEditorHeight; // the menu bar above the editor
     }
 
     bool xdotool(std::vector<std::string> arguments) const {
@@ -170,6 +175,7 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<ChildProcess> jalv;
     std::string window;
+    double windowHeight = 0.0;
     double editorTop = 0.0;
 };
 
@@ -218,6 +224,33 @@ TEST_F(JalvEditor, TheWheelAndCtrlZReachTheEditorInsideTheHost) {
     const std::string curve = savedCurve(saved);
     EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << curve;
     EXPECT_NEAR(delayNear(curve, 5000.0), 800.0, 1.0) << "the second drag was taken back: " << curve;
+}
+
+// jalv's generic controls: the curve property is the last row, a text field. jalv's get of every
+// property, sent when its controls are made, is answered with the curve's text (in jalv's dump of
+// the plug-in's messages); text typed there reaches the effect, whose state jalv saves; a text
+// that is not a curve is refused, logged, and the curve stays.
+TEST_F(JalvEditor, ItsGenericControlsGetAndSetTheCurvesText) {
+    ASSERT_NO_FATAL_FAILURE(startJalv({}, "jalv.gtk3", {"-g", "-d"}));
+    const std::string defaultCurve = R"([{"freq":20,"delay":200},{"freq":200,"delay":600},{"freq":1000,"delay":400},)"
+                                     R"({"freq":5000,"delay":800},{"freq":20000,"delay":100}])";
+    EXPECT_NE(readFile(folder / "jalv-output.txt").find("patch:value \"\"\"" + defaultCurve + "\"\"\""), std::string::npos)
+        << readFile(folder / "jalv-output.txt");
+
+    /// The text field, this far above the window's bottom edge, and its text selected.
+    constexpr double kFieldAboveBottom = 66.0;
+    const auto typeInField = [&](const std::string& text) {
+        return moveTo({400.0, windowHeight - kFieldAboveBottom}, 0.0) && xdotool({"click", "1"}) &&
+               xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "5", text}) && xdotool({"key", "Return"});
+    };
+    const std::string typed = R"([{"freq":30,"delay":111},{"freq":3000,"delay":1777.5}])";
+    ASSERT_TRUE(typeInField(typed));
+    pause(500);
+    EXPECT_EQ(savedCurve(saveState("typed")), typed);
+    ASSERT_TRUE(typeInField(R"([{"freq":30,)"));
+    pause(500);
+    EXPECT_EQ(savedCurve(saveState("mistyped")), typed);
+    EXPECT_NE(readFile(folder / "jalv-output.txt").find("curve text of 12 bytes was refused"), std::string::npos);
 }
 
 // jalv's Qt build sizes its window before the editor asks for a size, at no more than two
