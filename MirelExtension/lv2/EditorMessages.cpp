@@ -70,8 +70,7 @@ EditorMessage readPatch(const LV2_Atom_Object& object, const LV2Uris& uris) noex
     // A get without a property asks for every property: hosts send one after they restored a
     // state or a preset, and to learn the values of those the plug-in lists as readable. The
     // curve is the only one.
-    if (subject == nullptr) return {EditorMessage::Kind::curveGet, {}, {}, {}};
-    if (!namesCurve(subject, uris)) return {};
+    if (subject != nullptr && !namesCurve(subject, uris)) return {};
     return {EditorMessage::Kind::curveGet, {}, {}, {}};
 }
 
@@ -81,9 +80,7 @@ EditorMessage readHostText(const LV2_Atom_Object& object, const LV2Uris& uris) n
     const LV2_Atom* value = property(object, uris.patchValue);
     if (value == nullptr || value->type != uris.atomString) return {};
     const auto* characters = reinterpret_cast<const char*>(value + 1);
-    EditorMessage message{EditorMessage::Kind::curveText, {}, {}, {}};
-    message.text = std::string_view(characters, strnlen(characters, value->size));
-    return message;
+    return {EditorMessage::Kind::curveText, {}, {}, std::string_view(characters, strnlen(characters, value->size))};
 }
 
 EditorMessage readSnapshot(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {

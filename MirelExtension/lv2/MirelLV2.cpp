@@ -5,13 +5,15 @@
 // All behaviour stays in the audio unit; this file only translates, through the unit's public
 // surface: control ports become parameter events of its render block, the host's time:Position
 // is read back through the musical-context callback, the curve is saved and restored through
-// its full state, and the editor's messages reach its curve and snapshot.
+// its full state, and the editor's messages reach its curve and snapshot. A host's text of the
+// curve is read and written on the host's worker thread (CurveTextWorker.h).
 //
 // LV2 groups the callbacks into threading classes. Instantiation class (`instantiate`,
 // `cleanup`, `extension_data`) and the state callbacks run on a non-real-time thread and may
 // allocate. Audio class (`connect_port`, `activate`, `run`, `deactivate`) never run at the
 // same time as each other; `run` is real-time: it never allocates, frees, locks, waits or does
-// I/O, which is why every buffer, event and callback it uses is made in `instantiate`.
+// I/O, which is why every buffer, event and callback it uses is made in `instantiate`. The
+// worker's `work` runs on the host's worker thread; `work_response` is audio class.
 #include "CurveState.h"
 #include "HostFeatures.h"
 #include "MirelLV2Plugin.h"
