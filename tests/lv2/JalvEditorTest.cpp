@@ -237,11 +237,13 @@ TEST_F(JalvEditor, ItsGenericControlsGetAndSetTheCurvesText) {
     EXPECT_NE(readFile(folder / "jalv-output.txt").find("patch:value \"\"\"" + defaultCurve + "\"\"\""), std::string::npos)
         << readFile(folder / "jalv-output.txt");
 
-    /// The text field, this far above the window's bottom edge, and its text selected.
+    /// The text field, this far above the window's bottom edge. The first click may only give
+    /// jalv's window the keyboard; the second puts it into the field, whose text is then replaced.
     constexpr double kFieldAboveBottom = 66.0;
     const auto typeInField = [&](const std::string& text) {
         return moveTo({400.0, windowHeight - kFieldAboveBottom}, 0.0) && xdotool({"click", "1"}) &&
-               xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "5", text}) && xdotool({"key", "Return"});
+               xdotool({"click", "1"}) && xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "5", text}) &&
+               xdotool({"key", "Return"});
     };
     const std::string typed = R"([{"freq":30,"delay":111},{"freq":3000,"delay":1777.5}])";
     ASSERT_TRUE(typeInField(typed));
