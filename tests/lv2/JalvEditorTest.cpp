@@ -30,6 +30,14 @@ constexpr const char* kPluginUri = "http://zvel.audio/lv2/mirel#stereo";
 /// jalv's menu: "File", then its first item, "Save".
 constexpr ui::Point kFileMenu{20.0, 12.0};
 constexpr ui::Point kSaveItem{45.0, 38.0};
+/// jalv's generic controls: where the first row's check box has a blue corner, how much bluer than
+/// red a checked one is there, and the curve's text field, as the third row or this far above the
+/// window's bottom.
+constexpr ui::Point kFirstRowCheckBox{124.0, 30.0};
+constexpr double kCheckedBlueness = 0.3;
+constexpr double kFieldX = 400.0;
+constexpr double kFieldAsThirdRow = 99.0;
+constexpr double kFieldAboveBottom = 66.0;
 /// Where the pill is sampled: a band this far inside a mode button's top edge, above its label.
 constexpr int kPillSampleInset = 3;
 constexpr int kPillSampleHeight = 3;
@@ -102,10 +110,25 @@ protected:
         ASSERT_TRUE(found) << "jalv's window did not appear";
         window = *found;
         pause(2000); // the editor embeds, asks for the curve and draws
+        ASSERT_NO_FATAL_FAILURE(measureWindow());
+        editorTop = windowHeight - kEditorHeight; // the menu bar above the editor
+    }
+
+    void measureWindow() {
         const auto height = firstOutputLine("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^HEIGHT=//p'");
         ASSERT_TRUE(height);
         windowHeight = std::stod(*height);
-        editorTop = windowHeight - kEditorHeight; // the menu bar above the editor
+    }
+
+    /// Where the curve's text field is in jalv's generic controls. jalv lays out the controls
+    /// without a group (Enabled, Latency, the field) first or last, from run to run: the field is
+    /// then the third row, or the last. The first layout shows Enabled's blue check box first.
+    double curveFieldTop() const {
+        const auto shot = screenshot("jalv-generic-controls");
+        const auto blueness = firstOutputLine("convert " + shot.string() + " -crop 1x1+" +
+                                              std::to_string(int(kFirstRowCheckBox.x)) + "+" +
+                                              std::to_string(int(kFirstRowCheckBox.y)) + " -format '%[fx:b-r]' info:");
+        return blueness && std::stod(*blueness) > kCheckedBlueness ? kFieldAsThirdRow : windowHeight - kFieldAboveBottom;
     }
 
     bool xdotool(std::vector<std::string> arguments) const {
@@ -234,14 +257,22 @@ TEST_F(JalvEditor, ItsGenericControlsGetAndSetTheCurvesText) {
     ASSERT_NO_FATAL_FAILURE(startJalv({}, "jalv.gtk3", {"-g", "-d"}));
     const std::string defaultCurve = R"([{"freq":20,"delay":200},{"freq":200,"delay":600},{"freq":1000,"delay":400},)"
                                      R"({"freq":5000,"delay":800},{"freq":20000,"delay":100}])";
-    EXPECT_NE(readFile(folder / "jalv-output.txt").find("patch:value \"\"\"" + defaultCurve + "\"\"\""), std::string::npos)
-        << readFile(folder / "jalv-output.txt");
+    const auto answered = [&] {
+        return readFile(folder / "jalv-output.txt").find("patch:value \"\"\"" + defaultCurve + "\"\"\"") != std::string::npos;
+    };
+    constexpr int kAnswerPolls = 30;
+    for (int poll = 0; poll < kAnswerPolls && !answered(); ++poll) pause(500);
+    ASSERT_TRUE(answered()) << readFile(folder / "jalv-output.txt");
+    // The controls are all laid out once the answer is in their field; a busy machine may have
+    // grown the window since it first showed.
+    pause(1000);
+    ASSERT_NO_FATAL_FAILURE(measureWindow());
 
-    /// The text field, this far above the window's bottom edge. The first click may only give
-    /// jalv's window the keyboard; the second puts it into the field, whose text is then replaced.
-    constexpr double kFieldAboveBottom = 66.0;
+    const double fieldY = curveFieldTop();
+    // The first click may only give jalv's window the keyboard; the second puts it into the
+    // field, whose text is then replaced.
     const auto typeInField = [&](const std::string& text) {
-        return moveTo({400.0, windowHeight - kFieldAboveBottom}, 0.0) && xdotool({"click", "1"}) &&
+        return moveTo({kFieldX, fieldY}, 0.0) && xdotool({"click", "1"}) &&
                xdotool({"click", "1"}) && xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "5", text}) &&
                xdotool({"key", "Return"});
     };
