@@ -8,6 +8,7 @@
 // message of the wrong shape, refused by `run` without reading past its atom. And a host's text
 // of the curve, read on the host's worker: taken as a restored state takes it, or refused, the
 // curve kept; a get answered with the text too; without the worker, numbers only.
+#include "CurveTextWorker.h"
 #include "EditorMessages.h"
 #include "PluginHost.h"
 #include "PluginUris.h"
@@ -257,7 +258,7 @@ TEST_F(EditorMessages, ACurveOf32PointsIsTakenWhole) {
 
 // ---- A host's text of the curve ----------------------------------------------------------------
 
-constexpr uint32_t kLongestText = 3072;
+constexpr uint32_t kLongestText = lv2::CurveTextWorker::kTextCapacity;
 const std::vector<CurvePoint> kHostCurve{{23.456789f, 1234.5677f}, {311.1f, 0.1f}, {19000.5f, 3.3333333f}};
 const std::string kHostCurveText =
     R"([{"freq":23.456789,"delay":1234.5677},{"freq":311.1,"delay":0.1},{"freq":19000.5,"delay":3.3333333}])";
