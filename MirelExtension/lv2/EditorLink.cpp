@@ -34,8 +34,8 @@ void EditorLink::startOutput(LV2_Atom_Sequence* output, const LV2Uris& uris) noe
     output->body.pad = 0;
 }
 
-void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris,
-                              MirelExtensionAudioUnit& unit) noexcept {
+void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uris, MirelExtensionAudioUnit& unit,
+                              CurveTextWorker& hostText) noexcept {
     if (input == nullptr || !mPrepared || !uris.mapped()) return;
     forEachEventInside(*input, [&](const LV2_Atom_Event& event) {
         const EditorMessage message = readEditorMessage(event.body, uris);
@@ -50,7 +50,11 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
             }
             mCurveToAcknowledge = true;
             break;
-        case EditorMessage::Kind::curveGet: mCurveRequested = true; break;
+        case EditorMessage::Kind::curveGet:
+            mCurveRequested = true;
+            mTextRequested = true;
+            break;
+        case EditorMessage::Kind::curveText: hostText.requestCurveOf(message.text); break;
         case EditorMessage::Kind::editorOn:
             mEditorListening = true;
             mCurveRequested = true;
@@ -63,25 +67,53 @@ void EditorLink::readMessages(const LV2_Atom_Sequence* input, const LV2Uris& uri
 }
 
 void EditorLink::publishPendingCurve(MirelExtensionAudioUnit& unit) noexcept {
-    if (mCurvePending && unit.tryPublishSpectralCurve(mPendingCurve.used())) mCurvePending = false;
+    if (!mCurvePending || !unit.tryPublishSpectralCurve(mPendingCurve.used())) return;
+    mCurvePending = false;
+    if (mSendWhenPublished) mCurveRequested = true;
+    mSendWhenPublished = false;
+}
+
+void EditorLink::takeHostCurve(const CurveData& curve, MirelExtensionAudioUnit& unit) noexcept {
+    mPendingCurve = curve;
+    mCurvePending = true;
+    mSendWhenPublished = true;
+    publishPendingCurve(unit);
+}
+
+void EditorLink::writeCurve(const LV2Uris& uris, MirelExtensionAudioUnit& unit, CurveTextWorker& hostText) noexcept {
+    if (!mCurveRequested || !hasRoom(mForge, kCurveMessageCapacity)) return;
+    // Another writer at work (a restore on its own thread): the curve goes out next run.
+    bool sent = false;
+    unit.tryWithSpectralCurve([&](std::span<const CurvePoint> curve) {
+        sent = lv2_atom_forge_frame_time(&mForge, 0) && forgeCurveSet(mForge, uris, curve);
+        if (sent && mTextRequested) hostText.requestTextOf(curve);
+    });
+    if (sent) mCurveRequested = mTextRequested = false;
+}
+
+void EditorLink::writeText(const LV2Uris& uris, CurveTextWorker& hostText) noexcept {
+    const std::string_view text = hostText.pendingText();
+    if (text.empty()) return;
+    const uint32_t size = kCurveTextHeadersCapacity + uint32_t(text.size());
+    // A text that would not fit even an empty output is dropped, rather than waiting forever.
+    if (size + sizeof(LV2_Atom_Event) + sizeof(LV2_Atom_Sequence) > mOutputCapacity) {
+        hostText.textSent();
+        return;
+    }
+    if (hasRoom(mForge, size) && lv2_atom_forge_frame_time(&mForge, 0) && forgeCurveText(mForge, uris, text))
+        hostText.textSent();
 }
 
 void EditorLink::writeMessages(LV2_Atom_Sequence* output, const LV2Uris& uris, MirelExtensionAudioUnit& unit,
-                               uint32_t sampleCount) noexcept {
+                               CurveTextWorker& hostText, uint32_t sampleCount) noexcept {
     if (output == nullptr || !mPrepared || !uris.mapped() || mOutputCapacity < sizeof(LV2_Atom_Sequence)) return;
     lv2_atom_forge_set_buffer(&mForge, reinterpret_cast<uint8_t*>(output), mOutputCapacity);
     LV2_Atom_Forge_Frame sequence;
     if (!lv2_atom_forge_sequence_head(&mForge, &sequence, 0)) return;
 
     if (mCurveOutdated.exchange(false, std::memory_order_acq_rel)) mCurveRequested = true;
-    if (mCurveRequested && hasRoom(mForge, kCurveMessageCapacity)) {
-        // Another writer at work (a restore on its own thread): the curve goes out next run.
-        bool sent = false;
-        unit.tryWithSpectralCurve([&](std::span<const CurvePoint> curve) {
-            sent = lv2_atom_forge_frame_time(&mForge, 0) && forgeCurveSet(mForge, uris, curve);
-        });
-        if (sent) mCurveRequested = false;
-    }
+    writeCurve(uris, unit, hostText);
+    writeText(uris, hostText);
 
     if (mCurveToAcknowledge && hasRoom(mForge, kReceiptMessageCapacity) && lv2_atom_forge_frame_time(&mForge, 0) &&
         forgeCurveReceived(mForge, uris))

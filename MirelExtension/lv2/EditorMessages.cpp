@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace mirel::lv2 {
 
@@ -56,26 +57,36 @@ std::optional<CurveData> curveOf(std::span<const float> values) noexcept {
 
 EditorMessage readCurve(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {
     const auto values = floatsOf(property(object, uris.curvePoints), uris);
-    return {EditorMessage::Kind::curveSet, values ? curveOf(*values) : std::nullopt, {}};
+    return {EditorMessage::Kind::curveSet, values ? curveOf(*values) : std::nullopt, {}, {}};
+}
+
+bool namesCurve(const LV2_Atom* subject, const LV2Uris& uris) noexcept {
+    return subject != nullptr && subject->type == uris.atomUrid && subject->size >= sizeof(LV2_URID) &&
+           reinterpret_cast<const LV2_Atom_URID*>(subject)->body == uris.spectralCurve;
 }
 
 EditorMessage readPatch(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {
-    if (object.body.otype != uris.patchGet) return {};
     const LV2_Atom* subject = property(object, uris.patchProperty);
     // A get without a property asks for every property: hosts send one after they restored a
     // state or a preset, and to learn the values of those the plug-in lists as readable. The
     // curve is the only one.
-    if (subject == nullptr) return {EditorMessage::Kind::curveGet, {}, {}};
-    if (subject->type != uris.atomUrid || subject->size < sizeof(LV2_URID) ||
-        reinterpret_cast<const LV2_Atom_URID*>(subject)->body != uris.spectralCurve)
-        return {};
-    return {EditorMessage::Kind::curveGet, {}, {}};
+    if (subject != nullptr && !namesCurve(subject, uris)) return {};
+    return {EditorMessage::Kind::curveGet, {}, {}, {}};
+}
+
+/// A host's text of the curve: its characters as they lie in the string atom, up to its null.
+EditorMessage readHostText(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {
+    if (!namesCurve(property(object, uris.patchProperty), uris)) return {};
+    const LV2_Atom* value = property(object, uris.patchValue);
+    if (value == nullptr || value->type != uris.atomString) return {};
+    const auto* characters = reinterpret_cast<const char*>(value + 1);
+    return {EditorMessage::Kind::curveText, {}, {}, std::string_view(characters, strnlen(characters, value->size))};
 }
 
 EditorMessage readSnapshot(const LV2_Atom_Object& object, const LV2Uris& uris) noexcept {
     const auto ratings = floatsOf(property(object, uris.ratings), uris);
     if (!ratings) return {};
-    return {EditorMessage::Kind::snapshot, {}, *ratings};
+    return {EditorMessage::Kind::snapshot, {}, *ratings, {}};
 }
 
 } // namespace
@@ -92,6 +103,17 @@ bool forgeCurveSet(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const C
     lv2_atom_forge_key(&forge, uris.curvePoints);
     const bool written = lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat,
                                                uint32_t(kValuesPerPoint * curve.size()), values.data()) != 0;
+    lv2_atom_forge_pop(&forge, &frame);
+    return written;
+}
+
+bool forgeCurveText(LV2_Atom_Forge& forge, const LV2Uris& uris, std::string_view text) noexcept {
+    LV2_Atom_Forge_Frame frame;
+    if (!lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet)) return false;
+    lv2_atom_forge_key(&forge, uris.patchProperty);
+    lv2_atom_forge_urid(&forge, uris.spectralCurve);
+    lv2_atom_forge_key(&forge, uris.patchValue);
+    const bool written = lv2_atom_forge_string(&forge, text.data(), uint32_t(text.size())) != 0;
     lv2_atom_forge_pop(&forge, &frame);
     return written;
 }
@@ -139,9 +161,10 @@ EditorMessage readEditorMessage(const LV2_Atom& atom, const LV2Uris& uris) noexc
     const LV2_URID type = object.body.otype;
     if (type == uris.curve) return readCurve(object, uris);
     if (type == uris.patchGet) return readPatch(object, uris);
-    if (type == uris.editorOn) return {EditorMessage::Kind::editorOn, {}, {}};
-    if (type == uris.editorOff) return {EditorMessage::Kind::editorOff, {}, {}};
-    if (type == uris.curveReceived) return {EditorMessage::Kind::curveReceived, {}, {}};
+    if (type == uris.patchSet) return readHostText(object, uris);
+    if (type == uris.editorOn) return {EditorMessage::Kind::editorOn, {}, {}, {}};
+    if (type == uris.editorOff) return {EditorMessage::Kind::editorOff, {}, {}, {}};
+    if (type == uris.curveReceived) return {EditorMessage::Kind::curveReceived, {}, {}, {}};
     if (type == uris.classificationSnapshot) return readSnapshot(object, uris);
     return {};
 }

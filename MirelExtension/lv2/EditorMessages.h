@@ -12,6 +12,10 @@
 //                       mirel:EditorOn, mirel:EditorOff (snapshots wanted, or no longer)
 //   host -> plug-in     patch:Get  {} (every property, the curve: hosts send it after restoring a
 //                                  state or a preset, and to learn the readable properties)
+//                       patch:Set  { patch:property mirel:spectralCurve ; patch:value "<json>" }
+//                                  (a host's generic property controls, scripts: the text is only
+//                                  found here, never read; the worker reads it)
+//   plug-in -> host     patch:Set  of the curve's text, the answer to a get (CurveTextWorker.h)
 //   plug-in -> editor   mirel:Curve (the answer to a get, or a change from outside)
 //                       mirel:CurveReceived (the editor's curve arrived: it may send the next)
 //                       mirel:ClassificationSnapshot { mirel:ratings [1025 floats] }
@@ -24,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace mirel::lv2 {
 
@@ -42,16 +47,24 @@ inline constexpr uint32_t kNotifyBufferSize = 8192;
 inline constexpr uint32_t kControlBufferSize = 8192;
 
 struct EditorMessage {
-    enum class Kind { other, curveSet, curveGet, editorOn, editorOff, curveReceived, snapshot } kind = Kind::other;
+    enum class Kind { other, curveSet, curveGet, curveText, editorOn, editorOff, curveReceived, snapshot } kind = Kind::other;
     /// The points of a curve message; nothing when it is malformed (refused): not a vector of
     /// float pairs, more than 32 of them, or a value that is not finite.
     std::optional<CurveData> curve;
     std::span<const float> ratings;
+    /// The characters of a patch:Set of the curve's text, up to its first null or the string
+    /// atom's end: still unread JSON, pointing into the message.
+    std::string_view text;
 };
+
+/// Room a patch:Set of the curve's text takes around its characters (and their null).
+inline constexpr uint32_t kCurveTextHeadersCapacity = kMessageHeadersCapacity;
 
 /// Each returns false when the forge ran out of room.
 bool forgeCurveSet(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const CurvePoint> curve) noexcept;
 bool forgeCurveGet(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept;
+/// patch:Set of mirel:spectralCurve with `text` as its atom:String value.
+bool forgeCurveText(LV2_Atom_Forge& forge, const LV2Uris& uris, std::string_view text) noexcept;
 bool forgeEditorSwitch(LV2_Atom_Forge& forge, const LV2Uris& uris, bool on) noexcept;
 bool forgeCurveReceived(LV2_Atom_Forge& forge, const LV2Uris& uris) noexcept;
 bool forgeSnapshot(LV2_Atom_Forge& forge, const LV2Uris& uris, std::span<const float> ratings) noexcept;

@@ -32,6 +32,10 @@ HostFeatures findHostFeatures(const LV2_Feature* const* features) {
             found.map = static_cast<LV2_URID_Map*>(feature.data);
         } else if (std::strcmp(feature.URI, LV2_OPTIONS__options) == 0) {
             found.options = static_cast<const LV2_Options_Option*>(feature.data);
+        } else if (std::strcmp(feature.URI, LV2_WORKER__schedule) == 0) {
+            found.schedule = static_cast<const LV2_Worker_Schedule*>(feature.data);
+        } else if (std::strcmp(feature.URI, LV2_LOG__log) == 0) {
+            found.log = static_cast<LV2_Log_Log*>(feature.data);
         }
     }
     return found;

@@ -5,19 +5,22 @@
 // All behaviour stays in the audio unit; this file only translates, through the unit's public
 // surface: control ports become parameter events of its render block, the host's time:Position
 // is read back through the musical-context callback, the curve is saved and restored through
-// its full state, and the editor's messages reach its curve and snapshot.
+// its full state, and the editor's messages reach its curve and snapshot. A host's text of the
+// curve is read and written on the host's worker thread (CurveTextWorker.h).
 //
 // LV2 groups the callbacks into threading classes. Instantiation class (`instantiate`,
 // `cleanup`, `extension_data`) and the state callbacks run on a non-real-time thread and may
 // allocate. Audio class (`connect_port`, `activate`, `run`, `deactivate`) never run at the
 // same time as each other; `run` is real-time: it never allocates, frees, locks, waits or does
-// I/O, which is why every buffer, event and callback it uses is made in `instantiate`.
+// I/O, which is why every buffer, event and callback it uses is made in `instantiate`. The
+// worker's `work` runs on the host's worker thread; `work_response` is audio class.
 #include "lv2/CurveState.h"
 #include "lv2/HostFeatures.h"
 #include "lv2/MirelLV2Plugin.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +82,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
         const HostFeatures host = findHostFeatures(features);
         plugin->uris = mapUris(host.map);
         plugin->editor.prepare(host.map, sampleRate);
+        plugin->hostText.prepare(host.schedule, host.log, host.map);
         if (!prepareAudioUnit(*plugin, sampleRate, hostBlockLength(host.options, plugin->uris))) return nullptr;
         return plugin.release();
     } catch (...) {
@@ -171,7 +175,7 @@ void run(LV2_Handle instance, uint32_t sampleCount) {
     // The input is read before the output is touched: a host may hand both atom ports one
     // buffer. The editor's messages are taken also in a run without audio.
     readTempo(plugin.controlInput, plugin.uris, plugin.tempo);
-    plugin.editor.readMessages(plugin.controlInput, plugin.uris, *plugin.unit);
+    plugin.editor.readMessages(plugin.controlInput, plugin.uris, *plugin.unit, plugin.hostText);
     plugin.editor.startOutput(plugin.notifyOutput, plugin.uris);
     if (!audioPortsConnected(plugin)) return;
 
@@ -185,7 +189,7 @@ void run(LV2_Handle instance, uint32_t sampleCount) {
         events = nullptr; // the control values belong to the start of the run
         offset += frames;
     }
-    plugin.editor.writeMessages(plugin.notifyOutput, plugin.uris, *plugin.unit, sampleCount);
+    plugin.editor.writeMessages(plugin.notifyOutput, plugin.uris, *plugin.unit, plugin.hostText, sampleCount);
 }
 
 /// Instantiation class. Destroys the audio unit, which releases the kernel's memory.
@@ -220,9 +224,30 @@ LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function r
 
 constexpr LV2_State_Interface kStateInterface{saveState, restoreState};
 
+// ---- Worker ---------------------------------------------------------------------------------
+
+/// The host's worker thread, never the render thread: reads or writes the curve's text.
+LV2_Worker_Status work(LV2_Handle instance, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                       uint32_t size, const void* data) {
+    return pluginOf(instance).hostText.work(respond, handle, size, data);
+}
+
+/// Audio class, real-time, never during `run`: a curve read from a host's text reaches the
+/// kernel as the editor's curves do (copied); text waits for the next run's notify output.
+LV2_Worker_Status workResponse(LV2_Handle instance, uint32_t size, const void* data) {
+    MirelLV2Plugin& plugin = pluginOf(instance);
+    if (const std::optional<CurveData> curve = plugin.hostText.takeResponse(size, data)) {
+        plugin.editor.takeHostCurve(*curve, *plugin.unit);
+    }
+    return LV2_WORKER_SUCCESS;
+}
+
+constexpr LV2_Worker_Interface kWorkerInterface{work, workResponse, nullptr};
+
 /// Instantiation class.
 const void* extensionData(const char* uri) {
     if (std::strcmp(uri, LV2_STATE__interface) == 0) return &kStateInterface;
+    if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &kWorkerInterface;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // One instance of the LV2 plug-in: the audio unit it wraps, the host's ports and the render
 // plumbing. Everything is made at instantiation; `run` only reads and writes what is here.
 
+#include "lv2/CurveTextWorker.h"
 #include "lv2/EditorLink.h"
 #include "lv2/LV2Uris.h"
 #include "plugin/MirelExtensionAudioUnit.h"
@@ -39,6 +40,8 @@ struct MirelLV2Plugin {
     ParameterPorts parameters;
     /// The editor's messages on the atom ports.
     EditorLink editor;
+    /// The curve's text for hosts, read and written on the host's worker thread.
+    CurveTextWorker hostText;
 
     // ---- Render plumbing ----------------------------------------------------------------------
     /// Points the unit's input at the host's input ports, from `renderOffset` on.

@@ -20,6 +20,7 @@
 #include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
+#include <lv2/worker/worker.h>
 
 #include <ostream>
 #include <set>
@@ -68,6 +69,9 @@ TEST_P(BundleDescription, DeclaresTheChannelLayoutFeaturesAndComponentCodes) {
     EXPECT_EQ(lilv_plugin_get_num_ports(plugin), layout.portCount());
     EXPECT_TRUE(lilv_plugin_has_feature(plugin, world.uri(LV2_CORE__hardRTCapable).get()));
     EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, world.uri(LV2_STATE__interface).get()));
+    // The curve's text for hosts is read and written on their worker, when they offer one.
+    EXPECT_TRUE(lilv_plugin_has_feature(plugin, world.uri(LV2_WORKER__schedule).get()));
+    EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, world.uri(LV2_WORKER__interface).get()));
 
     // No feature is required: lv2apply, which offers none, must be able to load it.
     LilvNodes* required = lilv_plugin_get_required_features(plugin);

@@ -5,7 +5,10 @@
 // both ways, the answer to a request (also a host's get of every property) and after a restored
 // state, a receipt for the editor's curves, an atom buffer a host shares between both ports, and
 // the classification snapshots only while an editor listens, at most ten a second. Also a curve
-// message of the wrong shape, refused by `run` without reading past its atom.
+// message of the wrong shape, refused by `run` without reading past its atom. And a host's text
+// of the curve, read on the host's worker: taken as a restored state takes it, or refused, the
+// curve kept; a get answered with the text too; without the worker, numbers only.
+#include "lv2/CurveTextWorker.h"
 #include "lv2/EditorMessages.h"
 #include "support/PluginHost.h"
 #include "lv2/PluginUris.h"
@@ -60,6 +63,11 @@ protected:
                 return std::vector<CurvePoint>(message.curve->used().begin(), message.curve->used().end());
         return std::nullopt;
     }
+    static std::optional<std::string> textOf(const std::vector<EditorMessage>& messages) {
+        for (const EditorMessage& message : messages)
+            if (message.kind == EditorMessage::Kind::curveText) return std::string(message.text);
+        return std::nullopt;
+    }
     static int snapshotsIn(const std::vector<EditorMessage>& messages) {
         int count = 0;
         for (const EditorMessage& message : messages)
@@ -71,6 +79,18 @@ protected:
     PluginHost host{world, lv2::kStereoPluginUri};
     lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
 };
+
+/// A host's patch:Set of the curve's text, as jalv's and Carla's property controls send it.
+bool forgeHostText(LV2_Atom_Forge& forge, const lv2::LV2Uris& uris, const std::string& text) {
+    LV2_Atom_Forge_Frame frame;
+    const bool opened = lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet) != 0;
+    lv2_atom_forge_key(&forge, uris.patchProperty);
+    lv2_atom_forge_urid(&forge, uris.spectralCurve);
+    lv2_atom_forge_key(&forge, uris.patchValue);
+    const bool forged = lv2_atom_forge_string(&forge, text.c_str(), uint32_t(text.size())) != 0;
+    lv2_atom_forge_pop(&forge, &frame);
+    return opened && forged;
+}
 
 TEST_F(EditorMessages, TheCurveGoesOutWhenAnEditorOrHostAsksAndAfterARestoredStateOnly) {
     EXPECT_FALSE(curveOf(run())) << "nothing unasked";
@@ -234,6 +254,116 @@ TEST_F(EditorMessages, ACurveOf32PointsIsTakenWhole) {
     send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, longest); });
     run();
     EXPECT_EQ(host.savedCurve(), longest);
+}
+
+// ---- A host's text of the curve ----------------------------------------------------------------
+
+constexpr uint32_t kLongestText = lv2::CurveTextWorker::kTextCapacity;
+const std::vector<CurvePoint> kHostCurve{{23.456789f, 1234.5677f}, {311.1f, 0.1f}, {19000.5f, 3.3333333f}};
+const std::string kHostCurveText =
+    R"([{"freq":23.456789,"delay":1234.5677},{"freq":311.1,"delay":0.1},{"freq":19000.5,"delay":3.3333333}])";
+
+/// The curve's text spread over `length` characters with white space.
+std::string paddedTo(size_t length) { return kHostCurveText + std::string(length - kHostCurveText.size(), ' '); }
+
+struct HostText {
+    const char* name;
+    std::string text;
+    bool taken;
+};
+
+void PrintTo(const HostText& text, std::ostream* out) { *out << text.name; }
+
+const HostText kHostTexts[] = {
+    {"Points", kHostCurveText, true},
+    {"AsLongAsTaken", paddedTo(kLongestText), true},
+    {"LongerThanTaken", paddedTo(kLongestText + 1), false},
+    {"NotJson", R"([{"freq":20,"delay":)", false},
+    {"NotAList", R"({"freq":20,"delay":5})", false},
+    {"BeyondAFloat", R"([{"freq":1e39,"delay":5},{"freq":100,"delay":5}])", false},
+    {"NoPoints", "[]", false},
+    {"NoText", "", false},
+};
+
+class HostCurveText : public EditorMessages, public testing::WithParamInterface<HostText> {};
+
+// A text taken is the curve an instance restored with that text has: the same saved state and
+// output; the editor learns it as a change from outside. A text refused changes nothing.
+TEST_P(HostCurveText, IsTakenAsARestoredStateOrRefused) {
+    const std::vector<CurvePoint> before = host.savedCurve();
+    send([&](LV2_Atom_Forge& f) { return forgeHostText(f, uris, GetParam().text); });
+    run(0); // the worker reads the text once the run is over
+    const std::vector<EditorMessage> next = run(0);
+    if (!GetParam().taken) {
+        EXPECT_EQ(host.savedCurve(), before);
+        EXPECT_FALSE(curveOf(next));
+        return;
+    }
+    EXPECT_EQ(curveOf(next), kHostCurve) << "the editor learns it";
+    PluginHost restored(world, lv2::kStereoPluginUri);
+    restored.set("sourceSensitivity", 60.0f);
+    restored.restoreCurveText(GetParam().text);
+    EXPECT_EQ(host.savedCurveText(), restored.savedCurveText());
+    EXPECT_EQ(host.savedCurve(), kHostCurve);
+    const Signal input = noise(2, 30000);
+    host.reactivate();
+    restored.reactivate();
+    EXPECT_EQ(host.process(input, 512), restored.process(input, 512));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostCurveText, testing::ValuesIn(kHostTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A get, bare (every property) or of the curve, is answered with the curve's numbers at once and,
+// from the worker, with its text in the next run: the text the state holds.
+TEST_F(EditorMessages, AGetIsAnsweredWithTheCurvesTextToo) {
+    send([&](LV2_Atom_Forge& f) { return lv2::forgeCurveSet(f, uris, kHostCurve); });
+    run();
+    const std::array<bool, 2> bare{true, false};
+    for (const bool everyProperty : bare) {
+        send([&](LV2_Atom_Forge& f) {
+            if (!everyProperty) return lv2::forgeCurveGet(f, uris);
+            LV2_Atom_Forge_Frame frame;
+            const bool forged = lv2_atom_forge_object(&f, &frame, 0, uris.patchGet) != 0;
+            lv2_atom_forge_pop(&f, &frame);
+            return forged;
+        });
+        EXPECT_EQ(curveOf(run()), kHostCurve) << everyProperty;
+        const std::optional<std::string> text = textOf(run());
+        ASSERT_TRUE(text) << everyProperty;
+        EXPECT_EQ(*text, host.savedCurveText());
+        EXPECT_EQ(curveFromText(*text), kHostCurve);
+        EXPECT_FALSE(textOf(run())) << "answered once";
+    }
+}
+
+// lv2apply offers no worker, nor may other hosts: their text is ignored, a get is answered with
+// the numbers alone, and the effect plays.
+TEST(EditorMessagesWithoutWorker, TextIsIgnoredAndTheEffectPlays) {
+    LV2World world;
+    PluginHost host(world, lv2::kStereoPluginUri, HostSettings{44100.0, std::nullopt, std::nullopt, false, false});
+    const lv2::LV2Uris uris = lv2::mapUris(&world.urids.mapFeature);
+    const std::vector<CurvePoint> before = host.savedCurve();
+    std::array<uint64_t, 512> buffer{};
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &world.urids.mapFeature);
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+    ASSERT_TRUE(forgeHostText(forge, uris, kHostCurveText));
+    host.sendAtom(*reinterpret_cast<const LV2_Atom*>(buffer.data()));
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(buffer.data()), sizeof(buffer));
+    ASSERT_TRUE(lv2::forgeCurveGet(forge, uris));
+    host.sendAtom(*reinterpret_cast<const LV2_Atom*>(buffer.data()));
+    int texts = 0;
+    for (int i = 0; i < 3; ++i) {
+        host.run(512);
+        LV2_ATOM_SEQUENCE_FOREACH(&host.notifyOutput(), event) {
+            texts += lv2::readEditorMessage(event->body, uris).kind == EditorMessage::Kind::curveText;
+        }
+    }
+    EXPECT_EQ(texts, 0);
+    EXPECT_EQ(host.savedCurve(), before);
+    const Signal output = host.process(noise(2, 8192), 512);
+    EXPECT_GT(*std::ranges::max_element(output[0]), 0.0f) << "the effect plays";
 }
 
 } // namespace

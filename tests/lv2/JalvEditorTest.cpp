@@ -7,7 +7,8 @@
 // A curve drag and a knob drag made with xdotool are read back from the state jalv saves (the
 // plug-in's own curve and the host's control values); a saved state loaded into a new jalv
 // reaches the editor, which keeps it and shows its mode; the wheel and Ctrl+Z reach the editor
-// through the host's window.
+// through the host's window. jalv's generic controls, which show the curve property as a text
+// field, get the curve's text from the plug-in and set it by typing there.
 #include "support/EditorLayout.h"
 #include "support/ChildProcess.h"
 #include "support/XvfbServer.h"
@@ -29,6 +30,14 @@ constexpr const char* kPluginUri = "http://zvel.audio/lv2/mirel#stereo";
 /// jalv's menu: "File", then its first item, "Save".
 constexpr ui::Point kFileMenu{20.0, 12.0};
 constexpr ui::Point kSaveItem{45.0, 38.0};
+/// jalv's generic controls: where the first row's check box has a blue corner, how much bluer than
+/// red a checked one is there, and the curve's text field, as the third row or this far above the
+/// window's bottom.
+constexpr ui::Point kFirstRowCheckBox{124.0, 30.0};
+constexpr double kCheckedBlueness = 0.3;
+constexpr double kFieldX = 400.0;
+constexpr double kFieldAsThirdRow = 99.0;
+constexpr double kFieldAboveBottom = 66.0;
 /// Where the pill is sampled: a band this far inside a mode button's top edge, above its label.
 constexpr int kPillSampleInset = 3;
 constexpr int kPillSampleHeight = 3;
@@ -89,18 +98,37 @@ protected:
 
     /// Starts jalv (its GTK build unless told; loading `state` when given) and waits for its
     /// window and the editor.
-    void startJalv(const std::optional<std::filesystem::path>& state = {}, const std::string& program = "jalv.gtk3") {
-        std::vector<std::string> command{program};
+    void startJalv(const std::optional<std::filesystem::path>& state = {}, const std::string& program = "jalv.gtk3",
+                   const std::vector<std::string>& options = {}) {
+        // Line-buffered, so that what jalv prints is in its output file at once.
+        std::vector<std::string> command{"stdbuf", "-oL", program};
         if (state) command.insert(command.end(), {"-l", state->string()});
+        command.insert(command.end(), options.begin(), options.end());
         command.push_back(kPluginUri);
-        jalv = std::make_unique<ChildProcess>(command);
+        jalv = std::make_unique<ChildProcess>(command, (folder / "jalv-output.txt").string());
         const auto found = firstOutputLine("timeout 30 xdotool search --sync --onlyvisible --name '^Mirel$'");
         ASSERT_TRUE(found) << "jalv's window did not appear";
         window = *found;
         pause(2000); // the editor embeds, asks for the curve and draws
+        ASSERT_NO_FATAL_FAILURE(measureWindow());
+        editorTop = windowHeight - kEditorHeight; // the menu bar above the editor
+    }
+
+    void measureWindow() {
         const auto height = firstOutputLine("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^HEIGHT=//p'");
         ASSERT_TRUE(height);
-        editorTop = std::stod(*height) - kEditorHeight; // the menu bar above the editor
+        windowHeight = std::stod(*height);
+    }
+
+    /// Where the curve's text field is in jalv's generic controls. jalv lays out the controls
+    /// without a group (Enabled, Latency, the field) first or last, from run to run: the field is
+    /// then the third row, or the last. The first layout shows Enabled's blue check box first.
+    double curveFieldTop() const {
+        const auto shot = screenshot("jalv-generic-controls");
+        const auto blueness = firstOutputLine("convert " + shot.string() + " -crop 1x1+" +
+                                              std::to_string(int(kFirstRowCheckBox.x)) + "+" +
+                                              std::to_string(int(kFirstRowCheckBox.y)) + " -format '%[fx:b-r]' info:");
+        return blueness && std::stod(*blueness) > kCheckedBlueness ? kFieldAsThirdRow : windowHeight - kFieldAboveBottom;
     }
 
     bool xdotool(std::vector<std::string> arguments) const {
@@ -170,6 +198,7 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<ChildProcess> jalv;
     std::string window;
+    double windowHeight = 0.0;
     double editorTop = 0.0;
 };
 
@@ -218,6 +247,43 @@ TEST_F(JalvEditor, TheWheelAndCtrlZReachTheEditorInsideTheHost) {
     const std::string curve = savedCurve(saved);
     EXPECT_NEAR(delayNear(curve, 1000.0), 1200.0, 30.0) << curve;
     EXPECT_NEAR(delayNear(curve, 5000.0), 800.0, 1.0) << "the second drag was taken back: " << curve;
+}
+
+// jalv's generic controls: the curve property is the last row, a text field. jalv's get of every
+// property, sent when its controls are made, is answered with the curve's text (in jalv's dump of
+// the plug-in's messages); text typed there reaches the effect, whose state jalv saves; a text
+// that is not a curve is refused, logged, and the curve stays.
+TEST_F(JalvEditor, ItsGenericControlsGetAndSetTheCurvesText) {
+    ASSERT_NO_FATAL_FAILURE(startJalv({}, "jalv.gtk3", {"-g", "-d"}));
+    const std::string defaultCurve = R"([{"freq":20,"delay":200},{"freq":200,"delay":600},{"freq":1000,"delay":400},)"
+                                     R"({"freq":5000,"delay":800},{"freq":20000,"delay":100}])";
+    const auto answered = [&] {
+        return readFile(folder / "jalv-output.txt").find("patch:value \"\"\"" + defaultCurve + "\"\"\"") != std::string::npos;
+    };
+    constexpr int kAnswerPolls = 30;
+    for (int poll = 0; poll < kAnswerPolls && !answered(); ++poll) pause(500);
+    ASSERT_TRUE(answered()) << readFile(folder / "jalv-output.txt");
+    // The controls are all laid out once the answer is in their field; a busy machine may have
+    // grown the window since it first showed.
+    pause(1000);
+    ASSERT_NO_FATAL_FAILURE(measureWindow());
+
+    const double fieldY = curveFieldTop();
+    // The first click may only give jalv's window the keyboard; the second puts it into the
+    // field, whose text is then replaced.
+    const auto typeInField = [&](const std::string& text) {
+        return moveTo({kFieldX, fieldY}, 0.0) && xdotool({"click", "1"}) &&
+               xdotool({"click", "1"}) && xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "5", text}) &&
+               xdotool({"key", "Return"});
+    };
+    const std::string typed = R"([{"freq":30,"delay":111},{"freq":3000,"delay":1777.5}])";
+    ASSERT_TRUE(typeInField(typed));
+    pause(500);
+    EXPECT_EQ(savedCurve(saveState("typed")), typed);
+    ASSERT_TRUE(typeInField(R"([{"freq":30,)"));
+    pause(500);
+    EXPECT_EQ(savedCurve(saveState("mistyped")), typed);
+    EXPECT_NE(readFile(folder / "jalv-output.txt").find("curve text of 12 bytes was refused"), std::string::npos);
 }
 
 // jalv's Qt build sizes its window before the editor asks for a size, at no more than two

@@ -3,9 +3,11 @@
 //
 // `run` neither allocates nor frees: a busy session of both plug-ins loaded from the bundle
 // through lilv, an editor talking to them (curves both ways, the longest one and a malformed one
-// among them, snapshots), with every run inside a counted section (this binary counts every allocation
-// in the process, the plug-in library's included). Whatever the host itself needs is made
-// between the runs.
+// among them, snapshots), a host sending the curve's text (taken, malformed, too long) and gets
+// answered with text through its worker, with every run and every worker response inside a
+// counted section (this binary counts every allocation in the process, the plug-in library's
+// included). Whatever the host itself needs is made between the runs, and the worker's work,
+// which may allocate, is done there too, as on a host's worker thread.
 #include "realtime/AllocationCounter.h"
 #include "lv2/EditorMessages.h"
 #include "support/PluginHost.h"
@@ -58,8 +60,33 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
     reinterpret_cast<LV2_Atom_Object*>(malformed)->atom.size -= sizeof(float);
     host.set("sourceSensitivity", 70.0f); // the classifier publishes snapshots
 
+    // A host's curve text: taken, not JSON, and longer than any taken.
+    std::array<std::array<uint64_t, 512>, 3> texts{};
+    const auto forgeText = [&](size_t index, const std::string& text) {
+        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(texts[index].data()), sizeof(texts[index]));
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet);
+        lv2_atom_forge_key(&forge, uris.patchProperty);
+        lv2_atom_forge_urid(&forge, uris.spectralCurve);
+        lv2_atom_forge_key(&forge, uris.patchValue);
+        lv2_atom_forge_string(&forge, text.c_str(), uint32_t(text.size()));
+        lv2_atom_forge_pop(&forge, &frame);
+        return reinterpret_cast<const LV2_Atom*>(texts[index].data());
+    };
+    const LV2_Atom* hostText = forgeText(0, R"([{"freq":30,"delay":10},{"freq":3000,"delay":700}])");
+    const LV2_Atom* brokenText = forgeText(1, R"([{"freq":30,)");
+    const LV2_Atom* longText = forgeText(2, std::string(3500, ' ') + "[]");
+    const auto textAnswers = [&] {
+        int answers = 0;
+        LV2_ATOM_SEQUENCE_FOREACH(&host.notifyOutput(), event) {
+            answers += lv2::readEditorMessage(event->body, uris).kind == lv2::EditorMessage::Kind::curveText;
+        }
+        return answers;
+    };
+
     AllocationCount total;
     std::string firstAllocatingRun;
+    int answeredWithText = 0;
     for (int i = 0; i < 120; ++i) {
         host.set(kSymbols[size_t(i) % kSymbols.size()], float(10 + i % 50));
         host.set("mode", float(i / 40));
@@ -73,15 +100,21 @@ TEST_P(RunPath, NeitherAllocatesNorFrees) {
         if (i % 13 == 0) host.sendAtom(*curveGet);
         if (i % 10 == 4) host.sendAtom(*longestSet);
         if (i % 8 == 3) host.sendAtom(*malformed);
+        if (i % 6 == 2) host.sendAtom(*hostText);
+        if (i % 14 == 5) host.sendAtom(*brokenText);
+        if (i % 15 == 7) host.sendAtom(*longText);
 
         CountedSection section;
-        host.run(kRunFrames[size_t(i) % kRunFrames.size()]);
+        host.runAudio(kRunFrames[size_t(i) % kRunFrames.size()]);
         const AllocationCount count = section.stop();
         total += count;
         if (!count.none() && firstAllocatingRun.empty()) firstAllocatingRun = "run " + std::to_string(i);
+        answeredWithText += textAnswers();
+        host.doWork();
     }
     EXPECT_TRUE(total.none()) << total.allocations << " allocations and " << total.releases
                               << " releases, first in " << firstAllocatingRun;
+    EXPECT_GT(answeredWithText, 0) << "gets were answered with text";
 }
 
 INSTANTIATE_TEST_SUITE_P(LV2, RunPath,

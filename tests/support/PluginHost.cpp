@@ -58,9 +58,18 @@ PluginHost::PluginHost(LV2World& world, std::string_view uri, HostSettings setti
     const LV2_Feature mapFeature{LV2_URID__map, &urids.mapFeature};
     const LV2_Feature unmapFeature{LV2_URID__unmap, &urids.unmapFeature};
     const LV2_Feature optionsFeature{LV2_OPTIONS__options, mOptions.data()};
-    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature, nullptr};
+    // Called from `run`: copies into the fixed queue, as a host's ring.
+    mSchedule.schedule_work = [](LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
+        return static_cast<PluginHost*>(handle)->mRequests.push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+    };
+    const LV2_Feature workerFeature{LV2_WORKER__schedule, &mSchedule};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature,
+                                     settings.worker ? &workerFeature : nullptr, nullptr};
     mInstance = lilv_plugin_instantiate(mPlugin, settings.sampleRate, features);
     if (mInstance == nullptr) throw std::runtime_error("instantiation failed");
+    if (settings.worker) {
+        mWorker = static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(mInstance, LV2_WORKER__interface));
+    }
     connectPorts();
     lilv_instance_activate(mInstance);
 }
@@ -158,9 +167,35 @@ void PluginHost::writeControlInput() {
     notify->type = mAtomChunk;
 }
 
+bool WorkerQueue::push(uint32_t size, const void* data) {
+    const size_t padded = (size + sizeof(uint64_t) - 1) / sizeof(uint64_t) * sizeof(uint64_t);
+    if (mUsed + sizeof(uint64_t) + padded > mBytes.size()) return false;
+    std::memcpy(mBytes.data() + mUsed, &size, sizeof(size));
+    std::memcpy(mBytes.data() + mUsed + sizeof(uint64_t), data, size);
+    mUsed += sizeof(uint64_t) + padded;
+    return true;
+}
+
 void PluginHost::run(uint32_t frames) {
+    runAudio(frames);
+    doWork();
+}
+
+void PluginHost::runAudio(uint32_t frames) {
     writeControlInput();
+    LV2_Handle handle = lilv_instance_get_handle(mInstance);
+    if (mWorker != nullptr) mResponses.drain([&](uint32_t size, const void* data) { mWorker->work_response(handle, size, data); });
     lilv_instance_run(mInstance, frames);
+    if (mWorker != nullptr && mWorker->end_run != nullptr) mWorker->end_run(handle);
+}
+
+void PluginHost::doWork() {
+    if (mWorker == nullptr) return;
+    const auto respond = [](LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {
+        return static_cast<PluginHost*>(handle)->mResponses.push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+    };
+    LV2_Handle handle = lilv_instance_get_handle(mInstance);
+    mRequests.drain([&](uint32_t size, const void* data) { mWorker->work(handle, respond, this, size, data); });
 }
 
 Signal PluginHost::process(const Signal& input, uint32_t blockFrames) {
@@ -199,6 +234,26 @@ std::string PluginHost::savedCurveText() {
     EXPECT_EQ(state->save(lilv_instance_get_handle(mInstance), store, &stored, LV2_STATE_IS_POD, nullptr),
               LV2_STATE_SUCCESS);
     return stored.text;
+}
+
+void PluginHost::restoreCurveText(const std::string& text) {
+    const auto* state = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(mInstance, LV2_STATE__interface));
+    ASSERT_NE(state, nullptr);
+    struct Stored {
+        UridMap& urids;
+        const std::string& text;
+    } stored{mWorld.urids, text};
+    const auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                             uint32_t* flags) -> const void* {
+        auto& from = *static_cast<Stored*>(handle);
+        if (key != from.urids.map(lv2::kSpectralCurveUri)) return nullptr;
+        *size = from.text.size() + 1;
+        *type = from.urids.map(LV2_ATOM__String);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return from.text.c_str();
+    };
+    EXPECT_EQ(state->restore(lilv_instance_get_handle(mInstance), retrieve, &stored, 0, nullptr), LV2_STATE_SUCCESS);
 }
 
 std::vector<CurvePoint> PluginHost::savedCurve() { return curveFromText(savedCurveText()); }

@@ -4,7 +4,9 @@
 
 // A small LV2 host for one plug-in instance, as a real host drives it through lilv: every port
 // connected to a buffer of its own, control values set by symbol, tempo and MIDI sent through
-// the atom input, the audio cut into blocks of any length, and state saved and restored.
+// the atom input, the audio cut into blocks of any length, and state saved and restored. Its
+// worker does what a run scheduled once the run is over (where jalv's worker thread would) and
+// hands the responses back before the next run.
 
 #include "kernel/CurveData.h"
 #include "support/LV2World.h"
@@ -12,9 +14,11 @@
 #include <lv2/atom/forge.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
+#include <lv2/worker/worker.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +36,32 @@ struct HostSettings {
     std::optional<int32_t> nominalBlockLength;
     /// One buffer for the atom input and the notify output, as some hosts hand it over.
     bool sharedAtomBuffer = false;
+    /// The worker feature, as jalv, Ardour and Carla offer it (lv2apply does not).
+    bool worker = true;
+};
+
+/// Packets of the worker's requests or responses, each a size and its bytes, in a fixed buffer
+/// as a host's ring: adding one allocates nothing.
+class WorkerQueue {
+public:
+    /// False when the packet does not fit.
+    bool push(uint32_t size, const void* data);
+    /// Calls `use(size, data)` for each packet in order and empties the queue.
+    template <typename Use>
+    void drain(Use&& use) {
+        for (size_t offset = 0; offset < mUsed;) {
+            uint32_t size = 0;
+            std::memcpy(&size, mBytes.data() + offset, sizeof(size));
+            use(size, mBytes.data() + offset + sizeof(uint64_t));
+            offset += sizeof(uint64_t) + (size + sizeof(uint64_t) - 1) / sizeof(uint64_t) * sizeof(uint64_t);
+        }
+        mUsed = 0;
+    }
+
+private:
+    /// jalv's ring size.
+    alignas(uint64_t) std::array<uint8_t, 4096> mBytes{};
+    size_t mUsed = 0;
 };
 
 /// `frames` frames of reproducible noise in each of `channels` channels.
@@ -64,8 +94,12 @@ public:
 
     /// The deactivate and activate a host does when playback restarts.
     void reactivate();
-    /// One run of `frames` frames over the host's current buffers.
+    /// One run of `frames` frames over the host's current buffers, then the worker's work.
     void run(uint32_t frames);
+    /// The audio thread's part of `run`: the worker's responses, the run, its end.
+    void runAudio(uint32_t frames);
+    /// The worker thread's part: the requests the runs scheduled.
+    void doWork();
     /// `input` through the plug-in in runs of `blockFrames` frames (the last one shorter).
     Signal process(const Signal& input, uint32_t blockFrames);
 
@@ -78,6 +112,8 @@ public:
     std::vector<CurvePoint> savedCurve();
     /// The curve property's text as the plug-in saves it.
     std::string savedCurveText();
+    /// Restores a state that holds only `text` as the curve property.
+    void restoreCurveText(const std::string& text);
     /// A host's snapshot: port values and the plug-in's state. Free with lilv_state_free.
     LilvState* saveState();
     /// Restores a snapshot; returns how many port values it set.
@@ -102,6 +138,9 @@ private:
     std::array<uint64_t, 1024> mControlInput{};      // 8 KiB, 64-bit aligned atoms
     std::array<uint64_t, 1024> mNotify{};
     LV2_Atom_Forge mForge{};
+    LV2_Worker_Schedule mSchedule{this, nullptr};
+    const LV2_Worker_Interface* mWorker = nullptr;
+    WorkerQueue mRequests, mResponses;
     std::optional<float> mPendingTempo;
     bool mPendingNote = false;
     std::array<uint64_t, 1024> mPendingAtoms{};

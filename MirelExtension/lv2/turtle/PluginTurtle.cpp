@@ -160,9 +160,10 @@ std::string plugin(const PluginVariant& variant, const ParameterTreeSpec& parame
         << "    rdfs:comment \"Real-time spectral delay: every frequency bin is delayed by its own time, "
            "read from a drawn curve, with feedback, modulation, freeze and scatter modes.\" ;\n"
         << componentCodes()
-        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , state:threadSafeRestore ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , state:threadSafeRestore , "
+           "work:schedule , log:log ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
-        << "    lv2:extensionData state:interface ;\n"
+        << "    lv2:extensionData state:interface , work:interface ;\n"
         << "    ui:ui " << iri(kEditorUiUri) << " ;\n"
         << "    patch:writable " << iri(kSpectralCurveUri) << " ;\n"
         << "    patch:readable " << iri(kSpectralCurveUri) << " ;\n"
@@ -223,7 +224,8 @@ std::string editor() {
 }
 
 /// The curve: the key of the plug-in's state, and the property a patch:Get asks for (the plug-in
-/// answers with the curve's own message of numbers, EditorUris.h). The plug-in lists it as
+/// answers with the curve's own message of numbers, EditorUris.h, and, through the host's worker,
+/// with its text; a host's patch:Set of the text is read on the worker too). The plug-in lists it as
 /// writable (the one list Ardour 7 and 8 read: a patch:Set of a property not in it is warned
 /// about) and as readable. Its label keeps it out of Ardour's generic controls: the editor is the
 /// place to change the curve, not a text field; the plug-in's audio thread reads no text.

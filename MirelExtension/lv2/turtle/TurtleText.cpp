@@ -18,6 +18,7 @@ std::string fileHeader(std::string_view purpose) {
             "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
             "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
             "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
+            "@prefix log:   <http://lv2plug.in/ns/ext/log#> .\n"
             "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
             "@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .\n"
             "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
@@ -33,6 +34,7 @@ std::string fileHeader(std::string_view purpose) {
             "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
             "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
             "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n"
+            "@prefix work:  <http://lv2plug.in/ns/ext/worker#> .\n"
             "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n"
             "@prefix zc:    <http://zvel.audio/ns/component#> .\n\n";
     return text;
