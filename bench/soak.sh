@@ -26,6 +26,8 @@ set -euo pipefail
 
 minutes="${1:?usage: bench/soak.sh MINUTES [BUILD_DIR]}"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=private-display.sh
+source "$here/private-display.sh"
 build="$(cd "${2:-$here/../build/default}" && pwd)"
 warm_up="${WARM_UP_SECONDS:-30}"
 plugin_uri="http://zvel.audio/lv2/mirel#stereo"
@@ -71,16 +73,8 @@ cleanup() {
 trap cleanup EXIT
 
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec {display_fd}>"$work/display"
-    Xvfb -displayfd "$display_fd" -screen 0 "$screen_geometry" -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    exec {display_fd}>&-
-    for ((i = 0; i < 100; ++i)); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.1
-    done
-    [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_private_display "$work" "$screen_geometry"
+    pids+=("$xvfb_pid")
 fi
 
 # A private JACK server: the hosts find it by its name.

@@ -4,8 +4,9 @@
 // The host application on the audio systems other than JACK, each really run without sound
 // hardware, on a private X server: a private PulseAudio server whose null sink's monitor is
 // recorded with parec, and ALSA writing into a file through a configuration of the test's own.
-// Each recording carries the effect's output: its loudness over time follows mirel-render of
-// the same file at the same level (loosely: the devices resample and add latency). A PulseAudio
+// Each recording carries the effect's output: piece by piece it is mirel-render of the same
+// looped sound, at its level (brought back to the sound's rate where the device plays at
+// another; the devices add latency, and a late block is a gap). A PulseAudio
 // server that goes away while playing ends playback with one line; the window goes on
 // answering.
 #include "ChildProcess.h"
@@ -39,9 +40,13 @@ constexpr size_t kChannels = 2;
 /// How much of each device's output is compared with the render.
 constexpr double kRecordSeconds = 4.0;
 constexpr int kRecordMilliseconds = 5000; // parec: its own start-up and the device's latency
-constexpr double kPieceSeconds = 0.5;
+constexpr size_t kPieceFrames = 2048;
+constexpr size_t kPieces = 8;
 constexpr double kQuiet = 1e-3;
-constexpr double kLeastCorrelation = 0.9;
+/// A piece of the effect's output converted twice, to the device's rate and back, still
+/// correlates above this with the render; one of the dry sound, the render's dry share alone,
+/// does not.
+constexpr double kLeastCorrelation = 0.95;
 constexpr double kLevelToleranceDecibels = 1.5;
 constexpr double kFailureNoticeSeconds = 3.0;
 constexpr int kAfterFailureMilliseconds = 1000;
@@ -119,11 +124,13 @@ protected:
                     std::to_string(int(button.y + button.height / 2.0)), "click", "1"});
     }
 
+    /// Each channel of the recording (at `rate`), brought to the render's rate, is the render's
+    /// sound piece by piece.
     void expectTheEffectsOutput(const Channels& recording, double rate) const {
         ASSERT_EQ(recording.size(), kChannels);
         for (size_t channel = 0; channel < kChannels; ++channel) {
-            const LooseMatch match = matchLoosely(recording[channel], rate, render[channel], kRenderRate, kQuiet, kRecordSeconds,
-                                                   kPieceSeconds);
+            const std::vector<float> converted = resampled(recording[channel], rate, kRenderRate);
+            const WaveformMatch match = matchWaveform(converted, render[channel], kPieceFrames, kPieces, kQuiet);
             EXPECT_GT(match.correlation, kLeastCorrelation) << "channel " << channel << "\n" << mirel->output();
             EXPECT_NEAR(match.levelDecibels, 0.0, kLevelToleranceDecibels) << "channel " << channel;
         }

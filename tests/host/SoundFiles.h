@@ -3,9 +3,10 @@
 #pragma once
 
 // Sounds the host tests compare: files that mirel-render writes, raw recordings of a device,
-// their level, and a loose comparison of a recording with a render that survives resampling
-// and an unknown latency.
+// their level, and a comparison of a recording with a render of the same sound that survives
+// an unknown latency and late blocks.
 
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -68,79 +69,71 @@ inline double rms(const std::vector<float>& samples) {
     return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
 }
 
-/// A recording against a render of the same sound, compared by their loudness over time
-/// (10 ms steps), which neither resampling nor latency changes.
-struct LooseMatch {
-    double correlation = 0.0; ///< of the two loudness curves where they line up best, -1 to 1
-    double levelDecibels = 0.0; ///< the recording's level over the render's there
+/// Converts `samples` from one sample rate to another (libsamplerate's best converter).
+inline std::vector<float> resampled(const std::vector<float>& samples, double from, double to) {
+    if (from == to) return samples;
+    std::vector<float> out(size_t(double(samples.size()) * to / from) + 1);
+    SRC_DATA data{};
+    data.data_in = samples.data();
+    data.input_frames = long(samples.size());
+    data.data_out = out.data();
+    data.output_frames = long(out.size());
+    data.src_ratio = to / from;
+    if (src_simple(&data, SRC_SINC_BEST_QUALITY, 1) != 0) return {};
+    out.resize(size_t(data.output_frames_gen));
+    return out;
+}
+
+/// A recording against a render of the same sound at the same rate, piece by piece.
+struct WaveformMatch {
+    double correlation = -1.0;  ///< sample by sample where a piece fits the render best, -1 to 1
+    double levelDecibels = 0.0; ///< the piece's level over the render's there
 };
 
 namespace detail {
-constexpr double kEnvelopeSeconds = 0.01;
-
-inline std::vector<double> envelope(const std::vector<float>& samples, double sampleRate) {
-    const auto step = size_t(sampleRate * kEnvelopeSeconds);
-    std::vector<double> levels;
-    for (size_t start = 0; start + step <= samples.size(); start += step) {
-        double sum = 0.0;
-        for (size_t i = start; i < start + step; ++i) sum += double(samples[i]) * samples[i];
-        levels.push_back(std::sqrt(sum / double(step)));
+/// Where in `reference` the `length` samples at `piece` differ least (squared error).
+inline size_t closestStretch(const std::vector<float>& reference, const float* piece, size_t length) {
+    double bestError = INFINITY;
+    size_t best = 0;
+    for (size_t lag = 0; lag + length <= reference.size(); ++lag) {
+        double error = 0.0;
+        for (size_t i = 0; i < length && error < bestError; ++i) {
+            const double d = double(reference[lag + i]) - piece[i];
+            error += d * d;
+        }
+        if (error < bestError) bestError = error, best = lag;
     }
-    return levels;
+    return best;
 }
 
-inline double correlation(const std::vector<double>& a, const std::vector<double>& b, size_t offset) {
-    const size_t n = a.size();
-    double meanA = 0.0, meanB = 0.0;
-    for (size_t i = 0; i < n; ++i) meanA += a[i], meanB += b[offset + i];
-    meanA /= double(n);
-    meanB /= double(n);
+inline WaveformMatch compareAt(const float* piece, const float* reference, size_t length) {
     double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double x = a[i] - meanA, y = b[offset + i] - meanB;
-        ab += x * y, aa += x * x, bb += y * y;
-    }
-    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
-}
-
-inline double meanSquare(const std::vector<double>& levels, size_t from, size_t count) {
-    double sum = 0.0;
-    for (size_t i = from; i < from + count; ++i) sum += levels[i] * levels[i];
-    return count == 0 ? 0.0 : sum / double(count);
+    for (size_t i = 0; i < length; ++i) ab += double(piece[i]) * reference[i], aa += double(piece[i]) * piece[i],
+                                        bb += double(reference[i]) * reference[i];
+    if (aa <= 0.0 || bb <= 0.0) return {};
+    return {ab / std::sqrt(aa * bb), 10.0 * std::log10(aa / bb)};
 }
 } // namespace detail
 
-/// `seconds` of the recording from its first sound on (`quiet` is the level below which a step
-/// is silence), cut into pieces of `pieceSeconds`, each against every stretch of the render of
-/// its length: the median of the pieces' best matches. Pieces on their own keep a match where
-/// the recording slips against the render (a block the effect answered late is a gap of
-/// silence, and the rest comes a block later).
-inline LooseMatch matchLoosely(const std::vector<float>& recording, double recordingRate,
-                               const std::vector<float>& render, double renderRate, double quiet, double seconds,
-                               double pieceSeconds) {
-    std::vector<double> recorded = detail::envelope(recording, recordingRate);
-    const auto firstSound = std::find_if(recorded.begin(), recorded.end(), [quiet](double level) { return level > quiet; });
-    recorded.erase(recorded.begin(), firstSound);
-    recorded.resize(std::min(recorded.size(), size_t(seconds / detail::kEnvelopeSeconds)));
-    const std::vector<double> rendered = detail::envelope(render, renderRate);
-    const auto pieceSteps = size_t(pieceSeconds / detail::kEnvelopeSeconds);
-    std::vector<LooseMatch> pieces;
-    for (size_t start = 0; pieceSteps > 0 && start + pieceSteps <= recorded.size(); start += pieceSteps) {
-        const std::vector<double> piece(recorded.begin() + ptrdiff_t(start), recorded.begin() + ptrdiff_t(start + pieceSteps));
-        LooseMatch best{-1.0, 0.0};
-        for (size_t offset = 0; offset + pieceSteps <= rendered.size(); ++offset) {
-            const double r = detail::correlation(piece, rendered, offset);
-            if (r <= best.correlation) continue;
-            best.correlation = r;
-            best.levelDecibels = 10.0 * std::log10(detail::meanSquare(piece, 0, pieceSteps) /
-                                                   detail::meanSquare(rendered, offset, pieceSteps));
-        }
-        pieces.push_back(best);
+/// `pieces` pieces of `pieceFrames` spread over the recording's loud part (a piece quieter than
+/// `quiet` is passed over), each found where it fits the render best: the median of their
+/// matches. Pieces on their own keep matching where the recording slips against the render (a
+/// block the effect answered late is a gap of silence, and the rest comes a block later); the
+/// render's own dry share does not make a piece of another sound match.
+inline WaveformMatch matchWaveform(const std::vector<float>& recording, const std::vector<float>& render,
+                                   size_t pieceFrames, size_t pieces, double quiet) {
+    std::vector<WaveformMatch> matches;
+    const size_t stride = recording.size() / (pieces + 1);
+    for (size_t start = stride; pieceFrames > 0 && start + pieceFrames <= recording.size(); start += stride) {
+        const float* piece = recording.data() + start;
+        if (rms({piece, piece + pieceFrames}) < quiet) continue;
+        const size_t lag = detail::closestStretch(render, piece, pieceFrames);
+        matches.push_back(detail::compareAt(piece, render.data() + lag, pieceFrames));
     }
-    if (pieces.empty()) return {-1.0, 0.0};
-    const auto byCorrelation = [](const LooseMatch& a, const LooseMatch& b) { return a.correlation < b.correlation; };
-    std::nth_element(pieces.begin(), pieces.begin() + ptrdiff_t(pieces.size() / 2), pieces.end(), byCorrelation);
-    return pieces[pieces.size() / 2];
+    if (matches.empty()) return {};
+    const auto byCorrelation = [](const WaveformMatch& a, const WaveformMatch& b) { return a.correlation < b.correlation; };
+    std::nth_element(matches.begin(), matches.begin() + ptrdiff_t(matches.size() / 2), matches.end(), byCorrelation);
+    return matches[matches.size() / 2];
 }
 
 } // namespace mirel::test
