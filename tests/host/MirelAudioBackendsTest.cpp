@@ -52,10 +52,15 @@ constexpr double kFailureNoticeSeconds = 3.0;
 constexpr int kAfterFailureMilliseconds = 1000;
 constexpr double kAnswerSeconds = 5.0;
 constexpr double kOutputGrowthSeconds = 30.0;
+constexpr int kEditorDrawMilliseconds = 1500;
+/// Recordings are read this many times longer than compared: they start with the device's
+/// latency and the first blocks' silence.
+constexpr size_t kReadMargin = 2;
 
 /// An ALSA configuration that replaces the system's: the default output writes what it plays
-/// into `output` (raw interleaved samples) over a null device; its control device has no card
-/// (module of the test's build), which RtAudio needs before it lists "default".
+/// into `output` (raw interleaved samples) over a null device, which takes every write at once
+/// (so Mirel plays faster than in real time here, the same sound); its control device has no
+/// card (a module of the test's build), which RtAudio needs before it lists "default".
 void writeAlsaConfiguration(const std::filesystem::path& path, const std::filesystem::path& output) {
     std::ofstream(path) << "ctl_type.mirel_null { lib \"" MIREL_ALSA_NULL_CONTROL "\" }\n"
                         << "ctl.!default { type mirel_null }\n"
@@ -108,7 +113,7 @@ protected:
         const auto found = firstOutputLine("timeout 10 xdotool search --sync --onlyvisible --name '^Mirel$'");
         if (!found) return 0.0;
         window = *found;
-        pause(1500); // the editor embeds and draws
+        pause(kEditorDrawMilliseconds); // the editor embeds and draws
         clickPlay();
         const auto started = mirel->waitForLine("^Playback started \\(" + api + ", [0-9]+ Hz\\)$", kAnswerSeconds);
         if (!started) return 0.0;
@@ -154,7 +159,7 @@ TEST_F(MirelAudioBackends, PulseAudioPlaysTheEffectsOutputAndAServerThatGoesAway
                             "--channels=2", "--rate=" + std::to_string(PulseServer::kSampleRate), recorded.string()});
         pause(kRecordMilliseconds);
     }
-    expectTheEffectsOutput(readRawFloats(recorded, kChannels, size_t(PulseServer::kSampleRate * kRecordSeconds * 2)),
+    expectTheEffectsOutput(readRawFloats(recorded, kChannels, size_t(PulseServer::kSampleRate * kRecordSeconds) * kReadMargin),
                            PulseServer::kSampleRate);
 
     pulse.end();
@@ -178,13 +183,13 @@ TEST_F(MirelAudioBackends, AlsaPlaysTheEffectsOutputIntoTheNamedDevice) {
     unsetenv("ALSA_CONFIG_PATH");
     ASSERT_GT(rate, 0.0) << mirel->output();
 
-    const auto wanted = std::uintmax_t(rate * kRecordSeconds * 2 * kChannels * sizeof(float));
+    const auto wanted = std::uintmax_t(size_t(rate * kRecordSeconds) * kReadMargin * kChannels * sizeof(float));
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kOutputGrowthSeconds);
     while (std::chrono::steady_clock::now() < end &&
            (!std::filesystem::exists(written) || std::filesystem::file_size(written) < wanted))
         pause(100);
     mirel.reset();
-    expectTheEffectsOutput(readRawFloats(written, kChannels, size_t(rate * kRecordSeconds * 2)), rate);
+    expectTheEffectsOutput(readRawFloats(written, kChannels, size_t(rate * kRecordSeconds) * kReadMargin), rate);
 }
 
 } // namespace
