@@ -20,6 +20,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=private-display.sh
+source "$here/private-display.sh"
 target="${1:-$here/../build/default}"
 if [[ -d "$target" ]]; then editor="$target/tools/mirel-editor/mirel-editor"; else editor="$target"; fi
 settle="${SETTLE_SECONDS:-3}"
@@ -60,19 +62,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    # -displayfd lets the server pick a free display number and tell it once it accepts clients.
-    exec {display_fd}>"$work/display"
-    Xvfb -displayfd "$display_fd" -screen 0 "$screen_geometry" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    exec {display_fd}>&-
-    for ((i = 0; i < 100; ++i)); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.1
-    done
-    [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$work/display")"
-fi
+if [[ -z "${DISPLAY:-}" ]]; then start_private_display "$work" "$screen_geometry"; fi
 
 # Clock ticks of user + system time the process has used so far.
 cpu_ticks() {

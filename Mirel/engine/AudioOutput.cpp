@@ -4,6 +4,7 @@
 
 #include <RtAudio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,6 +35,38 @@ RtAudio::Api chooseApi(const std::string& name) {
     return RtAudio::LINUX_ALSA;
 }
 
+/// RtAudio returns from a callback: go on, or end the stream at once.
+constexpr int kContinueStream = 0;
+constexpr int kAbortStream = 2;
+
+/// The output whose stream this thread serves: RtAudio reports a stream's errors through a
+/// plain function without a context, on the thread that met them (the device's thread while it
+/// plays, which runs `renderEntry` before each write; the main thread while it starts one).
+thread_local AudioOutput* tStreamOwner = nullptr;
+
+class ScopedStreamOwner {
+public:
+    explicit ScopedStreamOwner(AudioOutput* owner) : mPrevious(tStreamOwner) { tStreamOwner = owner; }
+    ~ScopedStreamOwner() { tStreamOwner = mPrevious; }
+    ScopedStreamOwner(const ScopedStreamOwner&) = delete;
+    ScopedStreamOwner& operator=(const ScopedStreamOwner&) = delete;
+
+private:
+    AudioOutput* mPrevious;
+};
+
+/// Whether a report means the stream cannot go on: every error, and a warning of a write that
+/// failed for another reason than an underrun (RtAudio recovers from an underrun itself; a
+/// server that went away or an unplugged card fails every write from then on).
+bool endsStream(RtAudioError::Type type, const std::string& text) {
+    if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) return true;
+    return text.find("write error") != std::string::npos && text.find("underrun") == std::string::npos;
+}
+
+void reportStreamError(RtAudioError::Type type, const std::string& text) {
+    if (tStreamOwner != nullptr && endsStream(type, text)) tStreamOwner->noteFailure(text);
+}
+
 std::optional<unsigned> parseIndex(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return unsigned(std::stoul(text));
@@ -43,10 +76,7 @@ std::optional<unsigned> parseIndex(const std::string& text) {
 
 AudioOutput::AudioOutput(AudioOutputChoice choice) : mChoice(std::move(choice)) {}
 
-AudioOutput::~AudioOutput() {
-    stop();
-    if (mAudio && mAudio->isStreamOpen()) mAudio->closeStream();
-}
+AudioOutput::~AudioOutput() { close(); }
 
 std::string AudioOutput::apiName() const {
     return mAudio ? RtAudio::getApiName(mAudio->getCurrentApi()) : std::string();
@@ -103,7 +133,9 @@ std::optional<std::string> AudioOutput::open() {
         options.streamName = kClientName;
         const unsigned rate = info.preferredSampleRate != 0 ? info.preferredSampleRate : kFallbackSampleRate;
         mBlockFrames = kPreferredBlockFrames;
-        mAudio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &mBlockFrames, renderEntry, this, &options);
+        clearFailure();
+        mAudio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &mBlockFrames, renderEntry, this, &options,
+                           reportStreamError);
         mFormat = {double(mAudio->getStreamSampleRate()), parameters.nChannels};
         mChannelPointers.assign(parameters.nChannels, nullptr);
         return std::nullopt;
@@ -114,32 +146,72 @@ std::optional<std::string> AudioOutput::open() {
 
 std::optional<std::string> AudioOutput::start(RenderCallback render) {
     if (isRunning()) return std::nullopt;
+    if (mFailing.load(std::memory_order_acquire)) close(); // a failed stream is opened afresh
     if (auto error = open()) return error;
     try {
         mRender = std::move(render);
+        const ScopedStreamOwner owner(this);
         mAudio->startStream();
-        return std::nullopt;
     } catch (const RtAudioError& error) {
         return error.getMessage();
     }
+    if (auto failure = takeFailure()) {
+        close();
+        return failure;
+    }
+    return std::nullopt;
 }
 
 void AudioOutput::stop() {
     try {
+        const ScopedStreamOwner owner(this);
         if (mAudio && mAudio->isStreamRunning()) mAudio->stopStream();
     } catch (const RtAudioError&) {
     }
 }
 
+void AudioOutput::close() {
+    stop();
+    try {
+        const ScopedStreamOwner owner(this);
+        if (mAudio && mAudio->isStreamOpen()) mAudio->closeStream();
+    } catch (const RtAudioError&) {
+    }
+    mAudio.reset();
+}
+
 bool AudioOutput::isRunning() const { return mAudio && mAudio->isStreamRunning(); }
+
+void AudioOutput::noteFailure(const std::string& text) noexcept {
+    if (mFailing.exchange(true, std::memory_order_acq_rel)) return;
+    const size_t length = std::min(text.size(), mFailureText.size() - 1);
+    std::copy_n(text.begin(), length, mFailureText.begin());
+    mFailureText[length] = '\0';
+    mFailureReady.store(true, std::memory_order_release);
+}
+
+std::optional<std::string> AudioOutput::takeFailure() {
+    if (!mFailureReady.exchange(false, std::memory_order_acq_rel)) return std::nullopt;
+    return std::string(mFailureText.data());
+}
+
+void AudioOutput::clearFailure() {
+    mFailureReady.store(false, std::memory_order_relaxed);
+    mFailing.store(false, std::memory_order_relaxed);
+}
 
 int AudioOutput::renderEntry(void* output, void*, unsigned frames, double, unsigned, void* self) {
     auto& audio = *static_cast<AudioOutput*>(self);
+    tStreamOwner = &audio;
     auto* samples = static_cast<float*>(output);
+    if (audio.mFailing.load(std::memory_order_acquire)) {
+        std::fill_n(samples, size_t(frames) * audio.mChannelPointers.size(), 0.0f);
+        return kAbortStream;
+    }
     for (size_t channel = 0; channel < audio.mChannelPointers.size(); ++channel)
         audio.mChannelPointers[channel] = samples + channel * frames;
     audio.mRender(audio.mChannelPointers.data(), unsigned(audio.mChannelPointers.size()), frames);
-    return 0;
+    return kContinueStream;
 }
 
 } // namespace mirel::host

@@ -4,8 +4,11 @@
 
 // The audio output device, through RtAudio: JACK when a JACK server runs, else PulseAudio when
 // its server is reachable, else ALSA, unless the user names the system (`--audio-api`) or the
-// device (`--device`, by number or by name).
+// device (`--device`, by number or by name). A device that goes away while it plays (its sound
+// server ended, the card unplugged) stops the stream and leaves its reason for `takeFailure`.
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +51,14 @@ public:
     /// or nothing when it runs.
     std::optional<std::string> start(RenderCallback render);
     void stop();
+    /// Stops and closes the device: the next `start` opens it afresh.
+    void close();
     bool isRunning() const;
+    /// Main thread: why the device stopped playing on its own, once; nothing while it is well.
+    std::optional<std::string> takeFailure();
+    /// The device's thread (or the main thread while it starts the stream): keeps the first
+    /// reason the stream cannot go on; the stream ends at its next block.
+    void noteFailure(const std::string& text) noexcept;
     HardwareFormat format() const { return mFormat; }
     /// The longest block the device asks for.
     unsigned blockFrames() const { return mBlockFrames; }
@@ -58,8 +68,12 @@ public:
     std::vector<std::string> describeDevices();
 
 private:
+    /// The longest reason kept, in bytes: the device's thread keeps it without allocating.
+    static constexpr size_t kFailureTextBytes = 256;
+
     static int renderEntry(void* output, void* input, unsigned frames, double time, unsigned status, void* self);
     std::optional<unsigned> chosenDevice(std::string& error);
+    void clearFailure();
 
     AudioOutputChoice mChoice;
     std::unique_ptr<RtAudio> mAudio;
@@ -67,6 +81,11 @@ private:
     HardwareFormat mFormat;
     unsigned mBlockFrames = kPreferredBlockFrames;
     std::vector<float*> mChannelPointers;
+    /// Set by the first failure; the stream is ended at its next block.
+    std::atomic<bool> mFailing{false};
+    /// Set once `mFailureText` holds the reason; cleared when it is taken.
+    std::atomic<bool> mFailureReady{false};
+    std::array<char, kFailureTextBytes> mFailureText{};
 };
 
 } // namespace mirel::host

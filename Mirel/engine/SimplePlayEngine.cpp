@@ -46,9 +46,11 @@ SimplePlayEngine::SimplePlayEngine(PlayEngineSettings settings, ui::Scheduler& m
     else
         openSoundFile(mSettings.soundFile);
     if (midi) setUpMIDI(*midi);
+    mOutputWatch = mMainThread.addTimer(kOutputWatchSeconds, [this] { watchOutput(); });
 }
 
 SimplePlayEngine::~SimplePlayEngine() {
+    mMainThread.removeTimer(mOutputWatch);
     *mAlive = false;
     mOutput.stop();
     mRenderUnit.store(nullptr);
@@ -211,6 +213,17 @@ void SimplePlayEngine::stop() {
     mOutput.stop();
     isPlaying = false;
     say("Playback stopped (" + std::to_string(overruns()) + " blocks of the effect came too late so far)");
+}
+
+void SimplePlayEngine::watchOutput() {
+    const auto failure = mOutput.takeFailure();
+    if (!failure) return;
+    mStateChangeQueue.sync([this, &failure] {
+        mPlayerPlaying.store(false);
+        mOutput.close(); // Play opens the device afresh, or says why it cannot
+        isPlaying = false;
+        say("Playback ended: the audio output failed (" + *failure + ")");
+    });
 }
 
 std::optional<HardwareFormat> SimplePlayEngine::hardwareFormat() const {

@@ -56,6 +56,8 @@ public:
     static constexpr const char* kStateChangeQueueLabel = "audio.zvel.Mirel.StateChangeQueue";
     /// The share of a block's duration the output thread waits for the effect.
     static constexpr double kEffectDeadlineShare = 0.8;
+    /// How often the main thread looks whether the output device stopped on its own.
+    static constexpr double kOutputWatchSeconds = 0.1;
 
     /// `mainThread` runs the engine's main-thread work; `midi` may be null (no MIDI input).
     SimplePlayEngine(PlayEngineSettings settings, ui::Scheduler& mainThread, NotificationCenter& notifications,
@@ -95,6 +97,8 @@ private:
     void wire(const std::shared_ptr<RemoteAudioUnit>& unit);
     bool start();
     void stop();
+    /// Main thread: ends playback with one line when the output device failed while playing.
+    void watchOutput();
     void scheduleEffectLoop();
     void render(float* const* output, unsigned channels, unsigned frames) noexcept;
     void renderEffect(float* const* output, uint32_t frames) noexcept;
@@ -113,6 +117,7 @@ private:
     /// Every unit made, kept until the engine ends: the output thread may still be using one.
     std::vector<std::shared_ptr<RemoteAudioUnit>> mKeptUnits;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    uint64_t mOutputWatch = 0;
 };
 
 } // namespace mirel::host

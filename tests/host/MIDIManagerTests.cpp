@@ -2,12 +2,17 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // MIDIManager on fake MIDI services: every source connected at the start, sources that appear
-// and disappear followed, the failures reported with their messages.
+// and disappear followed, the failures reported with their messages. The fake also stands in
+// for the ALSA sequencer, which machines without /dev/snd/seq cannot open: what it would
+// deliver reaches the loaded unit's MIDI entry through the play engine.
 #include "midi/MIDIManager.h"
+#include "support/ManualScheduler.h"
+#include "engine/SimplePlayEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace mirel::test {
 namespace {
@@ -116,6 +121,55 @@ TEST(MIDIManager, ReportsWhatFailsWhileOpening) {
     const Opened opened = open(withoutServices);
     EXPECT_FALSE(opened.result);
     EXPECT_EQ(opened.printed, "Failed to create MIDI Client\n");
+}
+
+TEST(MIDIManager, WhatTheSequencerDeliversReachesTheLoadedUnitFromSourcesOldAndNew) {
+    auto owned = std::make_unique<FakeMIDIServices>();
+    FakeMIDIServices& sequencer = *owned;
+    // Sources as the sequencer numbers them (client * 256 + port): a keyboard there at the start.
+    constexpr MIDIObjectRef kKeyboard = 20 * 256 + 0;
+    constexpr MIDIObjectRef kLateController = 24 * 256 + 1;
+    sequencer.present = {kKeyboard};
+    MIDIManager manager(std::move(owned), "Mirel");
+    ManualScheduler scheduler;
+    NotificationCenter notifications;
+    // No sound file and a device no machine has: only the MIDI road is under test.
+    SimplePlayEngine engine({{"alsa", "mirel-no-such-device"}, {}, {}, false}, scheduler, notifications, &manager);
+    ASSERT_TRUE(sequencer.receive) << "the engine opened MIDI input on the services";
+    EXPECT_EQ(sequencer.connected, (std::set<MIDIObjectRef>{kKeyboard}));
+
+    std::vector<std::vector<uint8_t>> reached;
+    engine.setScheduleMIDIEventListBlock(std::make_shared<const SimplePlayEngine::MIDIEventListBlock>(
+        [&reached](AUEventSampleTime time, uint8_t cable, const MIDIEventList& events) -> OSStatus {
+            EXPECT_EQ(time, AUEventSampleTimeImmediate);
+            EXPECT_EQ(cable, 0);
+            for (const auto& event : events.events) reached.push_back(event.bytes);
+            return noErr;
+        }));
+    sequencer.notify({kMIDIMsgObjectAdded, kMIDIObjectType_Source, kLateController, 0});
+    EXPECT_EQ(sequencer.connected, (std::set<MIDIObjectRef>{kKeyboard, kLateController}));
+
+    // The sequencer's decoder hands over whole messages with their status bytes, a system
+    // exclusive message as one event.
+    const std::vector<uint8_t> sysex = [] {
+        std::vector<uint8_t> bytes(300, 0x11);
+        bytes.front() = 0xf0;
+        bytes.back() = 0xf7;
+        return bytes;
+    }();
+    MIDIEventList events;
+    events.events.push_back({AUEventSampleTimeImmediate, {0x90, 0x3c, 0x64}});
+    events.events.push_back({AUEventSampleTimeImmediate, {0xb0, 0x07, 0x40}});
+    events.events.push_back({AUEventSampleTimeImmediate, sysex});
+    sequencer.receive(events);
+    EXPECT_EQ(reached, (std::vector<std::vector<uint8_t>>{{0x90, 0x3c, 0x64}, {0xb0, 0x07, 0x40}, sysex}));
+
+    // Unloaded, the unit gets nothing more; a source that leaves is let go.
+    engine.setScheduleMIDIEventListBlock(nullptr);
+    sequencer.receive(events);
+    EXPECT_EQ(reached.size(), 3u);
+    sequencer.notify({kMIDIMsgObjectRemoved, kMIDIObjectType_Source, kKeyboard, 0});
+    EXPECT_EQ(sequencer.connected, (std::set<MIDIObjectRef>{kLateController}));
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 #include "windows/HostStyle.h"
 #include "host/JackTestClient.h"
 #include "host/MirelProcess.h"
+#include "host/SoundFiles.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,21 +55,6 @@ constexpr double kSilence = 1e-6;
 /// Playback runs this long before the recording starts: the first blocks of a new process may
 /// miss their deadline while its memory is paged in (each is silence then).
 constexpr int kWarmUpMilliseconds = 1000;
-
-using Channels = std::vector<std::vector<float>>;
-
-Channels readSound(const std::filesystem::path& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<float> interleaved(size_t(info.frames * info.channels));
-    sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    Channels channels(size_t(info.channels), std::vector<float>(size_t(info.frames)));
-    for (size_t frame = 0; frame < size_t(info.frames); ++frame)
-        for (size_t c = 0; c < channels.size(); ++c) channels[c][frame] = interleaved[frame * channels.size() + c];
-    return channels;
-}
 
 /// Where in `reference` the recording's loud stretch `probe` starts best matches.
 size_t bestLag(const std::vector<float>& reference, const std::vector<float>& recording, size_t probeStart) {
@@ -126,12 +111,6 @@ bool serverAnswers() {
     if (probe == nullptr) return false;
     jack_client_close(probe);
     return true;
-}
-
-double rms(const std::vector<float>& samples) {
-    double sum = 0.0;
-    for (const float s : samples) sum += double(s) * s;
-    return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
 }
 
 class MirelEndToEnd : public ::testing::Test {
