@@ -39,12 +39,16 @@ void allocateAndRelease() {
     std::free(pointer);
 }
 
-/// A thread that, once told to, allocates and releases one block; started before any counting,
-/// so that starting it is not counted, and waiting on it neither locks nor allocates.
+/// A thread that, once told to, allocates and releases one block. Started before any counting
+/// and ended after it (its end releases the thread's state), so that only that block is counted;
+/// waiting on it neither locks nor allocates.
 class AllocatingThread {
 public:
     AllocatingThread() : mThread([this] { work(); }) {}
-    ~AllocatingThread() { mThread.join(); }
+    ~AllocatingThread() {
+        mEnd.store(true);
+        mThread.join();
+    }
 
     void allocateOnce() {
         mGo.store(true);
@@ -56,10 +60,12 @@ private:
         while (!mGo.load()) std::this_thread::yield();
         allocateAndRelease();
         mDone.store(true);
+        while (!mEnd.load()) std::this_thread::yield();
     }
 
     std::atomic<bool> mGo{false};
     std::atomic<bool> mDone{false};
+    std::atomic<bool> mEnd{false};
     std::thread mThread;
 };
 
