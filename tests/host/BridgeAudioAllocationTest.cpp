@@ -4,7 +4,7 @@
 // The bridge's audio thread, as the host application drives it through the shared block: waking
 // on the request semaphore, taking the control values, the editor's atoms and the MIDI, running
 // the plug-in and sending its notifications back neither allocates nor frees.
-#include "realtime/AllocationCounter.h"
+#include "realtime/RealtimeInterposer.h"
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedPlugin.h"
 #include "host/BuildTreePlugin.h"
@@ -23,6 +23,8 @@ namespace mirel::test {
 namespace {
 
 using namespace mirel::host;
+using mirel::realtime::AllocationCount;
+using mirel::realtime::CountedSection;
 
 constexpr double kSampleRate = 48000.0;
 constexpr int kRounds = 8;

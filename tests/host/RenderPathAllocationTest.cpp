@@ -3,7 +3,7 @@
 //
 // What the host's output thread runs besides the bridge hand-off: the looping player, the
 // sample-rate converter pulling from it, and the MIDI ring neither allocate nor free.
-#include "realtime/AllocationCounter.h"
+#include "realtime/RealtimeInterposer.h"
 #include "engine/LoopPlayer.h"
 #include "bridge/MessageRing.h"
 #include "engine/SampleRateConverter.h"
@@ -16,6 +16,8 @@ namespace mirel::test {
 namespace {
 
 using namespace mirel::host;
+using mirel::realtime::AllocationCount;
+using mirel::realtime::CountedSection;
 
 TEST(HostRenderPath, NeitherAllocatesNorFrees) {
     LoopPlayer player(tools::AudioData{44100.0, {std::vector<float>(1000, 0.25f), std::vector<float>(1000, -0.25f)}});

@@ -8,7 +8,7 @@
 // counted section (this binary counts every allocation in the process, the plug-in library's
 // included). Whatever the host itself needs is made between the runs, and the worker's work,
 // which may allocate, is done there too, as on a host's worker thread.
-#include "realtime/AllocationCounter.h"
+#include "realtime/RealtimeInterposer.h"
 #include "lv2/EditorMessages.h"
 #include "support/PluginHost.h"
 #include "lv2/PluginUris.h"
@@ -21,6 +21,9 @@
 
 namespace mirel::test {
 namespace {
+
+using mirel::realtime::AllocationCount;
+using mirel::realtime::CountedSection;
 
 struct Session {
     const char* uri;

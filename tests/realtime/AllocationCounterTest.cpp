@@ -3,7 +3,7 @@
 //
 // The counter itself: a deliberate allocation inside a counted section must be seen, through
 // whichever allocation function it goes, or the render test below would prove nothing.
-#include "realtime/AllocationCounter.h"
+#include "realtime/RealtimeInterposer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,9 @@
 
 namespace mirel::test {
 namespace {
+
+using mirel::realtime::AllocationCount;
+using mirel::realtime::CountedSection;
 
 /// Keeps the compiler from proving an allocation unused and removing it.
 void escape(const void* pointer) { asm volatile("" : : "r"(pointer) : "memory"); }

@@ -4,7 +4,7 @@
 // Nothing on the render path allocates or frees: a busy session through the render block, in
 // every mode, mono and stereo, with every render call inside a counted section. Everything the
 // session needs (host, callbacks, event lists) is made between the calls.
-#include "realtime/AllocationCounter.h"
+#include "realtime/RealtimeInterposer.h"
 #include "support/KernelProbe.h"
 #include "support/RenderEventList.h"
 #include "support/RenderHost.h"
@@ -18,6 +18,9 @@
 
 namespace mirel::test {
 namespace {
+
+using mirel::realtime::AllocationCount;
+using mirel::realtime::CountedSection;
 
 constexpr uint32_t kFrames = 512;
 constexpr double kReportedTempo = 128.0;

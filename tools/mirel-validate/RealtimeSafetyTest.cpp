@@ -5,13 +5,17 @@
 // bypass, tempo events, reactivation and state restores between runs) with every run() inside
 // a counted section: run() must not allocate, free, lock, wait, sleep or touch files.
 #include "mirel-validate/HostileValues.h"
-#include "mirel-validate/RealtimeInterposer.h"
 #include "mirel-validate/Renders.h"
 #include "mirel-validate/ValidationBattery.h"
+#include "realtime/RealtimeInterposer.h"
 
 #include <array>
 
 namespace mirel::validate {
+
+using realtime::RealtimeCallCounts;
+using realtime::RunSection;
+using realtime::takeRealtimeCallCounts;
 
 namespace {
 

@@ -4,8 +4,9 @@
 // The interposed functions. Allocation goes to glibc's own allocator through its exported
 // `__libc_*` entry points; the other calls go to the next definition (the C library's), looked
 // up once when the program starts so that nothing is looked up inside a counted section. The
-// counts are process-wide atomics; whether a call counts is the calling thread's own flag.
-#include "mirel-validate/RealtimeInterposer.h"
+// counts are process-wide atomics; a call counts when the calling thread's own flag is up or a
+// process-wide counted section is open.
+#include "realtime/RealtimeInterposer.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <span>
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -27,9 +30,11 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* pointer, size_t size);
 void __libc_free(void* pointer);
 void* __libc_memalign(size_t alignment, size_t size);
+void* __libc_valloc(size_t size);
+void* __libc_pvalloc(size_t size);
 }
 
-namespace mirel::validate {
+namespace mirel::realtime {
 
 namespace {
 
@@ -40,11 +45,28 @@ constexpr const char* kCallNames[] = {
 };
 static_assert(std::size(kCallNames) == size_t(RealtimeCall::count));
 
-thread_local bool tInsideRun = false;
+constexpr RealtimeCall kAllocationCalls[] = {
+    RealtimeCall::malloc, RealtimeCall::calloc, RealtimeCall::realloc, RealtimeCall::alignedAlloc,
+    RealtimeCall::operatorNew,
+};
+constexpr RealtimeCall kReleaseCalls[] = {RealtimeCall::free, RealtimeCall::operatorDelete};
+
+// The executable's own thread-local storage: reaching it never allocates, even on the first call
+// of a new thread.
+__attribute__((tls_model("initial-exec"))) thread_local bool tInsideRun = false;
+std::atomic<bool> gCountingEveryThread{false};
 std::array<std::atomic<long>, size_t(RealtimeCall::count)> gCalls{};
 
 inline void count(RealtimeCall call) noexcept {
-    if (tInsideRun) gCalls[size_t(call)].fetch_add(1, std::memory_order_relaxed);
+    if (tInsideRun || gCountingEveryThread.load(std::memory_order_relaxed)) {
+        gCalls[size_t(call)].fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+long sum(const RealtimeCallCounts& counts, std::span<const RealtimeCall> which) noexcept {
+    long total = 0;
+    for (const RealtimeCall call : which) total += counts.calls[size_t(call)];
+    return total;
 }
 
 template <typename Function>
@@ -133,6 +155,15 @@ std::string RealtimeCallCounts::describe() const {
     return text;
 }
 
+AllocationCount RealtimeCallCounts::heapTraffic() const noexcept {
+    return {sum(*this, kAllocationCalls), sum(*this, kReleaseCalls)};
+}
+
+RealtimeCallCounts& RealtimeCallCounts::operator+=(const RealtimeCallCounts& other) noexcept {
+    for (size_t i = 0; i < calls.size(); ++i) calls[i] += other.calls[i];
+    return *this;
+}
+
 RunSection::RunSection() noexcept { tInsideRun = true; }
 RunSection::~RunSection() { tInsideRun = false; }
 
@@ -142,11 +173,26 @@ RealtimeCallCounts takeRealtimeCallCounts() noexcept {
     return counts;
 }
 
-} // namespace mirel::validate
+CountedSection::CountedSection() noexcept {
+    takeRealtimeCallCounts();
+    gCountingEveryThread.store(true, std::memory_order_seq_cst);
+}
 
-using mirel::validate::count;
-using mirel::validate::nextFunctions;
-using mirel::validate::RealtimeCall;
+CountedSection::~CountedSection() {
+    if (mOpen) stopCalls();
+}
+
+RealtimeCallCounts CountedSection::stopCalls() noexcept {
+    gCountingEveryThread.store(false, std::memory_order_seq_cst);
+    mOpen = false;
+    return takeRealtimeCallCounts();
+}
+
+} // namespace mirel::realtime
+
+using mirel::realtime::count;
+using mirel::realtime::nextFunctions;
+using mirel::realtime::RealtimeCall;
 
 // ---- Allocation -------------------------------------------------------------------------------
 
@@ -165,59 +211,78 @@ extern "C" void* realloc(void* pointer, size_t size) noexcept {
     return __libc_realloc(pointer, size);
 }
 
+extern "C" void* reallocarray(void* pointer, size_t number, size_t size) noexcept {
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(number, size, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(pointer, bytes);
+}
+
 extern "C" void free(void* pointer) noexcept {
     if (pointer != nullptr) count(RealtimeCall::free);
     __libc_free(pointer);
 }
 
 extern "C" void* memalign(size_t alignment, size_t size) noexcept {
-    return mirel::validate::countedAlignedAllocation(alignment, size);
+    return mirel::realtime::countedAlignedAllocation(alignment, size);
 }
 
 extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept {
-    return mirel::validate::countedAlignedAllocation(alignment, size);
+    return mirel::realtime::countedAlignedAllocation(alignment, size);
 }
 
 extern "C" int posix_memalign(void** result, size_t alignment, size_t size) noexcept {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof(void*) != 0) return EINVAL;
-    void* pointer = mirel::validate::countedAlignedAllocation(alignment, size);
+    void* pointer = mirel::realtime::countedAlignedAllocation(alignment, size);
     if (pointer == nullptr) return ENOMEM;
     *result = pointer;
     return 0;
 }
 
-void* operator new(size_t size) { return mirel::validate::newOrThrow(size); }
-void* operator new[](size_t size) { return mirel::validate::newOrThrow(size); }
+extern "C" void* valloc(size_t size) noexcept {
+    count(RealtimeCall::alignedAlloc);
+    return __libc_valloc(size);
+}
+
+extern "C" void* pvalloc(size_t size) noexcept {
+    count(RealtimeCall::alignedAlloc);
+    return __libc_pvalloc(size);
+}
+
+void* operator new(size_t size) { return mirel::realtime::newOrThrow(size); }
+void* operator new[](size_t size) { return mirel::realtime::newOrThrow(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     count(RealtimeCall::operatorNew);
     return __libc_malloc(size == 0 ? 1 : size);
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(size_t size, std::align_val_t alignment) { return mirel::validate::alignedNewOrThrow(size, alignment); }
+void* operator new(size_t size, std::align_val_t alignment) { return mirel::realtime::alignedNewOrThrow(size, alignment); }
 void* operator new[](size_t size, std::align_val_t alignment) {
-    return mirel::validate::alignedNewOrThrow(size, alignment);
+    return mirel::realtime::alignedNewOrThrow(size, alignment);
 }
 void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return mirel::validate::alignedNew(size, alignment);
+    return mirel::realtime::alignedNew(size, alignment);
 }
 void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return mirel::validate::alignedNew(size, alignment);
+    return mirel::realtime::alignedNew(size, alignment);
 }
-void operator delete(void* pointer) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete[](void* pointer) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete(void* pointer, size_t) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete(void* pointer, std::align_val_t) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete[](void* pointer, std::align_val_t) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete(void* pointer, size_t, std::align_val_t) noexcept { mirel::validate::deleteCounted(pointer); }
-void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { mirel::validate::deleteCounted(pointer); }
+void operator delete(void* pointer) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete[](void* pointer) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete(void* pointer, size_t) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete(void* pointer, std::align_val_t) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete[](void* pointer, std::align_val_t) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete(void* pointer, size_t, std::align_val_t) noexcept { mirel::realtime::deleteCounted(pointer); }
+void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { mirel::realtime::deleteCounted(pointer); }
 void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept {
-    mirel::validate::deleteCounted(pointer);
+    mirel::realtime::deleteCounted(pointer);
 }
 void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept {
-    mirel::validate::deleteCounted(pointer);
+    mirel::realtime::deleteCounted(pointer);
 }
 
 // ---- Locks and waits --------------------------------------------------------------------------
@@ -273,7 +338,7 @@ extern "C" int open(const char* path, int flags, ...) {
     count(RealtimeCall::open);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mirel::validate::modeArgument(flags, arguments);
+    const mode_t mode = mirel::realtime::modeArgument(flags, arguments);
     va_end(arguments);
     return nextFunctions().open(path, flags, mode);
 }
@@ -282,7 +347,7 @@ extern "C" int open64(const char* path, int flags, ...) {
     count(RealtimeCall::open);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mirel::validate::modeArgument(flags, arguments);
+    const mode_t mode = mirel::realtime::modeArgument(flags, arguments);
     va_end(arguments);
     return nextFunctions().open64(path, flags, mode);
 }
@@ -291,7 +356,7 @@ extern "C" int openat(int directory, const char* path, int flags, ...) {
     count(RealtimeCall::open);
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = mirel::validate::modeArgument(flags, arguments);
+    const mode_t mode = mirel::realtime::modeArgument(flags, arguments);
     va_end(arguments);
     return nextFunctions().openat(directory, path, flags, mode);
 }
