@@ -69,7 +69,7 @@ bool agree(ValidationContext& context, std::string& failure) {
     auto instances = makeInstances(context, controls, kInstances);
     const std::vector<Signal> outputs = renderOnThreads(instances, input, plan);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!sameOutput(reference, outputs[i], failure, "instance " + std::to_string(i + 1) + " of " +
+        if (!sameOutput(context, reference, outputs[i], failure, "instance " + std::to_string(i + 1) + " of " +
                                                             std::to_string(kInstances) + " on " +
                                                             std::to_string(kThreads) + " threads")) {
             return false;

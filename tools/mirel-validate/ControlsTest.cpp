@@ -5,7 +5,8 @@
 // block, and hostile values (NaN, infinities, huge and out-of-range values) every block, with
 // hostile tempos through the atom inputs: the output stays finite. After a hostile value the
 // port returns to normal and the output must become what a plug-in that was given the sound
-// value instead (limited to the range, or the last good one kept) gives.
+// value instead (limited to the range, or the last good one kept) gives, within a settling time
+// that a reverb's tail or a slow smoother may need.
 #include "HostileValues.h"
 #include "Renders.h"
 #include "ValidationBattery.h"
@@ -71,17 +72,23 @@ public:
         sound->process(input, kReferenceBlock);
 
         tested->control(port.index) = sound->control(port.index) = port.startValue();
-        const uint32_t settle = mLatency + framesAt(kSettleSeconds, kTestSampleRate);
-        const Signal after = noise(mChannels, settle + framesAt(kProbeSeconds, kTestSampleRate), mContext.random());
-        const Signal testedOutput = tested->process(after, kReferenceBlock);
-        const Signal soundOutput = sound->process(after, kReferenceBlock);
         const std::string back = port.symbol + " back to normal after " + value.name;
-        if (!finite(testedOutput, back, failure)) return false;
-        const SamplePosition difference = largestDifference(soundOutput, testedOutput, settle);
-        if (difference.value <= kRecoveryShare * std::max(1.0f, peak(soundOutput, settle))) return true;
-        failure = back + ": output differs by " + numberText(difference.value) +
-                  " from a plug-in given the in-range value";
-        return false;
+        const Signal settle = noise(mChannels, mLatency + framesAt(kSettleSeconds, kTestSampleRate), mContext.random());
+        if (!finite(tested->process(settle, kReferenceBlock), back, failure)) return false;
+        sound->process(settle, kReferenceBlock);
+        // Probes until the two agree, or the longest settling time has passed.
+        for (double waited = kSettleSeconds;; waited += kProbeSeconds) {
+            const Signal probe = noise(mChannels, framesAt(kProbeSeconds, kTestSampleRate), mContext.random());
+            const Signal testedOutput = tested->process(probe, kReferenceBlock);
+            const Signal soundOutput = sound->process(probe, kReferenceBlock);
+            if (!finite(testedOutput, back, failure)) return false;
+            const SamplePosition difference = largestDifference(soundOutput, testedOutput);
+            if (agree(difference.value, peak(soundOutput))) return true;
+            if (waited < mContext.longestSettleSeconds()) continue;
+            failure = back + ": output still differs by " + numberText(difference.value) + " after " +
+                      numberText(std::round(waited)) + " s from a plug-in given the in-range value";
+            return false;
+        }
     }
 
     /// Random values in every control every block, now and then a hostile one, and hostile tempos.
@@ -113,6 +120,12 @@ public:
     }
 
 private:
+    /// Whether two outputs agree as closely as the plug-in renders the same input twice.
+    bool agree(float difference, float soundPeak) {
+        const Determinism& measured = determinism(mContext);
+        return !measured.compare || difference <= kRecoveryShare * std::max(1.0f, soundPeak) + measured.tolerance;
+    }
+
     bool finite(const Signal& output, const std::string& what, std::string& failure) const {
         const auto bad = firstNonFinite(output);
         if (bad) failure = what + ": output " + describe(*bad);

@@ -2,9 +2,20 @@
 // Copyright (C) 2026 The Mirel developers
 #include "Renders.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirel::validate {
+
+namespace {
+
+constexpr double kDeterminismSeconds = 1.0;
+/// Renders of a plug-in with random output may differ this many times its measured spread.
+constexpr float kSpreadMargin = 4.0f;
+/// A spread beyond this share of the output's peak is random output, not rounding.
+constexpr float kComparableShare = 0.05f;
+
+} // namespace
 
 Signal renderFresh(ValidationContext& context, const Signal& input, std::span<const uint32_t> blockFrames,
                    lv2host::BufferAliasing aliasing) {
@@ -32,6 +43,39 @@ bool sameOutput(const Signal& reference, const Signal& other, std::string& reaso
     reason = what + ": output differs by " + numberText(difference.value) + " at frame " +
              std::to_string(difference.frame) + " of channel " + std::to_string(difference.channel);
     return false;
+}
+
+} // namespace mirel::validate
+
+namespace mirel::validate {
+
+const Determinism& determinism(ValidationContext& context) {
+    if (context.measuredDeterminism()) return *context.measuredDeterminism();
+    context.note("rendering the same input twice from the same start");
+    const uint32_t frames = context.reportedLatency() + framesAt(kDeterminismSeconds, kTestSampleRate);
+    const Signal input = noise(uint32_t(context.ports().audioInputs.size()), frames, context.random());
+    const Signal first = renderFresh(context, input);
+    const Signal second = renderFresh(context, input);
+    Determinism measured;
+    measured.spread = largestDifference(first, second).value;
+    const std::string spread = "two renders from the same start differ by " + numberText(measured.spread);
+    if (measured.spread > kSameOutputTolerance) {
+        measured.tolerance = kSpreadMargin * measured.spread;
+        measured.compare = measured.spread <= kComparableShare * std::max(peak(first), peak(second));
+        context.remark(measured.compare ? spread + ": renders compared to within " + numberText(measured.tolerance)
+                                        : spread + " (random output): renders not compared sample by sample");
+    }
+    context.setDeterminism(measured);
+    return *context.measuredDeterminism();
+}
+
+bool sameOutput(ValidationContext& context, const Signal& reference, const Signal& other, std::string& reason,
+                const std::string& what, size_t from) {
+    const Determinism& measured = determinism(context);
+    if (!measured.compare) return true;
+    const SamplePosition difference = largestDifference(reference, other, from);
+    if (difference.value <= std::max(kSameOutputTolerance, measured.tolerance)) return true;
+    return sameOutput(reference, other, reason, what, from);
 }
 
 } // namespace mirel::validate

@@ -28,5 +28,13 @@ std::vector<uint32_t> randomBlockPlan(std::mt19937& random, size_t count);
 /// Whether two renders agree; `what` names the second one in the reason when not.
 bool sameOutput(const Signal& reference, const Signal& other, std::string& reason, const std::string& what,
                 size_t from = 0);
+/// The same for renders of the plug-in of `context`: as closely as it renders the same input
+/// twice from the same start (exactly, for most), not at all for one that is too random.
+bool sameOutput(ValidationContext& context, const Signal& reference, const Signal& other, std::string& reason,
+                const std::string& what, size_t from = 0);
+
+/// Renders one input twice from the same start, once per process, and says in the test's
+/// notes how renders are compared when the two differ.
+const Determinism& determinism(ValidationContext& context);
 
 } // namespace mirel::validate

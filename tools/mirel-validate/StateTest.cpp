@@ -10,6 +10,7 @@
 #include "IsolatedRun.h"
 #include "LilvPointers.h"
 #include "Renders.h"
+#include "StateFile.h"
 #include "ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
@@ -123,7 +124,8 @@ public:
             return false;
         }
         const Signal second = again->process(input, kReferenceBlock);
-        return sameOutput(first, second, failure, "after restoring " + what + ", saved and restored into a new instance");
+        return sameOutput(mContext, first, second, failure,
+                          "after restoring " + what + ", saved and restored into a new instance");
     }
 
     std::vector<Variant> variants(const StateProperty& property) const {
@@ -232,6 +234,14 @@ PluginState changed(const PluginState& state, size_t property, const Variant& va
 
 } // namespace
 
+TestOutcome runStateRestoreCase(ValidationContext& context, const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2) return TestOutcome::fail("a state restore needs a state file and its name");
+    const PluginState state = readStateFile(arguments[0], context.urids());
+    StateRun run(context);
+    std::string failure;
+    return run.survives(state, arguments[1], failure) ? TestOutcome::pass() : TestOutcome::fail(failure);
+}
+
 TestOutcome testState(ValidationContext& context) {
     {
         auto probe = context.activeInstance();
@@ -240,15 +250,13 @@ TestOutcome testState(ValidationContext& context) {
     StateRun run(context);
     Findings findings;
     // Each restore runs in a process of its own: a crash fails it, and the others still run.
+    const std::string stateFile = context.options().workFolder + "/restored-state";
     const auto attempt = [&](const PluginState& state, const std::string& what) {
-        const TestOutcome outcome = runInChild(
-            [&](const NoteSink& sink) {
-                context.setNoteSink(sink);
-                std::string failure;
-                return run.survives(state, what, failure) ? TestOutcome::pass() : TestOutcome::fail(failure);
-            },
-            kRestoreLimitSeconds);
-        if (!outcome.passed) findings.add(outcome.detail);
+        writeStateFile(stateFile, state, context.urids());
+        context.note("restoring " + what);
+        const IsolatedResult result = runSpawned({"state-restore", {stateFile, what}}, context, kRestoreLimitSeconds, false);
+        if (!result.outcome.passed) findings.add(result.outcome.detail);
+        for (const std::string& note : result.outcome.notes) context.remark(note);
     };
     const auto states = run.startStates();
     for (const auto& [name, state] : states) attempt(state, name);
