@@ -49,33 +49,46 @@ bool sameOutput(const Signal& reference, const Signal& other, std::string& reaso
 
 namespace mirel::validate {
 
+Determinism determinismOf(const Signal& first, const Signal& second) {
+    Determinism measured;
+    measured.spread = largestDifference(first, second).value;
+    if (measured.spread > kSameOutputTolerance) {
+        measured.tolerance = kSpreadMargin * measured.spread;
+        measured.compare = measured.spread <= kComparableShare * std::max(peak(first), peak(second));
+    }
+    return measured;
+}
+
+std::string determinismRemark(const Determinism& measured) {
+    if (measured.spread <= kSameOutputTolerance) return {};
+    const std::string spread = "two renders from the same start differ by " + numberText(measured.spread);
+    return measured.compare ? spread + ": renders compared to within " + numberText(measured.tolerance)
+                            : spread + " (random output): renders not compared sample by sample";
+}
+
 const Determinism& determinism(ValidationContext& context) {
     if (context.measuredDeterminism()) return *context.measuredDeterminism();
     context.note("rendering the same input twice from the same start");
     const uint32_t frames = context.reportedLatency() + framesAt(kDeterminismSeconds, kTestSampleRate);
     const Signal input = noise(uint32_t(context.ports().audioInputs.size()), frames, context.random());
-    const Signal first = renderFresh(context, input);
-    const Signal second = renderFresh(context, input);
-    Determinism measured;
-    measured.spread = largestDifference(first, second).value;
-    const std::string spread = "two renders from the same start differ by " + numberText(measured.spread);
-    if (measured.spread > kSameOutputTolerance) {
-        measured.tolerance = kSpreadMargin * measured.spread;
-        measured.compare = measured.spread <= kComparableShare * std::max(peak(first), peak(second));
-        context.remark(measured.compare ? spread + ": renders compared to within " + numberText(measured.tolerance)
-                                        : spread + " (random output): renders not compared sample by sample");
+    context.setDeterminism(determinismOf(renderFresh(context, input), renderFresh(context, input)));
+    if (const std::string remark = determinismRemark(*context.measuredDeterminism()); !remark.empty()) {
+        context.remark(remark);
     }
-    context.setDeterminism(measured);
     return *context.measuredDeterminism();
 }
 
-bool sameOutput(ValidationContext& context, const Signal& reference, const Signal& other, std::string& reason,
+bool sameOutput(const Determinism& measured, const Signal& reference, const Signal& other, std::string& reason,
                 const std::string& what, size_t from) {
-    const Determinism& measured = determinism(context);
     if (!measured.compare) return true;
     const SamplePosition difference = largestDifference(reference, other, from);
     if (difference.value <= std::max(kSameOutputTolerance, measured.tolerance)) return true;
     return sameOutput(reference, other, reason, what, from);
+}
+
+bool sameOutput(ValidationContext& context, const Signal& reference, const Signal& other, std::string& reason,
+                const std::string& what, size_t from) {
+    return sameOutput(determinism(context), reference, other, reason, what, from);
 }
 
 } // namespace mirel::validate

@@ -108,7 +108,8 @@ public:
 
     /// Restores `state` into a new instance and saves it again at once; restores that into
     /// another new instance. Both render the same input: the first must render finite output
-    /// (it still works) and the second exactly the same (nothing was lost on the way).
+    /// (it still works) and the second the same (nothing was lost on the way), as closely as
+    /// a third instance restored like the second renders it.
     bool survives(const PluginState& state, const std::string& what, std::string& failure) {
         mContext.note("restoring " + what);
         auto restored = mContext.activeInstance();
@@ -117,6 +118,8 @@ public:
         const PluginState saved = restored->saveState();
         auto again = mContext.activeInstance();
         again->restoreState(saved);
+        auto third = mContext.activeInstance();
+        third->restoreState(saved);
         const Signal input = noise(mChannels, framesAt(kRenderSeconds, kTestSampleRate), mContext.random());
         const Signal first = restored->process(input, kReferenceBlock);
         if (const auto bad = firstNonFinite(first)) {
@@ -124,7 +127,9 @@ public:
             return false;
         }
         const Signal second = again->process(input, kReferenceBlock);
-        return sameOutput(mContext, first, second, failure,
+        const Determinism measured = determinismOf(second, third->process(input, kReferenceBlock));
+        if (const std::string remark = determinismRemark(measured); !remark.empty()) mContext.remark(remark);
+        return sameOutput(measured, first, second, failure,
                           "after restoring " + what + ", saved and restored into a new instance");
     }
 
@@ -251,12 +256,14 @@ TestOutcome testState(ValidationContext& context) {
     Findings findings;
     // Each restore runs in a process of its own: a crash fails it, and the others still run.
     const std::string stateFile = context.options().workFolder + "/restored-state";
+    bool remarked = false; // one note on how renders were compared is enough
     const auto attempt = [&](const PluginState& state, const std::string& what) {
         writeStateFile(stateFile, state, context.urids());
         context.note("restoring " + what);
         const IsolatedResult result = runSpawned({"state-restore", {stateFile, what}}, context, kRestoreLimitSeconds, false);
         if (!result.outcome.passed) findings.add(result.outcome.detail);
-        for (const std::string& note : result.outcome.notes) context.remark(note);
+        if (!result.outcome.notes.empty() && !remarked) context.remark(result.outcome.notes.front());
+        remarked = remarked || !result.outcome.notes.empty();
     };
     const auto states = run.startStates();
     for (const auto& [name, state] : states) attempt(state, name);
