@@ -149,6 +149,9 @@ PluginInstance::~PluginInstance() {
 void PluginInstance::activate() {
     if (!mActive) lilv_instance_activate(mInstance);
     mActive = true;
+    mPendingFrames = 0;
+    mPendingInput.assign(inputChannels(), {});
+    mPendingOutput.assign(outputChannels(), std::vector<float>(mFixedBlockLength, 0.0f));
 }
 
 void PluginInstance::deactivate() {
@@ -251,21 +254,45 @@ void PluginInstance::run(uint32_t frames) {
     if (mSettings.afterRun) mSettings.afterRun();
 }
 
+Signal PluginInstance::processFixed(const Signal& input) {
+    const size_t total = input.empty() ? 0 : input[0].size();
+    for (uint32_t c = 0; c < inputChannels(); ++c) {
+        mPendingInput[c].insert(mPendingInput[c].end(), input[c].begin(), input[c].end());
+    }
+    mPendingFrames += total;
+    for (; mPendingFrames >= mFixedBlockLength; mPendingFrames -= mFixedBlockLength) {
+        for (uint32_t c = 0; c < inputChannels(); ++c) {
+            auto& pending = mPendingInput[c];
+            std::copy_n(pending.begin(), mFixedBlockLength, mPortBuffers[mPorts.audioInputs[c]].begin());
+            pending.erase(pending.begin(), pending.begin() + mFixedBlockLength);
+        }
+        run(mFixedBlockLength);
+        for (uint32_t c = 0; c < outputChannels(); ++c) {
+            mPendingOutput[c].insert(mPendingOutput[c].end(), mOutputs[c], mOutputs[c] + mFixedBlockLength);
+        }
+    }
+    // One block of delay: there is always enough output for the input handed over.
+    Signal output(outputChannels());
+    for (uint32_t c = 0; c < outputChannels(); ++c) {
+        auto& pending = mPendingOutput[c];
+        output[c].assign(pending.begin(), pending.begin() + ptrdiff_t(total));
+        pending.erase(pending.begin(), pending.begin() + ptrdiff_t(total));
+    }
+    return output;
+}
+
 Signal PluginInstance::process(const Signal& input, std::span<const uint32_t> blockFrames) {
+    if (mFixedBlockLength != 0) return processFixed(input);
     const size_t total = input.empty() ? 0 : input[0].size();
     Signal output(outputChannels(), std::vector<float>(total));
     size_t block = 0;
     for (size_t start = 0; start < total; ++block) {
         const uint32_t wanted = std::min(blockFrames[block % blockFrames.size()], mSettings.maxBlockLength);
         const auto frames = uint32_t(std::min<size_t>(wanted, total - start));
-        // A fixed block length pads the last block of the input with silence.
-        const uint32_t runFrames = mFixedBlockLength != 0 ? mFixedBlockLength : frames;
         for (uint32_t c = 0; c < inputChannels(); ++c) {
-            auto& buffer = mPortBuffers[mPorts.audioInputs[c]];
-            std::copy_n(input[c].begin() + ptrdiff_t(start), frames, buffer.begin());
-            std::fill(buffer.begin() + frames, buffer.begin() + runFrames, 0.0f);
+            std::copy_n(input[c].begin() + ptrdiff_t(start), frames, mPortBuffers[mPorts.audioInputs[c]].begin());
         }
-        run(runFrames);
+        run(frames);
         for (uint32_t c = 0; c < outputChannels(); ++c) {
             std::copy_n(mOutputs[c], frames, output[c].begin() + ptrdiff_t(start));
         }

@@ -108,7 +108,9 @@ public:
     uint32_t runLength(uint32_t frames) const { return mFixedBlockLength != 0 ? mFixedBlockLength : frames; }
 
     /// `input` through the plug-in in runs of the lengths in `blockFrames`, taken in turn and
-    /// again from the first; each run copies the input in and the output out.
+    /// again from the first; each run copies the input in and the output out. A plug-in that
+    /// requires a fixed block length runs in blocks of that length whatever the wanted ones,
+    /// its output one block late (as from a host that collects input for whole blocks).
     Signal process(const Signal& input, std::span<const uint32_t> blockFrames);
     Signal process(const Signal& input, uint32_t blockFrames);
 
@@ -139,6 +141,7 @@ public:
 private:
     const LV2_State_Interface* stateInterface() const;
     void makeFeatures();
+    Signal processFixed(const Signal& input);
     void makeBuffers();
     void writeSequence(std::vector<uint64_t>& buffer);
     float* outputBufferFor(uint32_t channel, BufferAliasing aliasing);
@@ -159,6 +162,9 @@ private:
     HostWorker mWorker;
     StatePaths mStatePaths;
     uint32_t mFixedBlockLength = 0; // 0: any length
+    // Input waiting for a whole fixed block, output waiting to be handed back.
+    Signal mPendingInput, mPendingOutput;
+    size_t mPendingFrames = 0;
     std::vector<LV2_Feature> mFeatureStorage;
     std::vector<const LV2_Feature*> mFeatures;
 

@@ -70,7 +70,7 @@ PluginResult runBattery(LilvWorld* world, const LilvPlugin* plugin, const Valida
     const ValidationContext context(world, plugin, options);
     for (const ValidationTest& test : validationBattery()) {
         IsolatedResult run = runIsolated(test, context);
-        result.tests.push_back({test.name, std::move(run.outcome), std::move(run.output), run.seconds});
+        result.tests.push_back({test.name, std::move(run.outcome), std::move(run.output), run.outputBytes, run.seconds});
         onTest(result.tests.back());
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

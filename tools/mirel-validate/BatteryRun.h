@@ -19,7 +19,8 @@ namespace mirel::validate {
 struct TestResult {
     std::string name;
     TestOutcome outcome;
-    std::string output; // what the plug-in printed during the test
+    std::string output; // what the plug-in printed during the test (its start)
+    size_t outputBytes = 0;
     double seconds = 0.0;
 };
 

@@ -228,7 +228,7 @@ IsolatedResult runSpawned(const IsolatedCase& isolatedCase, const ValidationCont
     std::fflush(nullptr);
     std::array<int, 2> report{-1, -1}, output{-1, -1};
     if (!makePipe(report) || (captureOutput && !makePipe(output))) {
-        return {TestOutcome::fail("cannot make a pipe to a test process"), {}, 0.0};
+        return {TestOutcome::fail("cannot make a pipe to a test process"), {}, 0, 0.0};
     }
     const pid_t child = spawn(commandLine(isolatedCase, context), report[1], output[1]);
     ::close(report[1]);
@@ -236,7 +236,7 @@ IsolatedResult runSpawned(const IsolatedCase& isolatedCase, const ValidationCont
     if (child < 0) {
         ::close(report[0]);
         if (output[0] >= 0) ::close(output[0]);
-        return {TestOutcome::fail("cannot start a test process"), {}, 0.0};
+        return {TestOutcome::fail("cannot start a test process"), {}, 0, 0.0};
     }
     const double hangSeconds = context.options().hangSeconds;
     ChildWatch watch(report[0], output[0], limitSeconds, hangSeconds);
@@ -247,7 +247,9 @@ IsolatedResult runSpawned(const IsolatedCase& isolatedCase, const ValidationCont
     watch.drainOutput();
     ::close(report[0]);
     if (output[0] >= 0) ::close(output[0]);
-    IsolatedResult result{verdict(ending, status, watch, limitSeconds, hangSeconds), std::move(watch.output), watch.seconds()};
+    IsolatedResult result{verdict(ending, status, watch, limitSeconds, hangSeconds), std::move(watch.output), 0,
+                          watch.seconds()};
+    result.outputBytes = result.output.size() + watch.droppedOutput;
     if (watch.droppedOutput > 0) result.output += "\n[" + std::to_string(watch.droppedOutput) + " more bytes not kept]\n";
     return result;
 }

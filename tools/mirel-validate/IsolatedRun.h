@@ -26,7 +26,8 @@ struct IsolatedCase {
 
 struct IsolatedResult {
     TestOutcome outcome;
-    std::string output; // what the process printed (the plug-in's own output)
+    std::string output; // what the process printed (the plug-in's own output), its start
+    size_t outputBytes = 0; // all it printed
     double seconds = 0.0;
 };
 

@@ -55,8 +55,10 @@ TestOutcome verdictOn(const RealtimeCallCounts& total, const std::string& firstC
         findings.warn(where + allocation.describe() + " (the plug-in does not declare lv2:hardRTCapable)");
     }
     const RealtimeCallCounts safe = total.only(isRealtimeSafe);
-    return findings.outcome(safe.none() ? "no allocation, lock, wait or file call in run()"
-                                        : "no blocking call in run(); " + safe.describe() + " (real-time safe)");
+    std::string detail = allocation.none() ? "no allocation, lock, wait or file call in run()"
+                                           : "no lock, wait or file call in run()";
+    if (!safe.none()) detail += "; " + safe.describe() + " (real-time safe)";
+    return findings.outcome(detail);
 }
 
 } // namespace

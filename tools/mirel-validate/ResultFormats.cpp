@@ -88,7 +88,7 @@ public:
         for (const std::string& note : test.outcome.notes) text += "  note: " + note + "\n";
         if (!test.output.empty()) {
             text += mOptions.verbose ? "  output of the plug-in:\n" + indented(test.output, "  | ")
-                                     : "  the plug-in printed " + std::to_string(test.output.size()) +
+                                     : "  the plug-in printed " + std::to_string(test.outputBytes) +
                                            " bytes (--verbose shows them)\n";
         }
         std::fputs(text.c_str(), stdout);
