@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Behaviour{"dither", "", kAllPassed, "concurrency: PASS", "note: two renders from the same start differ by"},
         Behaviour{"hugeInput", "", kAllPassed, "input: PASS", ""},
         Behaviour{"slowSettle", "", kAllPassed, "controls: PASS", ""},
+        Behaviour{"tremolo", "", kAllPassed, "controls: PASS", "compared by level"},
         Behaviour{"dependencyLeak", "", kAllPassed, "lifecycle: PASS", "note: the heap grows by"},
         Behaviour{"threads", "", kAllPassed, "state: PASS", ""},
         Behaviour{"noisy", "", kAllPassed, "instantiate: PASS", "  the plug-in printed "},

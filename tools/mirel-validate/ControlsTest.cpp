@@ -29,6 +29,10 @@ constexpr double kSettleSeconds = 0.5;
 constexpr double kProbeSeconds = 0.25;
 /// The recovered output may differ from the sound plug-in's by this share of its peak.
 constexpr float kRecoveryShare = 1e-3f;
+/// An output that never converges sample by sample (an oscillator's or counter's phase moved
+/// by the hostile value) is recovered when its level is within this of the sound one's.
+constexpr double kPhaseLevelDecibels = 1.0;
+constexpr double kLeastLevel = 1e-9;
 constexpr size_t kRandomRoundBlocks = 48;
 /// One random block in this many gets a hostile value in one of its controls.
 constexpr uint32_t kHostileOneIn = 8;
@@ -85,8 +89,15 @@ public:
             const SamplePosition difference = largestDifference(soundOutput, testedOutput);
             if (agree(difference.value, peak(soundOutput))) return true;
             if (waited < mContext.longestSettleSeconds()) continue;
-            failure = back + ": output still differs by " + numberText(difference.value) + " after " +
-                      numberText(std::round(waited)) + " s from a plug-in given the in-range value";
+            const double levels = 20.0 * std::log10(std::max(rms(testedOutput), kLeastLevel) /
+                                                    std::max(rms(soundOutput), kLeastLevel));
+            if (std::fabs(levels) <= kPhaseLevelDecibels) {
+                mContext.remark(back + ": the output differs from a plug-in given the in-range value but has its level "
+                                       "(a phase of its own); compared by level");
+                return true;
+            }
+            failure = back + ": output still differs by " + numberText(difference.value) + " (" + numberText(levels) +
+                      " dB) after " + numberText(std::round(waited)) + " s from a plug-in given the in-range value";
             return false;
         }
     }

@@ -31,6 +31,8 @@ constexpr int kPollMilliseconds = 100;
 constexpr int kChildReportFd = 3;
 /// Descriptors below this may be a standard stream or the report's place in the child.
 constexpr int kLowestMovedFd = 10;
+/// Warnings and notes kept per test: enough to show their kind.
+constexpr size_t kMostRemarks = 8;
 /// What is kept of a plug-in's own output per test; the rest is counted.
 constexpr size_t kMostOutputBytes = 256 * 1024;
 
@@ -58,7 +60,9 @@ struct ChildReport {
         if (line.empty()) return;
         const std::string text = line.substr(1);
         const auto keep = [&](std::vector<std::string>& list) {
-            if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+            if (std::find(list.begin(), list.end(), text) != list.end()) return;
+            if (list.size() < kMostRemarks) list.push_back(text);
+            else if (list.size() == kMostRemarks) list.emplace_back("and more like these");
         };
         switch (line[0]) {
         case kStepTag: lastNote = text; break;

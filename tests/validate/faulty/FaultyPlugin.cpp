@@ -58,6 +58,7 @@ enum class Fault {
     dither,        // adds random dither: two renders never agree exactly
     hugeInput,     // a cubic stage that overflows while an input of 1e30 lasts
     slowSettle,    // glides its gain over half a second, infinite values limited to the range
+    tremolo,       // a tremolo whose rate follows the delay: a hostile delay moves its phase for good
     dependencyLeak, // depends on a library that keeps heap at every load, as some system ones do
     threads,       // starts a thread at its first instantiation that holds a lock most of the time
     noisy,         // prints to stdout and stderr, in the middle of lines
@@ -82,6 +83,8 @@ constexpr size_t kRecursionFrameBytes = 2048;
 constexpr float kSlowGlidePerSample = 1.0f / 22050.0f; // about half a second at 44.1 kHz
 constexpr float kCubicShare = 1e-3f;
 constexpr float kDitherLevel = 5e-5f;
+constexpr float kTremoloDepth = 0.1f;
+constexpr double kTwoPi = 6.283185307179586;
 constexpr size_t kNoiseRepeats = 4000;
 
 enum Port : uint32_t {
@@ -119,7 +122,7 @@ struct ControlValue {
     float read(const float* port) {
         if (port == nullptr) return value;
         if constexpr (kFault == Fault::controls) return value = *port;
-        if constexpr (kFault == Fault::slowSettle) {
+        if constexpr (kFault == Fault::slowSettle || kFault == Fault::tremolo) {
             if (!std::isnan(*port)) value = std::clamp(*port, range.minimum, range.maximum);
             return value;
         }
@@ -152,6 +155,8 @@ struct Echo {
     bool inRun = false;
     bool hostBroken = false; // the host broke the worker's or the block length's rules
     uint32_t saves = 0;
+    double tremoloPhase = 0.0;
+    double tremoloStep = 0.0; // per output sample: one cycle per delay time
 
     uint32_t& writePosition() { return kFault == Fault::concurrency ? gSharedWrite : write; }
 
@@ -184,6 +189,10 @@ struct Echo {
     /// The variants' last stage on each output sample.
     float finish(float y) {
         if constexpr (kFault == Fault::hugeInput) y -= kCubicShare * y * y * y;
+        if constexpr (kFault == Fault::tremolo) {
+            tremoloPhase = std::fmod(tremoloPhase + tremoloStep, kTwoPi);
+            y *= 1.0f + kTremoloDepth * float(std::sin(tremoloPhase));
+        }
         if constexpr (kFault == Fault::dither) {
             y += kDitherLevel * (2.0f * float(dither() - dither.min()) / float(dither.max() - dither.min()) - 1.0f);
         }
@@ -222,6 +231,7 @@ struct Echo {
         const float targetGain = gainTarget(gainDb.read(ports[kGain]));
         const float fb = feedback.read(ports[kFeedback]);
         const auto delay = uint32_t(std::lround(delayMs.read(ports[kDelay]) * 0.001 * rate));
+        tremoloStep = kTwoPi / double(std::max(delay, 1u) * kChannels);
         const bool bypassed = enabled.read(ports[kEnabled]) < 0.5f;
         if (latencyPort != nullptr) *latencyPort = kFault == Fault::latency ? kReportedFalseLatency : 0.0f;
         if constexpr (kFault == Fault::blockSize) gain += kGainGlidePerRun * (targetGain - gain);
@@ -256,6 +266,7 @@ struct Echo {
         workedGain = gain;
         requestedDb = gainDb.value;
         muted = false;
+        tremoloPhase = 0.0;
         if constexpr (kFault == Fault::noisy) mirel::test::faulty::printChatter("activate", kNoiseRepeats);
     }
 };
