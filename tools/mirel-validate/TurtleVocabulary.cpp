@@ -107,6 +107,18 @@ std::string namespaceOf(const std::string& uri) {
     return cut == std::string::npos ? uri : uri.substr(0, cut + 1);
 }
 
+/// How a problem names a subject: a blank node (a port, an inline unit) by its symbol or
+/// label, as a reader finds it in the file, never by the parser's blank-node id.
+std::string subjectName(const std::string& subject, const std::vector<Triple>& triples) {
+    if (!subject.starts_with(kBlankPrefix)) return subject;
+    for (const char* naming : {LV2_CORE__symbol, "http://www.w3.org/2000/01/rdf-schema#label", LV2_CORE__name}) {
+        for (const Triple& triple : triples) {
+            if (triple.subject == subject && triple.predicate == naming) return "\"" + triple.object + "\"";
+        }
+    }
+    return "a node without a symbol or name";
+}
+
 } // namespace
 
 TurtleFile parseTurtle(const std::string& path) {
@@ -172,7 +184,8 @@ std::vector<TurtleProblem> TurtleVocabulary::problems(const std::vector<Triple>&
         }
         if (mNumericProperties.contains(triple.predicate) && !(triple.objectIsLiteral && isNumber(triple.object))) {
             report(triple.subject + " " + triple.predicate,
-                   {"<" + triple.predicate + "> of " + triple.subject + " is not a number: " + triple.object, false});
+                   {"<" + triple.predicate + "> of " + subjectName(triple.subject, triples) +
+                        " is not a number: " + triple.object, false});
         }
     }
     return found;
