@@ -87,6 +87,7 @@ TestOutcome testRealtimeSafety(ValidationContext& context) {
         }
         if (run % kRestoreEvery == kRestoreEvery - 1) instance->restoreState(saved);
         fillInput(*instance, frames, random);
+        context.note("run " + std::to_string(run + 1) + " of " + std::to_string(frames) + " frames, random control values");
         instance->prepareRun();
         takeRealtimeCallCounts();
         {
