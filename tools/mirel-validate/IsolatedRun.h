@@ -9,13 +9,10 @@
 
 #include "ValidationBattery.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace mirel::validate {
-
-using NoteSink = std::function<void(const std::string&)>;
 
 /// What a process of its own runs: a battery test by name ("test"), or a part of one that a
 /// test hands out (a state restore). The arguments are the case's own.

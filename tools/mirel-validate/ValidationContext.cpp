@@ -67,12 +67,6 @@ double ValidationContext::longestSettleSeconds() const {
 
 void ValidationContext::note(const std::string& step) const { send(kStepTag, step); }
 
-void ValidationContext::setNoteSink(std::function<void(const std::string&)> sink) {
-    mSink = [sink = std::move(sink)](char tag, const std::string& text) {
-        if (tag == kStepTag) sink(text);
-    };
-}
-
 void ValidationContext::send(char tag, const std::string& text) const {
     if (mSink) mSink(tag, text);
 }

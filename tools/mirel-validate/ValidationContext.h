@@ -71,7 +71,6 @@ public:
 
     /// Tells the runner what the test is doing now, so that a crash can be reported with it.
     void note(const std::string& step) const;
-    void setNoteSink(std::function<void(const std::string&)> sink);
     void setReportSink(ReportSink sink) { mSink = std::move(sink); }
     /// A warning for the test's report (it does not fail the test).
     void warn(const std::string& warning) const { send(kWarningTag, warning); }
