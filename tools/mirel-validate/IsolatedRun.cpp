@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 extern char** environ;
@@ -102,7 +103,15 @@ bool makePipe(std::array<int, 2>& fds) {
     return fds[0] >= 0 && fds[1] >= 0;
 }
 
-pid_t spawn(const std::vector<std::string>& arguments, int reportFd, int outputFd) {
+/// With `ownGroup` the child leads a process group of its own, so that ending it ends every
+/// process it started too.
+pid_t spawn(const std::vector<std::string>& arguments, int reportFd, int outputFd, bool ownGroup) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -115,8 +124,9 @@ pid_t spawn(const std::vector<std::string>& arguments, int reportFd, int outputF
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+    if (posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return child;
 }
 
@@ -136,8 +146,10 @@ enum class Ending { reported, hung, slow };
 /// runs out of time.
 class ChildWatch {
 public:
-    ChildWatch(int reportFd, int outputFd, double limitSeconds, double hangSeconds)
-        : mReportFd(reportFd), mOutputFd(outputFd), mStart(Clock::now()),
+    /// `whileWaiting` runs at every turn of the wait (a test process that waits for a case of
+    /// its own is making progress).
+    ChildWatch(int reportFd, int outputFd, double limitSeconds, double hangSeconds, std::function<void()> whileWaiting)
+        : mWhileWaiting(std::move(whileWaiting)), mReportFd(reportFd), mOutputFd(outputFd), mStart(Clock::now()),
           mDeadline(mStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds))),
           mHang(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(hangSeconds))),
           mLastSign(mStart) {}
@@ -147,6 +159,7 @@ public:
             const auto now = Clock::now();
             if (now - mLastSign > mHang) return Ending::hung;
             if (now > mDeadline) return Ending::slow;
+            mWhileWaiting();
             std::array<pollfd, 2> waiting{pollfd{mReportFd, POLLIN, 0}, pollfd{mOutputFd, POLLIN, 0}};
             if (::poll(waiting.data(), mOutputFd >= 0 ? 2 : 1, kPollMilliseconds) <= 0) continue;
             if (waiting[0].revents != 0) readReport();
@@ -196,6 +209,7 @@ private:
         return true;
     }
 
+    std::function<void()> mWhileWaiting;
     int mReportFd;
     int mOutputFd;
     Clock::time_point mStart, mDeadline;
@@ -234,7 +248,9 @@ IsolatedResult runSpawned(const IsolatedCase& isolatedCase, const ValidationCont
     if (!makePipe(report) || (captureOutput && !makePipe(output))) {
         return {TestOutcome::fail("cannot make a pipe to a test process"), {}, 0, 0.0};
     }
-    const pid_t child = spawn(commandLine(isolatedCase, context), report[1], output[1]);
+    // A test of the battery (its output captured) leads a group of its own; a case a test hands
+    // out stays in the test's group.
+    const pid_t child = spawn(commandLine(isolatedCase, context), report[1], output[1], captureOutput);
     ::close(report[1]);
     if (output[1] >= 0) ::close(output[1]);
     if (child < 0) {
@@ -243,9 +259,9 @@ IsolatedResult runSpawned(const IsolatedCase& isolatedCase, const ValidationCont
         return {TestOutcome::fail("cannot start a test process"), {}, 0, 0.0};
     }
     const double hangSeconds = context.options().hangSeconds;
-    ChildWatch watch(report[0], output[0], limitSeconds, hangSeconds);
+    ChildWatch watch(report[0], output[0], limitSeconds, hangSeconds, [&context] { context.progress(); });
     const Ending ending = watch.watch();
-    if (ending != Ending::reported) ::kill(child, SIGKILL);
+    if (ending != Ending::reported) ::kill(captureOutput ? -child : child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     watch.drainOutput();

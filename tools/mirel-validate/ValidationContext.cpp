@@ -71,7 +71,7 @@ void ValidationContext::send(char tag, const std::string& text) const {
     if (mSink) mSink(tag, text);
 }
 
-void ValidationContext::progress() {
+void ValidationContext::progress() const {
     const auto now = std::chrono::steady_clock::now();
     if (now - mLastProgress < kProgressInterval) return;
     mLastProgress = now;

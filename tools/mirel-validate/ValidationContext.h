@@ -77,7 +77,7 @@ public:
     /// A note on how the test adapted itself to the plug-in.
     void remark(const std::string& remark) const { send(kRemarkTag, remark); }
     /// A sign that the test is still making progress (sent at most a few times a second).
-    void progress();
+    void progress() const;
 
     /// Set once by the first comparison of renders in this process.
     const std::optional<Determinism>& measuredDeterminism() const { return mDeterminism; }
@@ -93,7 +93,7 @@ private:
     void send(char tag, const std::string& text) const;
 
     std::chrono::steady_clock::time_point mDeadline;
-    std::chrono::steady_clock::time_point mLastProgress;
+    mutable std::chrono::steady_clock::time_point mLastProgress;
     ReportSink mSink;
     std::optional<Determinism> mDeterminism;
 };
