@@ -12,6 +12,7 @@
 #include "ValidationBattery.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,8 @@ constexpr float kRecoveryShare = 1e-3f;
 /// by the hostile value) is recovered when its level is within this of the sound one's.
 constexpr double kPhaseLevelDecibels = 1.0;
 constexpr double kLeastLevel = 1e-9;
+/// Seconds per level for hostile values after their first round.
+constexpr double kHostileSecondsPerLevel = 10.0;
 constexpr size_t kRandomRoundBlocks = 48;
 /// One random block in this many gets a hostile value in one of its controls.
 constexpr uint32_t kHostileOneIn = 8;
@@ -153,6 +156,39 @@ private:
     uint32_t mChannels;
 };
 
+/// Hostile values in rounds over every port (each port's first value, then each one's second,
+/// ...): the first value that breaks a port is reported. The first round always runs; the
+/// others while the level's time for them lasts, so that a plug-in with hundreds of controls
+/// finishes at a low level too.
+void hostileRounds(ControlsRun& run, ValidationContext& context, Findings& findings) {
+    const auto& ports = context.ports();
+    std::vector<std::vector<HostileValue>> values;
+    for (const uint32_t index : ports.controlInputs) values.push_back(hostileValues(ports.all[index]));
+    std::vector<bool> broken(values.size(), false);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(kHostileSecondsPerLevel * context.options().level));
+    size_t tried = 0, total = 0;
+    for (const auto& list : values) total += list.size();
+    std::string failure;
+    for (size_t round = 0; tried < total; ++round) {
+        for (size_t p = 0; p < values.size(); ++p) {
+            if (round >= values[p].size()) continue;
+            if (round > 0 && std::chrono::steady_clock::now() > deadline) {
+                context.remark("hostile values: " + std::to_string(tried) + " of " + std::to_string(total) +
+                               " cases in the level's time (a higher level tries more)");
+                return;
+            }
+            ++tried;
+            if (broken[p]) continue;
+            const PortInfo& port = ports.all[ports.controlInputs[p]];
+            if (run.hostile(port, values[p][round], failure)) continue;
+            findings.add(failure);
+            broken[p] = true;
+        }
+    }
+}
+
 } // namespace
 
 TestOutcome testControls(ValidationContext& context) {
@@ -160,15 +196,7 @@ TestOutcome testControls(ValidationContext& context) {
     Findings findings;
     std::string failure;
     if (!run.extremes(failure)) findings.add(failure);
-    // Every port is tried; the first hostile value that breaks it is reported.
-    for (const uint32_t index : context.ports().controlInputs) {
-        const PortInfo& port = context.ports().all[index];
-        for (const HostileValue& value : hostileValues(port)) {
-            if (run.hostile(port, value, failure)) continue;
-            findings.add(failure);
-            break;
-        }
-    }
+    hostileRounds(run, context, findings);
     size_t rounds = 0;
     do {
         context.note("random values, round " + std::to_string(++rounds));

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kCannotTestCell = "-";
 constexpr int kSecondsPrecision = 1;
+constexpr double kMillisecondsPerSecond = 1000.0;
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -150,7 +151,7 @@ public:
         if (test.outcome.slow) line += " # TODO slow: " + test.outcome.detail;
         std::printf("%s\n  ---\n", line.c_str());
         std::printf("  message: %s\n", yamlQuoted(test.outcome.detail).c_str());
-        std::printf("  duration_ms: %.0f\n", test.seconds * 1000.0);
+        std::printf("  duration_ms: %.0f\n", test.seconds * kMillisecondsPerSecond);
         printList("warnings", test.outcome.warnings);
         printList("notes", test.outcome.notes);
         if (mOptions.verbose && !test.output.empty()) std::printf("  output: |\n%s", indented(test.output, "    ").c_str());

@@ -84,14 +84,14 @@ public:
     void setDeterminism(const Determinism& determinism) { mDeterminism = determinism; }
 
 private:
+    void send(char tag, const std::string& text) const;
+
     LilvWorld* mWorld;
     const LilvPlugin* mPlugin;
     lv2host::PluginPorts mPorts;
     ValidateOptions mOptions;
     lv2host::UridMap mUrids;
     std::mt19937 mRandom;
-    void send(char tag, const std::string& text) const;
-
     std::chrono::steady_clock::time_point mDeadline;
     mutable std::chrono::steady_clock::time_point mLastProgress;
     ReportSink mSink;
