@@ -157,9 +157,9 @@ private:
 };
 
 /// Hostile values in rounds over every port (each port's first value, then each one's second,
-/// ...): the first value that breaks a port is reported. The first round always runs; the
-/// others while the level's time for them lasts, so that a plug-in with hundreds of controls
-/// finishes at a low level too.
+/// ...): the first value that breaks a port is reported. They run while the level's time for
+/// them lasts, so that a plug-in with hundreds of controls finishes at a low level too; a
+/// higher level tries more of them.
 void hostileRounds(ControlsRun& run, ValidationContext& context, Findings& findings) {
     const auto& ports = context.ports();
     std::vector<std::vector<HostileValue>> values;
@@ -174,7 +174,7 @@ void hostileRounds(ControlsRun& run, ValidationContext& context, Findings& findi
     for (size_t round = 0; tried < total; ++round) {
         for (size_t p = 0; p < values.size(); ++p) {
             if (round >= values[p].size()) continue;
-            if (round > 0 && std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 context.remark("hostile values: " + std::to_string(tried) + " of " + std::to_string(total) +
                                " cases in the level's time (a higher level tries more)");
                 return;
