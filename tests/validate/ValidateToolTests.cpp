@@ -131,7 +131,7 @@ TEST_P(Behaviours, GetTheirVerdict) {
     EXPECT_TRUE(hasLineStarting(run, behaviour.line)) << allLines(run);
     EXPECT_NE(allLines(run).find(behaviour.text), std::string::npos) << allLines(run);
     if (behaviour.status == kAllPassed) {
-        EXPECT_TRUE(hasLineStarting(run, "result: PASS (all 9 tests)")) << allLines(run);
+        EXPECT_TRUE(hasLineStarting(run, "result: PASS (all 9 tests")) << allLines(run);
     }
 }
 
@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         Behaviour{"dependencyLeak", "", kAllPassed, "lifecycle: PASS", "note: the heap grows by"},
         Behaviour{"threads", "", kAllPassed, "state: PASS", ""},
         Behaviour{"noisy", "", kAllPassed, "instantiate: PASS", "  the plug-in printed "},
+        // Slow but making progress: stopped at its time, no verdict and no failure.
+        Behaviour{"slow", "--time-limit 2", kAllPassed, "controls: SLOW (still making progress after 2 s while ",
+                  "result: PASS (all 9 tests without a failure; slow: "},
         // What this host cannot give: no test runs.
         Behaviour{"unknownFeature", "", kCannotRun, "cannot test: requires http://zvel.audio/ns/feature#teleport", ""},
         // Faults, named by their cause.

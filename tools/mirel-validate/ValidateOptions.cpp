@@ -88,6 +88,8 @@ ValidateOptions parseValidateOptions(const std::vector<std::string>& arguments) 
             options.reportPath = value();
         } else if (argument == "--hang-timeout") {
             options.hangSeconds = int(wholeNumberOption(argument, value(), kLeastHangSeconds, kMostHangSeconds));
+        } else if (argument == "--time-limit") {
+            options.timeLimitSeconds = int(wholeNumberOption(argument, value(), kLeastHangSeconds, kMostHangSeconds));
         } else if (argument == kWorkFolderOption) {
             options.workFolder = value();
         } else if (argument == kIsolatedOption) {
@@ -109,6 +111,10 @@ std::vector<std::string> ValidateOptions::childArguments() const {
     std::vector<std::string> arguments{"--level", std::to_string(level), "--seed", std::to_string(seed),
                                        kWorkFolderOption, workFolder, "--hang-timeout", std::to_string(hangSeconds)};
     if (blockExact) arguments.emplace_back("--block-exact");
+    if (timeLimitSeconds != 0) {
+        arguments.emplace_back("--time-limit");
+        arguments.push_back(std::to_string(timeLimitSeconds));
+    }
     return arguments;
 }
 
@@ -142,6 +148,8 @@ std::string validateHelpText() {
            "  --verbose       show what the plug-in printed during each test\n"
            "  --hang-timeout S  seconds without progress after which a test counts as hung\n"
            "                  (default 60)\n"
+           "  --time-limit S  seconds after which a test still making progress is stopped as\n"
+           "                  slow (default: from the level and the plug-in's controls)\n"
            "  --help          this text\n";
 }
 

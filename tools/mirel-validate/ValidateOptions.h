@@ -47,6 +47,7 @@ struct ValidateOptions {
     OutputFormat format = OutputFormat::text;
     std::string reportPath; // an HTML page of the results, when given
     int hangSeconds = kDefaultHangSeconds;
+    int timeLimitSeconds = 0; // per test; 0: from the level and the plug-in's size
     std::string workFolder; // files of one run (state files, plug-ins' own files)
     IsolatedCaseRequest isolated;
 

@@ -56,6 +56,7 @@ void ValidationContext::startClock() {
 bool ValidationContext::timeLeft() const { return std::chrono::steady_clock::now() < mDeadline; }
 
 double ValidationContext::timeLimitSeconds() const {
+    if (mOptions.timeLimitSeconds != 0) return double(mOptions.timeLimitSeconds);
     const size_t channels = mPorts.audioInputs.size() + mPorts.audioOutputs.size();
     return kBaseLimitSeconds + kBudgetMargin * budgetSeconds() + kSecondsPerControl * double(mPorts.controlInputs.size()) +
            kSecondsPerChannel * double(channels);

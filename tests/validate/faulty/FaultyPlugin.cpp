@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +63,7 @@ enum class Fault {
     dependencyLeak, // depends on a library that keeps heap at every load, as some system ones do
     threads,       // starts a thread at its first instantiation that holds a lock most of the time
     noisy,         // prints to stdout and stderr, in the middle of lines
+    slow,          // takes a millisecond for every run, however short
 };
 constexpr Fault kFault = Fault::MIREL_FAULTY_VARIANT;
 #define MIREL_FAULTY_TEXT(name) #name
@@ -84,6 +86,7 @@ constexpr float kSlowGlidePerSample = 1.0f / 22050.0f; // about half a second at
 constexpr float kCubicShare = 1e-3f;
 constexpr float kDitherLevel = 5e-5f;
 constexpr float kTremoloDepth = 0.1f;
+constexpr auto kSlowRun = std::chrono::milliseconds(1);
 constexpr double kTwoPi = 6.283185307179586;
 constexpr size_t kNoiseRepeats = 4000;
 
@@ -209,6 +212,12 @@ struct Echo {
         }
         if constexpr (kFault == Fault::trylock) {
             if (pthread_mutex_trylock(&tryLock) == 0) pthread_mutex_unlock(&tryLock);
+        }
+        if constexpr (kFault == Fault::slow) {
+            // Busy, not asleep: sleeping in run() is a real-time fault of its own.
+            const auto until = std::chrono::steady_clock::now() + kSlowRun;
+            while (std::chrono::steady_clock::now() < until) {
+            }
         }
         if constexpr (kFault == Fault::hang) {
             volatile bool forever = ports[kGain] != nullptr && std::isnan(*ports[kGain]);
