@@ -147,7 +147,7 @@ std::string validateHelpText() {
            "  --format F      text (default), tap (TAP 13) or junit (JUnit XML)\n"
            "  --verbose       show what the plug-in printed during each test\n"
            "  --hang-timeout S  seconds without progress after which a test counts as hung\n"
-           "                  (default 60)\n"
+           "                  (default 20)\n"
            "  --time-limit S  seconds after which a test still making progress is stopped as\n"
            "                  slow (default: from the level and the plug-in's controls)\n"
            "  --help          this text\n";

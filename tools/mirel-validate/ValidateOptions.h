@@ -26,7 +26,7 @@ constexpr int kDefaultLevel = 5;
 enum class OutputFormat { text, tap, junit };
 
 /// Seconds without a sign of progress after which a test process counts as hung.
-constexpr int kDefaultHangSeconds = 60;
+constexpr int kDefaultHangSeconds = 20;
 
 /// What a test process is asked to run (the validator starts itself for each isolated case).
 struct IsolatedCaseRequest {
