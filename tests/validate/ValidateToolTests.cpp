@@ -294,7 +294,9 @@ TEST(Validate, EditorIsSkippedWithoutADisplay) {
     const ValidatorRun all = validate("--level 1 --all --report '" + page.string() + "'", MIREL_FAULTY_PAIR_PATH, ".",
                                       "env -u DISPLAY");
     EXPECT_TRUE(hasLineStarting(all, "http://zvel.audio/lv2/faulty#clean    PASS ")) << allLines(all);
-    EXPECT_NE(lineOf(all, "http://zvel.audio/lv2/faulty#clean   ").find(" SKIP "), std::string::npos) << allLines(all);
+    EXPECT_TRUE(std::any_of(all.lines.begin(), all.lines.end(), [](const std::string& line) {
+        return line.starts_with("http://zvel.audio/lv2/faulty#clean ") && line.find(" SKIP ") != std::string::npos;
+    })) << allLines(all);
     std::ifstream file(page);
     const std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find(">SKIP</td>"), std::string::npos) << html;

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <random>
 #include <string>
@@ -176,7 +177,6 @@ struct Echo {
     float workedGain = 1.0f;
     bool inRun = false;
     bool hostBroken = false; // the host broke the worker's or the block length's rules
-    uint32_t saves = 0;
     double tremoloPhase = 0.0;
     double tremoloStep = 0.0; // per output sample: one cycle per delay time
 
@@ -380,8 +380,8 @@ std::string savedFile(Echo& echo, const std::string& text, const LV2_Feature* co
     const auto* mapPath = static_cast<const LV2_State_Map_Path*>(findFeature(features, LV2_STATE__mapPath));
     const auto* freePath = static_cast<const LV2_State_Free_Path*>(findFeature(features, LV2_STATE__freePath));
     if (mapPath == nullptr) return {};
-    const std::string name = "tone-" + std::to_string(reinterpret_cast<uintptr_t>(&echo)) + "-" +
-                             std::to_string(++echo.saves) + ".txt";
+    // Named by what it holds: saving the same state again gives the same path.
+    const std::string name = "tone-" + std::to_string(std::hash<std::string>{}(text)) + ".txt";
     char* path = echo.host.makePath->path(echo.host.makePath->handle, name.c_str());
     std::ofstream(path) << text;
     char* abstract = mapPath->abstract_path(mapPath->handle, path);
