@@ -6,10 +6,14 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/time/time.h>
+#include <lv2/worker/worker.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace mirel::lv2host {
@@ -23,44 +27,118 @@ constexpr uint32_t kSmallestAtomBufferBytes = 8192;
 int dropMessage(LV2_Log_Handle, LV2_URID, const char*, ...) { return 0; }
 int dropMessageList(LV2_Log_Handle, LV2_URID, const char*, va_list) { return 0; }
 
+/// Block-length features this host honours only for a plug-in that requires them: every run
+/// then has the nominal length.
+constexpr const char* kFixedLengthFeatures[] = {LV2_BUF_SIZE__fixedBlockLength, LV2_BUF_SIZE__powerOf2BlockLength};
+
+bool requiresFeature(const LilvPlugin* plugin, const char* feature) {
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    bool found = false;
+    LILV_FOREACH (nodes, i, required) {
+        found = found || std::strcmp(lilv_node_as_uri(lilv_nodes_get(required, i)), feature) == 0;
+    }
+    lilv_nodes_free(required);
+    return found;
+}
+
+/// Why the library gives no instance: the loader's reason, a missing entry point or URI.
+std::string libraryProblem(const LilvPlugin* plugin) {
+    const LilvNode* library = lilv_plugin_get_library_uri(plugin);
+    char* path = library != nullptr ? lilv_file_uri_parse(lilv_node_as_uri(library), nullptr) : nullptr;
+    if (path == nullptr) return "the description names no local library";
+    dlerror(); // forgets any earlier error
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    lilv_free(path);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        return std::string("its library does not load: ") + (reason != nullptr ? reason : "no reason given");
+    }
+    using DescriptorFunction = const LV2_Descriptor* (*)(uint32_t);
+    const auto descriptors = reinterpret_cast<DescriptorFunction>(dlsym(handle, "lv2_descriptor"));
+    std::string problem = descriptors == nullptr ? "its library exports no lv2_descriptor" : "";
+    bool exported = false;
+    for (uint32_t i = 0; descriptors != nullptr && !exported; ++i) {
+        const LV2_Descriptor* descriptor = descriptors(i);
+        if (descriptor == nullptr) break;
+        exported = std::strcmp(descriptor->URI, lilv_node_as_uri(lilv_plugin_get_uri(plugin))) == 0;
+    }
+    if (descriptors != nullptr && !exported) problem = "its library does not export the plug-in's URI";
+    dlclose(handle);
+    return problem;
+}
+
+std::string failureText(const LilvPlugin* plugin, double sampleRate) {
+    const std::string problem = libraryProblem(plugin);
+    const std::string rate = std::to_string(int64_t(sampleRate)) + " Hz";
+    return problem.empty() ? "instantiate() returned no instance at " + rate : "no instance at " + rate + ": " + problem;
+}
+
+std::string stateFolder(const InstanceSettings& settings) {
+    if (!settings.stateFolder.empty()) return settings.stateFolder;
+    std::error_code error;
+    return std::filesystem::temp_directory_path(error).string();
+}
+
 } // namespace
 
-InstantiationFailed::InstantiationFailed(double sampleRate)
-    : std::runtime_error("no instance at " + std::to_string(int64_t(sampleRate)) + " Hz") {}
+InstantiationFailed::InstantiationFailed(const LilvPlugin* plugin, double sampleRate)
+    : std::runtime_error(failureText(plugin, sampleRate)) {}
 
 PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids,
                                InstanceSettings settings)
     : mPlugin(plugin), mPorts(ports), mUrids(urids), mSettings(settings),
-      mMaxBlockLength(int32_t(settings.maxBlockLength)), mSampleRateOption(float(settings.sampleRate)) {
+      mMaxBlockLength(int32_t(settings.maxBlockLength)), mSampleRateOption(float(settings.sampleRate)),
+      mNominalBlockLength(int32_t(settings.nominalBlockLength)), mSequenceSize(int32_t(kSmallestAtomBufferBytes)),
+      mStatePaths(stateFolder(settings)) {
     mAtomChunk = urids.map(LV2_ATOM__Chunk);
     mAtomFloat = urids.map(LV2_ATOM__Float);
     mTimePosition = urids.map(LV2_TIME__Position);
     mBeatsPerMinute = urids.map(LV2_TIME__beatsPerMinute);
     lv2_atom_forge_init(&mForge, &urids.mapFeature);
+    makeFeatures();
 
-    const LV2_URID atomInt = urids.map(LV2_ATOM__Int);
+    mInstance = lilv_plugin_instantiate(plugin, settings.sampleRate, mFeatures.data());
+    if (mInstance == nullptr) throw InstantiationFailed(plugin, settings.sampleRate);
+    mWorker.attach(lilv_instance_get_handle(mInstance), static_cast<const LV2_Worker_Interface*>(
+                                                            lilv_instance_get_extension_data(mInstance, LV2_WORKER__interface)));
+    mControls.assign(ports.all.size(), 0.0f);
+    setStartControls();
+    connect(BufferAliasing::separate);
+}
+
+void PluginInstance::makeFeatures() {
+    const LV2_URID atomInt = mUrids.map(LV2_ATOM__Int);
+    const auto intOption = [&](const char* key, int32_t* value) {
+        return LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, mUrids.map(key), sizeof(int32_t), atomInt, value};
+    };
     mOptions = {
-        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), atomInt, &mMinBlockLength},
-        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), atomInt, &mMaxBlockLength},
-        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_PARAMETERS__sampleRate), sizeof(float), mAtomFloat, &mSampleRateOption},
+        intOption(LV2_BUF_SIZE__minBlockLength, &mMinBlockLength),
+        intOption(LV2_BUF_SIZE__maxBlockLength, &mMaxBlockLength),
+        intOption(LV2_BUF_SIZE__nominalBlockLength, &mNominalBlockLength),
+        intOption(LV2_BUF_SIZE__sequenceSize, &mSequenceSize),
+        {LV2_OPTIONS_INSTANCE, 0, mUrids.map(LV2_PARAMETERS__sampleRate), sizeof(float), mAtomFloat, &mSampleRateOption},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
     };
     mLog = {this, dropMessage, dropMessageList};
     mFeatureStorage = {
-        {LV2_URID__map, &urids.mapFeature},
-        {LV2_URID__unmap, &urids.unmapFeature},
+        {LV2_URID__map, &mUrids.mapFeature},
+        {LV2_URID__unmap, &mUrids.unmapFeature},
         {LV2_OPTIONS__options, mOptions.data()},
         {LV2_BUF_SIZE__boundedBlockLength, nullptr},
         {LV2_LOG__log, &mLog},
+        {LV2_WORKER__schedule, mWorker.scheduleFeature()},
+        {LV2_STATE__makePath, mStatePaths.makePath()},
+        {LV2_STATE__mapPath, mStatePaths.mapPath()},
+        {LV2_STATE__freePath, mStatePaths.freePath()},
     };
+    for (const char* feature : kFixedLengthFeatures) {
+        if (!requiresFeature(mPlugin, feature)) continue;
+        mFeatureStorage.push_back({feature, nullptr});
+        mFixedBlockLength = std::min(mSettings.nominalBlockLength, mSettings.maxBlockLength);
+        mMinBlockLength = mMaxBlockLength = int32_t(mFixedBlockLength);
+    }
     for (const LV2_Feature& feature : mFeatureStorage) mFeatures.push_back(&feature);
     mFeatures.push_back(nullptr);
-
-    mInstance = lilv_plugin_instantiate(plugin, settings.sampleRate, mFeatures.data());
-    if (mInstance == nullptr) throw InstantiationFailed(settings.sampleRate);
-    mControls.assign(ports.all.size(), 0.0f);
-    setStartControls();
-    connect(BufferAliasing::separate);
 }
 
 PluginInstance::~PluginInstance() {
@@ -74,6 +152,9 @@ void PluginInstance::activate() {
         mFramesSinceActivation = 0;
     }
     mActive = true;
+    mPendingFrames = 0;
+    mPendingInput.assign(inputChannels(), {});
+    mPendingOutput.assign(outputChannels(), std::vector<float>(mFixedBlockLength, 0.0f));
 }
 
 void PluginInstance::deactivate() {
@@ -166,12 +247,47 @@ void PluginInstance::prepareRun(uint32_t frames) {
     mFramesSinceActivation += frames;
 }
 
+void PluginInstance::runPrepared(uint32_t frames) {
+    lilv_instance_run(mInstance, frames);
+    mWorker.endRun();
+}
+
 void PluginInstance::run(uint32_t frames) {
     prepareRun(frames);
     runPrepared(frames);
+    performWork();
+    if (mSettings.afterRun) mSettings.afterRun();
+}
+
+Signal PluginInstance::processFixed(const Signal& input) {
+    const size_t total = input.empty() ? 0 : input[0].size();
+    for (uint32_t c = 0; c < inputChannels(); ++c) {
+        mPendingInput[c].insert(mPendingInput[c].end(), input[c].begin(), input[c].end());
+    }
+    mPendingFrames += total;
+    for (; mPendingFrames >= mFixedBlockLength; mPendingFrames -= mFixedBlockLength) {
+        for (uint32_t c = 0; c < inputChannels(); ++c) {
+            auto& pending = mPendingInput[c];
+            std::copy_n(pending.begin(), mFixedBlockLength, mPortBuffers[mPorts.audioInputs[c]].begin());
+            pending.erase(pending.begin(), pending.begin() + mFixedBlockLength);
+        }
+        run(mFixedBlockLength);
+        for (uint32_t c = 0; c < outputChannels(); ++c) {
+            mPendingOutput[c].insert(mPendingOutput[c].end(), mOutputs[c], mOutputs[c] + mFixedBlockLength);
+        }
+    }
+    // One block of delay: there is always enough output for the input handed over.
+    Signal output(outputChannels());
+    for (uint32_t c = 0; c < outputChannels(); ++c) {
+        auto& pending = mPendingOutput[c];
+        output[c].assign(pending.begin(), pending.begin() + ptrdiff_t(total));
+        pending.erase(pending.begin(), pending.begin() + ptrdiff_t(total));
+    }
+    return output;
 }
 
 Signal PluginInstance::process(const Signal& input, std::span<const uint32_t> blockFrames) {
+    if (mFixedBlockLength != 0) return processFixed(input);
     const size_t total = input.empty() ? 0 : input[0].size();
     Signal output(outputChannels(), std::vector<float>(total));
     size_t block = 0;
@@ -210,6 +326,7 @@ PluginState PluginInstance::saveState() {
     };
     interface->save(lilv_instance_get_handle(mInstance), store, &state, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
                     mFeatures.data());
+    performWork();
     return state;
 }
 
@@ -228,8 +345,10 @@ LV2_State_Status PluginInstance::restoreProperties(const std::vector<StateProper
         return nullptr;
     };
     auto* handle = const_cast<std::vector<StateProperty>*>(&properties);
-    return interface->restore(lilv_instance_get_handle(mInstance), retrieve, handle, LV2_STATE_IS_POD,
-                              mFeatures.data());
+    const LV2_State_Status status =
+        interface->restore(lilv_instance_get_handle(mInstance), retrieve, handle, LV2_STATE_IS_POD, mFeatures.data());
+    performWork();
+    return status;
 }
 
 LV2_State_Status PluginInstance::restoreState(const PluginState& state) {

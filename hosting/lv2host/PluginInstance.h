@@ -7,8 +7,10 @@
 // controls set by port index, tempo and MIDI sent through the atom inputs, audio cut into
 // blocks of any length, and state saved and restored through the plug-in's state interface.
 
+#include "lv2host/HostWorker.h"
 #include "lv2host/MidiSource.h"
 #include "lv2host/PluginPorts.h"
+#include "lv2host/StatePaths.h"
 #include "lv2host/UridMap.h"
 
 #include <lilv/lilv.h>
@@ -18,6 +20,7 @@
 #include <lv2/state/state.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -30,8 +33,16 @@ namespace mirel::lv2host {
 using Signal = std::vector<std::vector<float>>;
 
 struct InstanceSettings {
-    double sampleRate = 44100.0;
-    uint32_t maxBlockLength = 4096; // also the most frames one `run` may have
+    explicit InstanceSettings(double rate = 44100.0, uint32_t maxBlock = 4096) : sampleRate(rate), maxBlockLength(maxBlock) {}
+
+    double sampleRate;
+    uint32_t maxBlockLength; // also the most frames one `run` may have
+    /// The block length of every run for a plug-in that requires a fixed (or power-of-2) one.
+    uint32_t nominalBlockLength = 512;
+    /// Where state:makePath puts a plug-in's files; empty: the system's temporary folder.
+    std::string stateFolder;
+    /// Called after every run of `process`, on the calling thread (a host's sign of progress).
+    std::function<void()> afterRun;
 };
 
 /// How the audio outputs are connected. LV2 lets a host hand an output the buffer of an input
@@ -42,8 +53,10 @@ enum class BufferAliasing {
     crossAliased, // output c shares input c+1's buffer (the next channel's, round)
 };
 
+/// No instance; the message says why when the library tells (the loader's reason, a missing
+/// descriptor), else that instantiate() gave none at that rate.
 struct InstantiationFailed : std::runtime_error {
-    explicit InstantiationFailed(double sampleRate);
+    InstantiationFailed(const LilvPlugin* plugin, double sampleRate);
 };
 
 /// One property of a plug-in's saved state, as the plug-in stored it.
@@ -86,13 +99,21 @@ public:
     void setMidiSource(const MidiSource* source) { mMidiSource = source; }
 
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
-    /// inputs and hands the atom outputs their capacity, `runPrepared` is the plug-in's run alone.
+    /// inputs and hands the atom outputs their capacity, `runPrepared` is what runs on the
+    /// audio thread (the plug-in's run, its worker responses and end_run), `performWork` the
+    /// worker's part off the audio thread.
     void run(uint32_t frames);
     void prepareRun(uint32_t frames = 0);
-    void runPrepared(uint32_t frames) { lilv_instance_run(mInstance, frames); }
+    void runPrepared(uint32_t frames);
+    void performWork() { mWorker.performWork(); }
+    /// The frames a run may have when the host wants `frames`: the fixed block length for a
+    /// plug-in that requires one.
+    uint32_t runLength(uint32_t frames) const { return mFixedBlockLength != 0 ? mFixedBlockLength : frames; }
 
     /// `input` through the plug-in in runs of the lengths in `blockFrames`, taken in turn and
-    /// again from the first; each run copies the input in and the output out.
+    /// again from the first; each run copies the input in and the output out. A plug-in that
+    /// requires a fixed block length runs in blocks of that length whatever the wanted ones,
+    /// its output one block late (as from a host that collects input for whole blocks).
     Signal process(const Signal& input, std::span<const uint32_t> blockFrames);
     Signal process(const Signal& input, uint32_t blockFrames);
 
@@ -122,6 +143,8 @@ public:
 
 private:
     const LV2_State_Interface* stateInterface() const;
+    void makeFeatures();
+    Signal processFixed(const Signal& input);
     void makeBuffers();
     void writeSequence(std::vector<uint64_t>& buffer, const PortInfo& port, uint32_t frames);
     float* outputBufferFor(uint32_t channel, BufferAliasing aliasing);
@@ -136,7 +159,15 @@ private:
     int32_t mMaxBlockLength;
     float mSampleRateOption;
     std::vector<LV2_Options_Option> mOptions;
+    int32_t mNominalBlockLength;
+    int32_t mSequenceSize;
     LV2_Log_Log mLog{};
+    HostWorker mWorker;
+    StatePaths mStatePaths;
+    uint32_t mFixedBlockLength = 0; // 0: any length
+    // Input waiting for a whole fixed block, output waiting to be handed back.
+    Signal mPendingInput, mPendingOutput;
+    size_t mPendingFrames = 0;
     std::vector<LV2_Feature> mFeatureStorage;
     std::vector<const LV2_Feature*> mFeatures;
 

@@ -40,7 +40,7 @@ namespace {
 
 constexpr const char* kCallNames[] = {
     "malloc", "calloc", "realloc", "free", "aligned allocation", "operator new", "operator delete",
-    "pthread_mutex_lock", "pthread_rwlock lock", "pthread_cond_wait", "sem_wait", "sleep",
+    "pthread_mutex_lock", "pthread_mutex_trylock", "pthread_rwlock lock", "pthread_cond_wait", "sem_wait", "sleep",
     "open", "fopen", "close", "read", "write",
 };
 static_assert(std::size(kCallNames) == size_t(RealtimeCall::count));
@@ -137,6 +137,16 @@ void deleteCounted(void* pointer) noexcept {
 }
 
 } // namespace
+
+bool isRealtimeSafe(RealtimeCall call) { return call == RealtimeCall::mutexTryLock; }
+
+bool isAllocation(RealtimeCall call) { return call <= RealtimeCall::operatorDelete; }
+
+RealtimeCallCounts RealtimeCallCounts::only(bool (*keep)(RealtimeCall)) const {
+    RealtimeCallCounts kept;
+    for (size_t i = 0; i < calls.size(); ++i) kept.calls[i] = keep(RealtimeCall(i)) ? calls[i] : 0;
+    return kept;
+}
 
 bool RealtimeCallCounts::none() const {
     for (const long value : calls) {
@@ -293,7 +303,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
 }
 
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept {
-    count(RealtimeCall::mutexLock);
+    count(RealtimeCall::mutexTryLock);
     return nextFunctions().mutexTryLock(mutex);
 }
 

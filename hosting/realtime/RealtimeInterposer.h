@@ -20,7 +20,7 @@ namespace mirel::realtime {
 
 enum class RealtimeCall {
     malloc, calloc, realloc, free, alignedAlloc, operatorNew, operatorDelete,
-    mutexLock, rwlockLock, conditionWait, semaphoreWait, sleep,
+    mutexLock, mutexTryLock, rwlockLock, conditionWait, semaphoreWait, sleep,
     open, fopen, close, read, write,
     count
 };
@@ -38,10 +38,16 @@ struct AllocationCount {
     }
 };
 
+/// pthread_mutex_trylock never waits: it is counted, but apart, as real-time safe.
+bool isRealtimeSafe(RealtimeCall call);
+bool isAllocation(RealtimeCall call);
+
 struct RealtimeCallCounts {
     std::array<long, size_t(RealtimeCall::count)> calls{};
 
     bool none() const;
+    /// The counts of the calls `keep` is true for, the others zero.
+    RealtimeCallCounts only(bool (*keep)(RealtimeCall)) const;
     /// "malloc 3 times, pthread_mutex_lock once".
     std::string describe() const;
     /// Every allocation function's calls as allocations, free and operator delete as releases.

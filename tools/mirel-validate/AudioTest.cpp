@@ -57,7 +57,7 @@ bool checkBlockSplit(ValidationContext& context, const Signal& input, const Sign
     context.note("rendering " + planName(plan));
     const Signal output = renderFresh(context, input, plan);
     if (!checkBounded(output, planName(plan), failure)) return false;
-    return !context.options().blockExact || sameOutput(reference, output, failure, planName(plan));
+    return !context.options().blockExact || sameOutput(context, reference, output, failure, planName(plan));
 }
 
 void checkAliasing(ValidationContext& context, const Signal& input, const Signal& reference, Findings& findings) {
@@ -69,12 +69,12 @@ void checkAliasing(ValidationContext& context, const Signal& input, const Signal
     if (!ports.audioInputs.empty() && !ports.audioOutputs.empty()) {
         context.note("rendering in place");
         const Signal inPlace = renderFresh(context, input, std::span(&block, 1), BufferAliasing::inPlace);
-        if (!sameOutput(reference, inPlace, failure, "in place (each output on its input's buffer)")) findings.add(failure);
+        if (!sameOutput(context, reference, inPlace, failure, "in place (each output on its input's buffer)")) findings.add(failure);
     }
     if (ports.audioInputs.size() >= 2 && ports.audioOutputs.size() >= 2) {
         context.note("rendering cross-aliased");
         const Signal crossed = renderFresh(context, input, std::span(&block, 1), BufferAliasing::crossAliased);
-        if (!sameOutput(reference, crossed, failure, "cross-aliased (each output on the next input's buffer)")) {
+        if (!sameOutput(context, reference, crossed, failure, "cross-aliased (each output on the next input's buffer)")) {
             findings.add(failure);
         }
     }

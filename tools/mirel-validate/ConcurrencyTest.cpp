@@ -54,7 +54,7 @@ std::vector<Signal> renderOnThreads(Instances& instances, const Signal& input, c
     return outputs;
 }
 
-bool agree(ValidationContext& context, std::string& failure) {
+bool agree(ValidationContext& context, std::string& failure, bool& remarked) {
     std::mt19937& random = context.random();
     std::vector<float> controls(context.ports().all.size());
     for (const uint32_t index : context.ports().controlInputs) controls[index] = context.ports().all[index].startValue();
@@ -64,12 +64,19 @@ bool agree(ValidationContext& context, std::string& failure) {
     const std::vector<uint32_t> plan = randomBlockPlan(random, kPlanBlocks);
     const Signal input = noise(uint32_t(context.ports().audioInputs.size()), framesAt(kRenderSeconds, kTestSampleRate),
                                random);
-    auto alone = makeInstances(context, controls, 1);
+    // Two instances alone, one after the other, say how closely renders with these settings
+    // agree at all (a plug-in with random output differs from itself).
+    auto alone = makeInstances(context, controls, 2);
     const Signal reference = alone.front()->process(input, plan);
+    const Determinism measured = determinismOf(reference, alone.back()->process(input, plan));
+    if (const std::string remark = determinismRemark(measured); !remark.empty() && !remarked) {
+        context.remark(remark);
+        remarked = true;
+    }
     auto instances = makeInstances(context, controls, kInstances);
     const std::vector<Signal> outputs = renderOnThreads(instances, input, plan);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!sameOutput(reference, outputs[i], failure, "instance " + std::to_string(i + 1) + " of " +
+        if (!sameOutput(measured, reference, outputs[i], failure, "instance " + std::to_string(i + 1) + " of " +
                                                             std::to_string(kInstances) + " on " +
                                                             std::to_string(kThreads) + " threads")) {
             return false;
@@ -82,10 +89,11 @@ bool agree(ValidationContext& context, std::string& failure) {
 
 TestOutcome testConcurrency(ValidationContext& context) {
     std::string failure;
+    bool remarked = false; // one note on how renders were compared is enough
     size_t round = 0;
     do {
         context.note("instances on threads, round " + std::to_string(++round));
-        if (!agree(context, failure)) return TestOutcome::fail(failure);
+        if (!agree(context, failure, remarked)) return TestOutcome::fail(failure);
     } while (context.timeLeft());
     return TestOutcome::pass(std::to_string(kInstances) + " instances on " + std::to_string(kThreads) +
                              " threads agree with one");

@@ -2,23 +2,20 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // description: the plug-in's bundle parses as Turtle and uses only defined terms with values
-// of the right kind, lilv finds it complete, every required feature is one this host provides,
-// and the ports are sane: unique symbols, known types, control ranges that hold their defaults
-// and scale points, known units, an honest latency output and bypass switch, typed atom ports.
-// The binary exports exactly the plug-ins the Turtle gives it.
-#include "mirel-validate/DescriptionCrossChecks.h"
+// of the right kind (terms of vocabularies that are not installed are warnings), lilv finds it
+// complete, and the ports are sane: unique symbols, known types, control ranges that hold their
+// defaults and scale points, known units (or units described inline), an honest latency output
+// and bypass switch, typed atom ports. The binary exports exactly the plug-ins the Turtle gives
+// it. The line lists every problem found.
 #include "lv2host/LilvPointers.h"
+#include "mirel-validate/DescriptionCrossChecks.h"
 #include "mirel-validate/SignalChecks.h"
 #include "mirel-validate/TurtleVocabulary.h"
 #include "mirel-validate/ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
-#include <lv2/log/log.h>
-#include <lv2/options/options.h>
 #include <lv2/units/units.h>
-#include <lv2/urid/urid.h>
 
 #include <cctype>
 #include <cmath>
@@ -33,12 +30,6 @@ using lv2host::Nodes;
 using lv2host::PortInfo;
 using lv2host::PortKind;
 
-/// The features this host gives every instance (or honours, like lv2:inPlaceBroken).
-constexpr const char* kProvidedFeatures[] = {
-    LV2_URID__map, LV2_URID__unmap, LV2_OPTIONS__options, LV2_BUF_SIZE__boundedBlockLength, LV2_LOG__log,
-    LV2_CORE__isLive, LV2_CORE__hardRTCapable, LV2_CORE__inPlaceBroken,
-};
-
 bool isSymbol(const std::string& symbol) {
     if (symbol.empty() || std::isdigit(static_cast<unsigned char>(symbol[0]))) return false;
     for (const char c : symbol) {
@@ -47,7 +38,7 @@ bool isSymbol(const std::string& symbol) {
     return true;
 }
 
-std::string turtleProblem(const LilvPlugin* plugin, TurtleVocabulary& vocabulary) {
+void checkTurtle(const LilvPlugin* plugin, TurtleVocabulary& vocabulary, Findings& findings) {
     std::vector<std::pair<std::string, TurtleFile>> files;
     const LilvNodes* uris = lilv_plugin_get_data_uris(plugin);
     LILV_FOREACH (nodes, i, uris) {
@@ -55,26 +46,16 @@ std::string turtleProblem(const LilvPlugin* plugin, TurtleVocabulary& vocabulary
         if (path == nullptr) continue;
         files.emplace_back(path, parseTurtle(path));
         lilv_free(path);
-        if (!files.back().second.errors.empty()) return "Turtle error: " + files.back().second.errors.front();
+        for (const std::string& error : files.back().second.errors) findings.add("Turtle error: " + error);
         vocabulary.add(files.back().second.triples);
     }
     for (const auto& [path, file] : files) {
-        const std::string problem = vocabulary.firstProblem(file.triples);
-        if (!problem.empty()) return path.substr(path.find_last_of('/') + 1) + ": " + problem;
-    }
-    return {};
-}
-
-std::string featureProblem(const LilvPlugin* plugin) {
-    const Nodes required(lilv_plugin_get_required_features(plugin));
-    if (!required) return {};
-    LILV_FOREACH (nodes, i, required.get()) {
-        const std::string feature = lilv_node_as_uri(lilv_nodes_get(required.get(), i));
-        if (std::find(std::begin(kProvidedFeatures), std::end(kProvidedFeatures), feature) == std::end(kProvidedFeatures)) {
-            return "requires a feature this host does not provide: " + feature;
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        for (const TurtleProblem& problem : vocabulary.problems(file.triples)) {
+            if (problem.warning) findings.warn(name + ": " + problem.text);
+            else findings.add(name + ": " + problem.text);
         }
     }
-    return {};
 }
 
 class PortChecks {
@@ -82,23 +63,25 @@ public:
     PortChecks(ValidationContext& context, const TurtleVocabulary& vocabulary)
         : mContext(context), mVocabulary(vocabulary) {}
 
-    std::string problem() const {
+    void check(Findings& findings) const {
         std::set<std::string> symbols;
         int latencyPorts = 0;
         for (const PortInfo& port : mContext.ports().all) {
             const std::string name = "port " + std::to_string(port.index) + " \"" + port.symbol + "\"";
-            if (!isSymbol(port.symbol)) return name + ": not a valid symbol";
-            if (!symbols.insert(port.symbol).second) return name + ": symbol used twice";
-            if (port.kind == PortKind::unknown && !port.optional) return name + ": no port type this host knows";
-            if (port.input == isA(port, LV2_CORE__OutputPort)) return name + ": not exactly one of input and output";
+            const auto add = [&](const std::string& problem) {
+                if (!problem.empty()) findings.add(name + ": " + problem);
+            };
+            if (!isSymbol(port.symbol)) add("not a valid symbol");
+            if (!symbols.insert(port.symbol).second) add("symbol used twice");
+            if (port.kind == PortKind::unknown && !port.optional) add("no port type this host knows");
+            if (port.input == isA(port, LV2_CORE__OutputPort)) add("not exactly one of input and output");
             if (port.reportsLatency) ++latencyPorts;
-            std::string problem = port.kind == PortKind::control ? controlProblem(port)
-                                  : port.kind == PortKind::atom  ? atomProblem(port)
-                                                                 : std::string();
-            if (!problem.empty()) return name + ": " + problem;
+            add(port.kind == PortKind::control ? controlProblem(port)
+                : port.kind == PortKind::atom  ? atomProblem(port)
+                                               : std::string());
+            if (port.kind == PortKind::control) add(unitProblem(port));
         }
-        if (latencyPorts > 1) return "more than one latency output";
-        return {};
+        if (latencyPorts > 1) findings.add("more than one latency output");
     }
 
 private:
@@ -127,18 +110,30 @@ private:
         if (port.enabled && !(port.toggled && port.minimum == 0.0f && port.maximum == 1.0f && port.defaultValue == 1.0f)) {
             return "the bypass switch (lv2:enabled) must be toggled, 0 to 1, default 1";
         }
-        if (const std::string unit = unitProblem(port); !unit.empty()) return unit;
         return ranged ? scalePointProblem(port) : std::string();
     }
 
+    /// A text value of `subject`, empty when it has none.
+    std::string valueOf(const LilvNode* subject, const char* property) const {
+        LilvNode* value = lilv_world_get(mContext.world(), subject, uri(property).get(), nullptr);
+        const std::string text = value != nullptr ? lilv_node_as_string(value) : "";
+        lilv_node_free(value);
+        return text;
+    }
+
+    /// A unit is one the installed vocabularies define, or one described where it is used (a
+    /// blank node with a symbol, a label or a format for values).
     std::string unitProblem(const PortInfo& port) const {
         const Nodes units(lilv_port_get_value(mContext.plugin(), lilvPort(port), uri(LV2_UNITS__unit).get()));
         if (!units) return {};
         LILV_FOREACH (nodes, i, units.get()) {
             const LilvNode* unit = lilv_nodes_get(units.get(), i);
-            if (!lilv_node_is_uri(unit) || !mVocabulary.defines(lilv_node_as_uri(unit))) {
-                return std::string("unknown unit ") + lilv_node_as_string(unit);
-            }
+            const std::string symbol = valueOf(unit, LV2_UNITS__symbol);
+            const std::string label = valueOf(unit, LILV_NS_RDFS "label");
+            const bool described = !symbol.empty() || !label.empty() || !valueOf(unit, LV2_UNITS__render).empty();
+            if (lilv_node_is_uri(unit) ? mVocabulary.defines(lilv_node_as_uri(unit)) : described) continue;
+            if (!lilv_node_is_uri(unit)) return "a unit given in place without a symbol, label or format";
+            return "unknown unit " + (label.empty() ? std::string(lilv_node_as_uri(unit)) : "\"" + label + "\"");
         }
         return {};
     }
@@ -175,11 +170,11 @@ TestOutcome testDescription(ValidationContext& context) {
     }
     context.note("checking the Turtle");
     TurtleVocabulary vocabulary = TurtleVocabulary::installed();
-    for (const std::string& problem : {turtleProblem(context.plugin(), vocabulary), featureProblem(context.plugin()),
-                                       PortChecks(context, vocabulary).problem(), descriptionCrossProblems(context)}) {
-        if (!problem.empty()) return TestOutcome::fail(problem);
-    }
-    return TestOutcome::pass(std::to_string(context.ports().all.size()) + " ports");
+    Findings findings;
+    checkTurtle(context.plugin(), vocabulary, findings);
+    PortChecks(context, vocabulary).check(findings);
+    if (const std::string cross = descriptionCrossProblems(context); !cross.empty()) findings.add(cross);
+    return findings.outcome(std::to_string(context.ports().all.size()) + " ports");
 }
 
 } // namespace mirel::validate

@@ -223,6 +223,7 @@ void EditorSession::runPlugin() {
     }
     mPendingEvents.clear();
     mInstance.runPrepared(kReferenceBlock);
+    mInstance.performWork();
 }
 
 bool EditorSession::cycle() {

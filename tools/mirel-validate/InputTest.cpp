@@ -2,9 +2,11 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // input: hostile samples in the audio input (NaN, infinities, huge values, denormals,
-// full-scale DC). Finite input gives finite output; after any of them, once the input is
-// normal again and the latency and a settling time have passed, the output is finite and
-// carries the signal again (not silenced). In silence after noise, no output is subnormal.
+// full-scale DC). Finite input of a sane size gives finite output (a huge one, 1e30 or FLT_MAX,
+// may overflow while it lasts: that is IEEE arithmetic); after any of them, once the input is
+// normal again, the output becomes finite and carries the signal again (not silenced) within a
+// settling time that a reverb's or limiter's memory may need. In silence after noise, no output
+// is subnormal.
 #include "mirel-validate/Renders.h"
 #include "mirel-validate/SilencePhase.h"
 #include "mirel-validate/ValidationBattery.h"
@@ -33,18 +35,29 @@ struct InputFault {
     float value;     // the hostile sample, or the DC level of a segment
     bool segment;    // a whole segment instead of one sample
     bool scaleNoise; // the segment is the noise scaled by `value` (denormals)
+    bool mayOverflow; // output that is not finite while it lasts is no fault
 };
 
 const InputFault kFaults[] = {
-    {"nan", std::numeric_limits<float>::quiet_NaN(), false, false},
-    {"inf", std::numeric_limits<float>::infinity(), false, false},
-    {"-inf", -std::numeric_limits<float>::infinity(), false, false},
-    {"1e+30", 1e30f, false, false},
-    {"-1e+30", -1e30f, false, false},
-    {"FLT_MAX", FLT_MAX, false, false},
-    {"denormals", kDenormalScale, true, true},
-    {"full-scale DC", kFullScale, true, false},
+    {"nan", std::numeric_limits<float>::quiet_NaN(), false, false, true},
+    {"inf", std::numeric_limits<float>::infinity(), false, false, true},
+    {"-inf", -std::numeric_limits<float>::infinity(), false, false, true},
+    {"1e+30", 1e30f, false, false, true},
+    {"-1e+30", -1e30f, false, false, true},
+    {"FLT_MAX", FLT_MAX, false, false, true},
+    {"denormals", kDenormalScale, true, true, false},
+    {"full-scale DC", kFullScale, true, false, false},
 };
+
+/// Why an output probe is not recovered: not finite, silenced, too quiet; empty when it is.
+std::string recoveryProblem(const Signal& output, const Signal& clean) {
+    if (const auto bad = firstNonFinite(output)) return "output " + describe(*bad);
+    const double cleanLevel = rms(clean);
+    const double level = rms(output);
+    if (cleanLevel <= kSilentLevel || level >= kAliveShare * cleanLevel) return {};
+    if (level == 0.0) return "output silent";
+    return "the output stays " + numberText(20.0 * std::log10(level / cleanLevel)) + " dB below normal";
+}
 
 class InputRun {
 public:
@@ -59,7 +72,7 @@ public:
         mContext.note(what);
         const uint32_t segment = fault.segment ? framesAt(kSegmentSeconds, kTestSampleRate) : 1;
         const size_t settled = frame + segment + mLatency + framesAt(kSettleSeconds, kTestSampleRate);
-        const Signal clean = noise(mChannels, settled + framesAt(kProbeSeconds, kTestSampleRate), mContext.random());
+        const Signal clean = noise(mChannels, settled, mContext.random());
         Signal hostile = clean;
         for (uint32_t c = 0; c < mChannels; ++c) {
             if (channel < mChannels && c != channel) continue;
@@ -67,24 +80,27 @@ public:
                 hostile[c][i] = fault.scaleNoise ? clean[c][i] * fault.value : fault.value;
             }
         }
-        const Signal output = renderFresh(mContext, hostile, blocks);
-        if (std::isfinite(fault.value)) {
+        auto tested = mContext.activeInstance();
+        auto reference = mContext.activeInstance();
+        const Signal output = tested->process(hostile, blocks);
+        reference->process(clean, blocks);
+        if (!fault.mayOverflow) {
             if (const auto bad = firstNonFinite(output)) {
                 failure = what + ": output " + describe(*bad);
                 return false;
             }
         }
-        if (const auto bad = firstNonFinite(output, settled)) {
-            failure = what + ": no recovery, output " + describe(*bad);
-            return false;
+        // Probes of normal input until the output has recovered, or the longest settling time.
+        const uint32_t probe = framesAt(kProbeSeconds, kTestSampleRate);
+        for (double waited = kSettleSeconds;; waited += kProbeSeconds) {
+            const Signal input = noise(mChannels, probe, mContext.random());
+            const std::string problem = recoveryProblem(tested->process(input, blocks), reference->process(input, blocks));
+            if (problem.empty()) return true;
+            if (waited >= mContext.longestSettleSeconds()) {
+                failure = what + ": no recovery within " + numberText(std::round(waited)) + " s, " + problem;
+                return false;
+            }
         }
-        const double cleanLevel = rms(renderFresh(mContext, clean, blocks), settled);
-        if (cleanLevel > kSilentLevel && rms(output, settled) < kAliveShare * cleanLevel) {
-            failure = what + ": no recovery, the output stays " +
-                      numberText(20.0 * std::log10(rms(output, settled) / cleanLevel)) + " dB below normal";
-            return false;
-        }
-        return true;
     }
 
 private:

@@ -4,11 +4,18 @@
 // lifecycle: deactivate and activate give a fresh start (the same output as a new instance),
 // ports connected to new buffers between runs change nothing, the plug-in runs with its
 // optional ports unconnected, and loading and unloading its library many times (the last
-// instance freed each time, so the host unloads the library) does not grow the heap.
+// instance freed each time, so the host unloads the library) does not grow the heap more than
+// loading and unloading the libraries the plug-in depends on does alone (some system libraries
+// keep a little of the heap at every load).
 #include "mirel-validate/Renders.h"
 #include "mirel-validate/ValidationBattery.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace mirel::validate {
 
@@ -47,7 +54,7 @@ bool reactivation(ValidationContext& context, const Signal& input, const Signal&
         instance->deactivate();
         instance->activate();
         const Signal output = instance->process(input, kReferenceBlock);
-        if (!sameOutput(reference, output, failure, "after deactivate and activate (cycle " + std::to_string(cycle) + ")")) {
+        if (!sameOutput(context, reference, output, failure, "after deactivate and activate (cycle " + std::to_string(cycle) + ")")) {
             return false;
         }
     }
@@ -61,7 +68,7 @@ bool reconnection(ValidationContext& context, const Signal& input, const Signal&
     const Signal first = instance->process(slice(input, 0, half), kReferenceBlock);
     instance->connect(BufferAliasing::separate, true, true);
     const Signal second = instance->process(slice(input, half, framesOf(input)), kReferenceBlock);
-    return sameOutput(reference, joined(first, second), failure, "ports connected to new buffers between runs");
+    return sameOutput(context, reference, joined(first, second), failure, "ports connected to new buffers between runs");
 }
 
 bool withoutOptionalPorts(ValidationContext& context, const Signal& input, const Signal& reference,
@@ -77,7 +84,66 @@ bool withoutOptionalPorts(ValidationContext& context, const Signal& input, const
     for (const auto& port : context.ports().all) {
         if (port.optional && port.kind == lv2host::PortKind::audio) return true; // its audio is missing
     }
-    return sameOutput(reference, output, failure, "optional ports unconnected");
+    return sameOutput(context, reference, output, failure, "optional ports unconnected");
+}
+
+/// The shared objects of the process, in the order they were loaded.
+std::vector<std::string> loadedObjects() {
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+std::string pluginLibrary(ValidationContext& context) {
+    const LilvNode* library = lilv_plugin_get_library_uri(context.plugin());
+    char* path = library != nullptr ? lilv_file_uri_parse(lilv_node_as_uri(library), nullptr) : nullptr;
+    if (path == nullptr) return {};
+    std::error_code error;
+    const std::string canonical = std::filesystem::weakly_canonical(path, error).string();
+    lilv_free(path);
+    return canonical;
+}
+
+/// The libraries that come and go with the plug-in's: loaded while an instance lives, not before.
+std::vector<std::string> pluginDependencies(ValidationContext& context) {
+    const std::vector<std::string> before = loadedObjects();
+    std::vector<std::string> during;
+    {
+        auto instance = context.activeInstance();
+        during = loadedObjects();
+    }
+    const std::string own = pluginLibrary(context);
+    std::vector<std::string> dependencies;
+    std::error_code error;
+    for (const std::string& path : during) {
+        if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+        if (std::filesystem::weakly_canonical(path, error).string() != own) dependencies.push_back(path);
+    }
+    return dependencies;
+}
+
+void loadAndUnload(const std::vector<std::string>& libraries) {
+    std::vector<void*> handles;
+    for (const std::string& path : libraries) handles.push_back(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle) {
+        if (*handle != nullptr) dlclose(*handle);
+    }
+}
+
+/// What loading and unloading the dependencies alone leaves on the heap per load.
+double dependencyGrowth(const std::vector<std::string>& dependencies, int loads) {
+    if (dependencies.empty()) return 0.0;
+    for (int i = 0; i < kWarmUpLoads; ++i) loadAndUnload(dependencies);
+    const size_t before = heapInUse();
+    for (int i = 0; i < loads; ++i) loadAndUnload(dependencies);
+    return std::max(0.0, (double(heapInUse()) - double(before)) / loads);
 }
 
 void loadRunUnload(ValidationContext& context) {
@@ -87,6 +153,7 @@ void loadRunUnload(ValidationContext& context) {
 
 bool loadsWithoutGrowth(ValidationContext& context, std::string& failure) {
     context.note("loading and unloading the library");
+    const std::vector<std::string> dependencies = pluginDependencies(context);
     for (int i = 0; i < kWarmUpLoads; ++i) loadRunUnload(context);
     const size_t before = heapInUse();
     int loads = 0;
@@ -96,8 +163,16 @@ bool loadsWithoutGrowth(ValidationContext& context, std::string& failure) {
     }
     const double growth = (double(heapInUse()) - double(before)) / loads;
     if (growth <= kAllowedGrowthPerLoad) return true;
+    context.note("loading and unloading the plug-in's dependencies alone");
+    const double baseline = dependencyGrowth(dependencies, loads);
+    if (growth <= baseline + kAllowedGrowthPerLoad) {
+        context.remark("the heap grows by " + numberText(std::round(growth)) + " bytes per load, as it does by " +
+                       numberText(std::round(baseline)) + " bytes for the plug-in's " +
+                       std::to_string(dependencies.size()) + " dependencies loaded alone");
+        return true;
+    }
     failure = "the heap grows by " + numberText(std::round(growth)) + " bytes per load and unload of the library (" +
-              std::to_string(loads) + " loads)";
+              std::to_string(loads) + " loads; its dependencies alone: " + numberText(std::round(baseline)) + " bytes)";
     return false;
 }
 

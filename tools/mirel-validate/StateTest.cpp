@@ -6,10 +6,12 @@
 // of each saved property (missing, empty, truncated, of the wrong type, random bytes, deeply
 // nested, numbers beyond a float's range) never crashes, leaves the instance working, and
 // leaves it in a state that again survives a save and restore.
+#include "lv2host/LilvPointers.h"
 #include "mirel-validate/HostileValues.h"
 #include "mirel-validate/IsolatedRun.h"
 #include "mirel-validate/PresetLoading.h"
 #include "mirel-validate/Renders.h"
+#include "mirel-validate/StateFile.h"
 #include "mirel-validate/ValidationBattery.h"
 
 #include <lv2/atom/atom.h>
@@ -106,7 +108,8 @@ public:
 
     /// Restores `state` into a new instance and saves it again at once; restores that into
     /// another new instance. Both render the same input: the first must render finite output
-    /// (it still works) and the second exactly the same (nothing was lost on the way).
+    /// (it still works) and the second the same (nothing was lost on the way), as closely as
+    /// a third instance restored like the second renders it.
     bool survives(const PluginState& state, const std::string& what, std::string& failure) {
         mContext.note("restoring " + what);
         auto restored = mContext.activeInstance();
@@ -115,6 +118,8 @@ public:
         const PluginState saved = restored->saveState();
         auto again = mContext.activeInstance();
         again->restoreState(saved);
+        auto third = mContext.activeInstance();
+        third->restoreState(saved);
         const Signal input = noise(mChannels, framesAt(kRenderSeconds, kTestSampleRate), mContext.random());
         const Signal first = restored->process(input, kReferenceBlock);
         if (const auto bad = firstNonFinite(first)) {
@@ -122,7 +127,10 @@ public:
             return false;
         }
         const Signal second = again->process(input, kReferenceBlock);
-        return sameOutput(first, second, failure, "after restoring " + what + ", saved and restored into a new instance");
+        const Determinism measured = determinismOf(second, third->process(input, kReferenceBlock));
+        if (const std::string remark = determinismRemark(measured); !remark.empty()) mContext.remark(remark);
+        return sameOutput(measured, first, second, failure,
+                          "after restoring " + what + ", saved and restored into a new instance");
     }
 
     std::vector<Variant> variants(const StateProperty& property) const {
@@ -200,6 +208,14 @@ PluginState changed(const PluginState& state, size_t property, const Variant& va
 
 } // namespace
 
+TestOutcome runStateRestoreCase(ValidationContext& context, const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2) return TestOutcome::fail("a state restore needs a state file and its name");
+    const PluginState state = readStateFile(arguments[0], context.urids());
+    StateRun run(context);
+    std::string failure;
+    return run.survives(state, arguments[1], failure) ? TestOutcome::pass() : TestOutcome::fail(failure);
+}
+
 TestOutcome testState(ValidationContext& context) {
     {
         auto probe = context.activeInstance();
@@ -208,15 +224,15 @@ TestOutcome testState(ValidationContext& context) {
     StateRun run(context);
     Findings findings;
     // Each restore runs in a process of its own: a crash fails it, and the others still run.
+    const std::string stateFile = context.options().workFolder + "/restored-state";
+    bool remarked = false; // one note on how renders were compared is enough
     const auto attempt = [&](const PluginState& state, const std::string& what) {
-        const TestOutcome outcome = runInChild(
-            [&](const NoteSink& sink) {
-                context.setNoteSink(sink);
-                std::string failure;
-                return run.survives(state, what, failure) ? TestOutcome::pass() : TestOutcome::fail(failure);
-            },
-            kRestoreLimitSeconds);
-        if (!outcome.passed) findings.add(outcome.detail);
+        writeStateFile(stateFile, state, context.urids());
+        context.note("restoring " + what);
+        const IsolatedResult result = runSpawned({"state-restore", {stateFile, what}}, context, kRestoreLimitSeconds, false);
+        if (!result.outcome.passed) findings.add(result.outcome.detail);
+        if (!result.outcome.notes.empty() && !remarked) context.remark(result.outcome.notes.front());
+        remarked = remarked || !result.outcome.notes.empty();
     };
     const auto states = run.startStates();
     for (const auto& [name, state] : states) attempt(state, name);

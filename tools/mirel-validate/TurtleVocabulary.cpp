@@ -26,6 +26,10 @@ constexpr const char* kNumberTypes[] = {"integer", "decimal", "float", "double",
 constexpr const char* kVocabularyClasses[] = {LV2_CORE__Specification,
                                               "http://www.w3.org/2002/07/owl#Ontology"};
 constexpr const char* kStandardFolders[] = {"/usr/lib/lv2", "/usr/local/lib/lv2"};
+/// The LV2 specifications' own terms: undefined ones are errors even where a specification
+/// is not installed.
+constexpr const char* kLV2Namespace = "http://lv2plug.in/ns/";
+constexpr const char* kBlankPrefix = "_:";
 
 struct Reading {
     SerdEnv* env;
@@ -97,6 +101,24 @@ bool declaresVocabulary(const TurtleFile& manifest) {
 
 bool isNumber(const std::string& literal) { return tools::parseFiniteNumber(literal).has_value(); }
 
+/// "http://example.org/ns#term" belongs to "http://example.org/ns#" (the last '#' or '/').
+std::string namespaceOf(const std::string& uri) {
+    const size_t cut = uri.find_last_of("#/");
+    return cut == std::string::npos ? uri : uri.substr(0, cut + 1);
+}
+
+/// How a problem names a subject: a blank node (a port, an inline unit) by its symbol or
+/// label, as a reader finds it in the file, never by the parser's blank-node id.
+std::string subjectName(const std::string& subject, const std::vector<Triple>& triples) {
+    if (!subject.starts_with(kBlankPrefix)) return subject;
+    for (const char* naming : {LV2_CORE__symbol, "http://www.w3.org/2000/01/rdf-schema#label", LV2_CORE__name}) {
+        for (const Triple& triple : triples) {
+            if (triple.subject == subject && triple.predicate == naming) return "\"" + triple.object + "\"";
+        }
+    }
+    return "a node without a symbol or name";
+}
+
 } // namespace
 
 TurtleFile parseTurtle(const std::string& path) {
@@ -132,7 +154,10 @@ TurtleVocabulary TurtleVocabulary::installed() {
 
 void TurtleVocabulary::add(const std::vector<Triple>& triples) {
     for (const Triple& triple : triples) {
-        if (triple.predicate == kRdfType) mDefined.insert(triple.subject);
+        if (triple.predicate == kRdfType) {
+            mDefined.insert(triple.subject);
+            if (!triple.subject.starts_with(kBlankPrefix)) mNamespaces.insert(namespaceOf(triple.subject));
+        }
         if (triple.predicate != kRdfsRange) continue;
         for (const char* type : kNumberTypes) {
             if (triple.object == std::string(kXsd) + type) mNumericProperties.insert(triple.subject);
@@ -140,17 +165,30 @@ void TurtleVocabulary::add(const std::vector<Triple>& triples) {
     }
 }
 
-std::string TurtleVocabulary::firstProblem(const std::vector<Triple>& triples) const {
+TurtleProblem TurtleVocabulary::undefined(const std::string& kind, const std::string& uri) const {
+    const std::string space = namespaceOf(uri);
+    if (uri.starts_with(kLV2Namespace) || mNamespaces.contains(space)) return {"undefined " + kind + " <" + uri + ">", false};
+    return {kind + " <" + uri + "> of a vocabulary that is not installed (" + space + ")", true};
+}
+
+std::vector<TurtleProblem> TurtleVocabulary::problems(const std::vector<Triple>& triples) const {
+    std::vector<TurtleProblem> found;
+    std::set<std::string> reported;
+    const auto report = [&](const std::string& key, TurtleProblem problem) {
+        if (reported.insert(key).second) found.push_back(std::move(problem));
+    };
     for (const Triple& triple : triples) {
-        if (!mDefined.contains(triple.predicate)) return "undefined property <" + triple.predicate + ">";
+        if (!mDefined.contains(triple.predicate)) report(triple.predicate, undefined("property", triple.predicate));
         if (triple.predicate == kRdfType && !triple.objectIsLiteral && !mDefined.contains(triple.object)) {
-            return "undefined class <" + triple.object + ">";
+            report(triple.object, undefined("class", triple.object));
         }
         if (mNumericProperties.contains(triple.predicate) && !(triple.objectIsLiteral && isNumber(triple.object))) {
-            return "<" + triple.predicate + "> of " + triple.subject + " is not a number: " + triple.object;
+            report(triple.subject + " " + triple.predicate,
+                   {"<" + triple.predicate + "> of " + subjectName(triple.subject, triples) +
+                        " is not a number: " + triple.object, false});
         }
     }
-    return {};
+    return found;
 }
 
 } // namespace mirel::validate

@@ -4,7 +4,9 @@
 
 // The checks lv2_validate makes, in process: a bundle's Turtle parses, and every property and
 // class it uses is defined by the installed LV2 specifications and schemas (or by the bundle
-// itself), with numbers where a property's range is a number type.
+// itself), with numbers where a property's range is a number type. RDF is open-world: a term
+// of a vocabulary that is not installed here (a vendor's own) is only worth a warning; an
+// undefined term of an installed vocabulary or of the LV2 specifications is an error.
 
 #include <set>
 #include <string>
@@ -25,19 +27,28 @@ struct TurtleFile {
 /// Parses one Turtle file given by path, resolving names against its own URI.
 TurtleFile parseTurtle(const std::string& path);
 
+struct TurtleProblem {
+    std::string text;
+    bool warning = false; // a term of a vocabulary that is not installed
+};
+
 class TurtleVocabulary {
 public:
     /// The specifications and schemas in the LV2 folders (LV2_PATH, else the standard ones).
     static TurtleVocabulary installed();
 
     void add(const std::vector<Triple>& triples);
-    /// The first problem of `triples` against the vocabulary, empty when there is none.
-    std::string firstProblem(const std::vector<Triple>& triples) const;
+    /// Every problem of `triples` against the vocabulary (each term once).
+    std::vector<TurtleProblem> problems(const std::vector<Triple>& triples) const;
     /// Whether the vocabulary describes `uri` (gives it a type).
     bool defines(const std::string& uri) const { return mDefined.contains(uri); }
 
 private:
+    /// An undefined term of this vocabulary: an error, or a warning for a foreign one.
+    TurtleProblem undefined(const std::string& kind, const std::string& uri) const;
+
     std::set<std::string> mDefined;
+    std::set<std::string> mNamespaces; // of every defined term
     std::set<std::string> mNumericProperties;
 };
 

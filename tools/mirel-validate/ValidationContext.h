@@ -14,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -24,6 +26,22 @@ constexpr double kTestSampleRate = 44100.0;
 constexpr uint32_t kLongestBlock = 4096;
 /// The block length of reference renders: a common host block.
 constexpr uint32_t kReferenceBlock = 512;
+
+/// Whether the plug-in renders the same input the same way twice from the same start, and how
+/// closely the tests that compare renders may then ask two renders to agree.
+struct Determinism {
+    float spread = 0.0f;    // the largest difference of two renders from the same start
+    float tolerance = 0.0f; // what comparisons allow on top of rounding
+    bool compare = true;    // false: too random to compare sample by sample
+};
+
+/// What a test process tells the validator while it runs: a step ('N'), a sign of progress
+/// ('H'), a warning ('W'), a note on how the test adapted ('I').
+using ReportSink = std::function<void(char tag, const std::string& text)>;
+constexpr char kStepTag = 'N';
+constexpr char kProgressTag = 'H';
+constexpr char kWarningTag = 'W';
+constexpr char kRemarkTag = 'I';
 
 class ValidationContext {
 public:
@@ -44,14 +62,32 @@ public:
     /// Starts the test's clock; `timeLeft` is true until the test's seconds are spent.
     void startClock();
     bool timeLeft() const;
-    /// The seconds a test may spend (the level).
+    /// The seconds a test may spend on random cases (the level).
     double budgetSeconds() const { return double(mOptions.level); }
+    /// The seconds a whole test may take before it counts as slow: its fixed cases grow with
+    /// the plug-in's controls and channels, its random ones with the level.
+    double timeLimitSeconds() const;
+    /// How long a test waits for an output to converge (after a hostile value, a hostile
+    /// input): a reverb's or a slow smoother's memory takes seconds; more with the level.
+    double longestSettleSeconds() const;
 
     /// Tells the runner what the test is doing now, so that a crash can be reported with it.
     void note(const std::string& step) const;
-    void setNoteSink(std::function<void(const std::string&)> sink) { mNoteSink = std::move(sink); }
+    void setReportSink(ReportSink sink) { mSink = std::move(sink); }
+    /// A warning for the test's report (it does not fail the test).
+    void warn(const std::string& warning) const { send(kWarningTag, warning); }
+    /// A note on how the test adapted itself to the plug-in.
+    void remark(const std::string& remark) const { send(kRemarkTag, remark); }
+    /// A sign that the test is still making progress (sent at most a few times a second).
+    void progress() const;
+
+    /// Set once by the first comparison of renders in this process.
+    const std::optional<Determinism>& measuredDeterminism() const { return mDeterminism; }
+    void setDeterminism(const Determinism& determinism) { mDeterminism = determinism; }
 
 private:
+    void send(char tag, const std::string& text) const;
+
     LilvWorld* mWorld;
     const LilvPlugin* mPlugin;
     lv2host::PluginPorts mPorts;
@@ -60,7 +96,12 @@ private:
     MidiScript mMidi;
     std::mt19937 mRandom;
     std::chrono::steady_clock::time_point mDeadline;
-    std::function<void(const std::string&)> mNoteSink;
+    mutable std::chrono::steady_clock::time_point mLastProgress;
+    /// Instances run on several threads at once (concurrency, saves during run()), and each run
+    /// reports progress: one report at a time.
+    mutable std::mutex mReportLock;
+    ReportSink mSink;
+    std::optional<Determinism> mDeterminism;
 };
 
 } // namespace mirel::validate

@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// mirel-validate [options] PLUGIN-URI | TYPE SUBTYPE MANUFACTURER: runs the validation battery
-// on an installed LV2 plug-in. One line per test, then a result line; exit status 0 when every
-// test passes, 1 when one fails, 2 for a bad command line or a plug-in that is not installed.
-#include "mirel-validate/IsolatedRun.h"
+// mirel-validate [options] PLUGIN-URI | TYPE SUBTYPE MANUFACTURER | --all: runs the validation
+// battery on installed LV2 plug-ins. One line per test, then a result line (or TAP, or JUnit);
+// exit status 0 when every test passes, 1 when one fails, 2 for a bad command line, a plug-in
+// that is not installed or one that requires a feature this host cannot give.
 #include "lv2host/LilvPointers.h"
-#include "mirel-validate/PluginLookup.h"
 #include "lv2host/SearchPath.h"
-#include "mirel-validate/ValidationBattery.h"
+#include "mirel-validate/BatteryRun.h"
+#include "mirel-validate/IsolatedRun.h"
+#include "mirel-validate/PluginLookup.h"
+#include "mirel-validate/ResultFormats.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace mirel::validate;
 
 constexpr int kAllPassed = 0;
 constexpr int kSomeFailed = 1;
@@ -26,41 +33,79 @@ int cannotRun(const std::string& message) {
     return kCannotRun;
 }
 
-void printLine(const std::string& name, const mirel::validate::TestOutcome& outcome) {
-    std::string line = name + ": " + (outcome.skipped ? "skipped" : outcome.passed ? "PASS" : "FAIL");
-    if (!outcome.detail.empty()) line += " (" + outcome.detail + ")";
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+/// The folder of one run's files (saved states, the files plug-ins make), removed at the end.
+class WorkFolder {
+public:
+    WorkFolder() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "mirel-validate-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw ValidateError("cannot make a folder for the run's files");
+        mPath = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(mPath, error);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+std::vector<const LilvPlugin*> pluginsToValidate(LilvWorld* world, const ValidateOptions& options) {
+    if (!options.all) return {findPlugin(world, options)};
+    std::vector<const LilvPlugin*> plugins;
+    const LilvPlugins* all = lilv_world_get_all_plugins(world);
+    LILV_FOREACH (plugins, i, all) plugins.push_back(lilv_plugins_get(all, i));
+    return plugins;
 }
 
-int runBattery(LilvWorld* world, const LilvPlugin* plugin, const mirel::validate::ValidateOptions& options) {
-    using namespace mirel::validate;
-    std::printf("plug-in: %s, level %d, seed %u\n", lilv_node_as_uri(lilv_plugin_get_uri(plugin)), options.level,
-                options.seed);
-    std::fflush(stdout);
-    ValidationContext context(world, plugin, options);
-    std::vector<std::string> failed;
-    for (const ValidationTest& test : validationBattery()) {
-        const TestOutcome outcome = runIsolated(test, context);
-        printLine(test.name, outcome);
-        if (!outcome.passed) failed.emplace_back(test.name);
+void writeReport(const std::vector<PluginResult>& results, const ValidateOptions& options) {
+    if (options.reportPath.empty()) return;
+    std::ofstream page(options.reportPath);
+    page << summaryPage(results, options);
+    if (!page) throw ValidateError("cannot write " + options.reportPath);
+}
+
+int exitStatus(const std::vector<PluginResult>& results, const ValidateOptions& options) {
+    if (!options.all && !results.front().cannotTest.empty()) return kCannotRun;
+    for (const PluginResult& result : results) {
+        if (result.failed()) return kSomeFailed;
     }
-    const size_t total = validationBattery().size();
-    if (failed.empty()) {
-        printLine("result", TestOutcome::pass("all " + std::to_string(total) + " tests"));
-        return kAllPassed;
+    return kAllPassed;
+}
+
+int validate(ValidateOptions options) {
+    const WorkFolder folder;
+    options.workFolder = folder.path();
+    const mirel::lv2host::World world(lilv_world_new());
+    lilv_world_load_all(world.get());
+    const std::vector<const LilvPlugin*> plugins = pluginsToValidate(world.get(), options);
+    const auto printer = makePrinter(options, plugins.size());
+    std::vector<PluginResult> results;
+    for (const LilvPlugin* plugin : plugins) {
+        printer->pluginStarted(lilv_node_as_uri(lilv_plugin_get_uri(plugin)));
+        results.push_back(runBattery(world.get(), plugin, options, [&](const TestResult& test) { printer->testFinished(test); }));
+        printer->pluginFinished(results.back());
     }
-    std::string names;
-    for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
-    printLine("result", TestOutcome::fail(std::to_string(failed.size()) + " of " + std::to_string(total) +
-                                          " tests failed: " + names));
-    return kSomeFailed;
+    printer->allFinished(results);
+    writeReport(results, options);
+    return exitStatus(results, options);
+}
+
+/// A process the validator started for one isolated case.
+int runCase(const ValidateOptions& options) {
+    const mirel::lv2host::World world(lilv_world_new());
+    lilv_world_load_all(world.get());
+    ValidationContext context(world.get(), findPlugin(world.get(), options), options);
+    runRequestedCase(context);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    using namespace mirel::validate;
     try {
         const ValidateOptions options = parseValidateOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.showHelp) {
@@ -68,9 +113,7 @@ int main(int argc, char** argv) {
             return kAllPassed;
         }
         mirel::lv2host::makeLV2PathAbsolute();
-        const mirel::lv2host::World world(lilv_world_new());
-        lilv_world_load_all(world.get());
-        return runBattery(world.get(), findPlugin(world.get(), options), options);
+        return options.isolated.kind.empty() ? validate(options) : runCase(options);
     } catch (const ValidateError& error) {
         return cannotRun(error.what());
     } catch (const std::exception& error) {
