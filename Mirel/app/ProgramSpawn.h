@@ -18,7 +18,7 @@ using DescriptorCopy = std::pair<int, int>;
 
 /// Starts `arguments[0]` with `arguments`, the descriptors in `copies` handed over, and no
 /// signal blocked whatever the calling thread blocks. Its process id, or nothing when it could
-/// not start. Main thread or any other non-real-time thread.
+/// not start. Main thread or any other thread but render.
 std::optional<pid_t> spawnProgram(std::vector<std::string> arguments, const std::vector<DescriptorCopy>& copies);
 
 } // namespace mirel::host

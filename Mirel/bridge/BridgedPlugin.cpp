@@ -25,7 +25,7 @@ std::optional<uint32_t> firstAtomPort(const lv2host::PluginPorts& ports, bool in
     return std::nullopt;
 }
 
-/// The audio thread's real-time priority: the application's audio callback sleeps on this thread's
+/// The render thread's real-time priority: the application's audio callback sleeps on this thread's
 /// answer within the device's deadline, so a busy machine must not keep it waiting. Below JACK's
 /// own default priority (10), so the server and its clients come first.
 constexpr int kAudioThreadPriority = 9;

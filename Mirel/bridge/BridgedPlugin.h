@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// The plug-in inside the bridge process: one lilv instance, run on an audio thread of the
+// The plug-in inside the bridge process: one lilv instance, run on a render thread of the
 // bridge whenever the host application hands over a block through the shared memory, and
 // without frames a few times a second while it hands over none. Control
 // values, the editor's messages and MIDI reach the run through lock-free hand-offs; what the
@@ -47,9 +47,9 @@ public:
     BridgedPlugin(const BridgedPlugin&) = delete;
     BridgedPlugin& operator=(const BridgedPlugin&) = delete;
 
-    /// Starts answering the host's blocks on the bridge's audio thread.
+    /// Starts answering the host's blocks on the bridge's render thread.
     void start();
-    /// Ends the audio thread (the host's last request is answered first).
+    /// Ends the render thread (the host's last request is answered first).
     void stop();
 
     const LilvPlugin* plugin() const { return mPlugin; }
@@ -66,9 +66,9 @@ public:
     /// The editor's side: an atom for the plug-in's atom input, and what the plug-in sent back.
     bool sendAtom(const void* atom, uint32_t size) { return mToPlugin.push({0, 0, size}, atom); }
     bool takeFromPlugin(RingMessageHeader& header, void* body) { return mToEditor.pop(header, body); }
-    /// MIDI messages the audio thread put into the plug-in's input, for the bridge's log.
+    /// MIDI messages the render thread put into the plug-in's input, for the bridge's log.
     bool takeDeliveredMIDI(RingMessageHeader& header, void* body) { return mDeliveredMIDI.pop(header, body); }
-    /// Any thread: what the audio thread found damaged in the host's shared block (then it
+    /// Any thread: what the render thread found damaged in the host's shared block (then it
     /// answers no more blocks), or null.
     const char* sharedBlockDamage() const { return mSharedBlockDamage.load(std::memory_order_acquire); }
 

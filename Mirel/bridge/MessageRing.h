@@ -3,7 +3,7 @@
 #pragma once
 
 // A single-producer, single-consumer queue of small messages in a fixed block of memory: no
-// allocation, no lock, no wait on either side, so real-time threads may use it, and it may
+// allocation, no lock, no wait on either side, so render threads may use it, and it may
 // live in memory shared between processes. A message that does not fit is dropped. In shared
 // memory the other side may write anything: a consumer that finds positions or a header no
 // producer of ours writes takes the ring as damaged and reads no further, and a producer takes

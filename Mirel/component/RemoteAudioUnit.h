@@ -4,7 +4,7 @@
 
 // An audio unit instantiated out of process: the plug-in runs in a bridge process of ours
 // (mirel-bridge); audio crosses through shared memory, control messages through a socket. The
-// host's real-time thread never waits for the bridge longer than the deadline it gives: a late
+// host's render thread never waits for the bridge longer than the deadline it gives: a late
 // block is silence and counts as an overrun. The bridge's end (a crash, a kill, or no answer
 // to the watchdog within its deadline) invalidates the instance.
 
@@ -72,11 +72,11 @@ public:
     std::vector<RemoteParameter> parameters() const;
     pid_t bridgeProcess() const { return mBridge; }
 
-    /// Real-time thread: `frames` (at most kBridgeMaxFrames) of every channel of `input`
+    /// Render thread: `frames` (at most kBridgeMaxFrames) of every channel of `input`
     /// through the plug-in into `output`, waiting at most `deadlineSeconds`. False, and
     /// `output` untouched, when the answer did not come in time or the instance is gone.
     bool render(const float* const* input, float* const* output, uint32_t frames, double deadlineSeconds) noexcept;
-    /// Real-time thread: false while the bridge is still busy with a block that came too late
+    /// Render thread: false while the bridge is still busy with a block that came too late
     /// (a block handed over now would be lost, and counts as an overrun).
     bool readyForBlock() noexcept;
     uint64_t overruns() const { return mOverruns.load(std::memory_order_relaxed); }
@@ -111,9 +111,9 @@ private:
     std::atomic<bool> mClosing{false};
     std::atomic<uint64_t> mOverruns{0};
     std::atomic<uint64_t> mMIDIDropped{0};
-    /// Set by the real-time thread when the shared block holds an answer never asked for.
+    /// Set by the render thread when the shared block holds an answer never asked for.
     std::atomic<bool> mSharedBlockDamaged{false};
-    uint64_t mLastRequest = 0; // real-time thread only
+    uint64_t mLastRequest = 0; // render thread only
     mutable std::mutex mParametersLock;
     std::vector<RemoteParameter> mParameters;
     bool mLoadAnswered = false;

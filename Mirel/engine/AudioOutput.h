@@ -32,7 +32,7 @@ struct HardwareFormat {
 
 class AudioOutput {
 public:
-    /// Called on the real-time thread with one buffer per output channel.
+    /// Called on the render thread with one buffer per output channel.
     using RenderCallback = std::function<void(float* const* channels, unsigned channelCount, unsigned frames)>;
 
     static constexpr unsigned kPreferredBlockFrames = 512;

@@ -25,12 +25,12 @@ public:
 
     /// Any thread: the next read starts at the file's beginning.
     void rewind() { mRewind.store(true, std::memory_order_release); }
-    /// Real-time thread: the next `frames` frames of the loop into both `output` channels.
+    /// Render thread: the next `frames` frames of the loop into both `output` channels.
     void read(float* const* output, uint32_t frames) noexcept;
 
 private:
     tools::AudioData mFile;
-    int64_t mPosition = 0; // real-time thread only
+    int64_t mPosition = 0; // render thread only
     std::atomic<bool> mRewind{true};
 };
 

@@ -18,7 +18,7 @@ public:
     static constexpr uint32_t kChannels = 2;
     static constexpr uint32_t kSourceBlockFrames = 256;
 
-    /// Fills `frames` frames of two channels at the source's rate; called on the real-time thread.
+    /// Fills `frames` frames of two channels at the source's rate; called on the render thread.
     using Source = std::function<void(float* const* output, uint32_t frames)>;
 
     SampleRateConverter(double sourceRate, double targetRate, uint32_t largestTargetBlock, Source source);
@@ -26,7 +26,7 @@ public:
     SampleRateConverter(const SampleRateConverter&) = delete;
     SampleRateConverter& operator=(const SampleRateConverter&) = delete;
 
-    /// Real-time thread: `frames` frames at the target rate into both `output` channels.
+    /// Render thread: `frames` frames at the target rate into both `output` channels.
     void render(float* const* output, uint32_t frames) noexcept;
     /// Forgets the converter's history (a new start of playback).
     void reset() noexcept;

@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 #pragma once
 
-// The audio thread's part of MIDI input: one period's events, as the server hands them over,
+// The render thread's part of MIDI input: one period's events, as the server hands them over,
 // copied into the lock-free ring the MIDI thread empties. Whatever arrives (events without
 // bytes, running-status data without a status byte, system exclusive longer than any buffer,
 // thousands of events in one period) either goes into the ring whole or is dropped and counted;
@@ -22,7 +22,7 @@ struct IncomingMIDIEvent {
     size_t size = 0;
 };
 
-/// Events dropped on the way in, by reason. Written by the audio thread, read by any thread.
+/// Events dropped on the way in, by reason. Written by the render thread, read by any thread.
 struct MIDIDropCounts {
     std::atomic<uint64_t> unreadable{0}; ///< the server could not hand it over, or it had no bytes
     std::atomic<uint64_t> tooLong{0};    ///< longer than the ring takes in one message
@@ -34,7 +34,7 @@ struct MIDIDropCounts {
     }
 };
 
-/// Audio thread: the `count` events `eventAt(index)` gives, in order, into `ring`; returns how
+/// Render thread: the `count` events `eventAt(index)` gives, in order, into `ring`; returns how
 /// many went in. Each of the others is counted in `drops`.
 template <uint32_t Capacity, typename EventAt>
 uint32_t takePeriodEvents(uint32_t count, EventAt&& eventAt, MessageRing<Capacity>& ring, MIDIDropCounts& drops) noexcept {

@@ -22,7 +22,7 @@
 //  - render thread: `process` (and `setParameterOnRenderThread` for render events). It never
 //    allocates, frees, locks, waits or does I/O.
 //  - any thread: `setParameter`, `getParameter` (relaxed atomics).
-//  - one editor/control thread at a time: `publishCurve`, `currentCurve`,
+//  - one ui or main thread at a time: `publishCurve`, `currentCurve`,
 //    `takeClassificationSnapshot`, and while no render call is in progress: `allocate`,
 //    `deallocate`.
 //  - `reset` and mode exits asked for while rendering may be in progress are recorded and
@@ -218,7 +218,7 @@ public:
 
     // ---- Classification snapshot ---------------------------------------------------------
     /// The newest published ratings of channel 0, each publication at most once.
-    /// Thread: one editor thread at a time (not render: it allocates the copy).
+    /// Thread: one ui thread at a time (not render: it allocates the copy).
     std::optional<std::vector<float>> takeClassificationSnapshot();
     /// The same without a copy: the newest publication if there is one not yet taken, else
     /// null. The ratings stay valid until the next call; nothing is allocated.

@@ -12,12 +12,12 @@
 
 namespace mirel::lv2 {
 
-/// Stores the unit's curve under the spectral-curve key. Non-real-time thread; allocates.
+/// Stores the unit's curve under the spectral-curve key. Any thread but render; allocates.
 LV2_State_Status saveCurve(const MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                            LV2_State_Store_Function store, LV2_State_Handle handle);
 
 /// Publishes a stored curve as the full state's rules read it (kFullStateCurveRules); the
-/// current curve stays when the stored one is missing, empty or refused. Non-real-time thread.
+/// current curve stays when the stored one is missing, empty or refused. Any thread but render.
 LV2_State_Status restoreCurve(MirelExtensionAudioUnit& unit, const LV2Uris& uris,
                               LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 

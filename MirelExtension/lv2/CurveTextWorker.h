@@ -34,7 +34,7 @@ public:
     /// identifiers and generous white space fit; a longer text is refused whole, never cut.
     static constexpr uint32_t kTextCapacity = 3072;
 
-    /// Instantiation thread. Without `schedule` (or `map`) nothing is ever requested; `log`
+    /// Main thread. Without `schedule` (or `map`) nothing is ever requested; `log`
     /// may be null.
     void prepare(const LV2_Worker_Schedule* schedule, LV2_Log_Log* log, LV2_URID_Map* map) noexcept;
 

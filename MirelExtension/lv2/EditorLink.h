@@ -29,7 +29,7 @@ public:
     /// Snapshots reach the editor at most this often.
     static constexpr double kSnapshotsPerSecond = 10.0;
 
-    /// Instantiation thread: prepares the forge. Without a map the link stays silent.
+    /// Main thread: prepares the forge. Without a map the link stays silent.
     void prepare(LV2_URID_Map* map, double sampleRate) noexcept;
 
     /// Render thread, first thing in `run`: notes the room the host gave the output and leaves
@@ -47,7 +47,7 @@ public:
     /// as the editor's curves are, then sent to the editor as a change from outside.
     void takeHostCurve(const CurveData& curve, MirelExtensionAudioUnit& unit) noexcept;
 
-    /// Any non-real-time thread, also during `run` (thread-safe restore): the curve changed from
+    /// Any thread but render, also during `run` (thread-safe restore): the curve changed from
     /// outside the editor.
     void curveChangedOutside() noexcept { mCurveOutdated.store(true, std::memory_order_release); }
 

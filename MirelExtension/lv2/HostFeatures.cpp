@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// Instantiation thread only.
+// Main thread only.
 #include "lv2/HostFeatures.h"
 
 #include <cstring>

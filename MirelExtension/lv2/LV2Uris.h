@@ -43,7 +43,7 @@ struct LV2Uris {
     bool mapped() const noexcept { return atomSequence != 0; }
 };
 
-/// Maps every URI with `map`; all zero when `map` is null. Instantiation thread.
+/// Maps every URI with `map`; all zero when `map` is null. Main thread.
 LV2Uris mapUris(LV2_URID_Map* map);
 
 } // namespace mirel::lv2

@@ -9,7 +9,7 @@
 // curve is read and written on the host's worker thread (CurveTextWorker.h).
 //
 // LV2 groups the callbacks into threading classes. Instantiation class (`instantiate`,
-// `cleanup`, `extension_data`) and the state callbacks run on a non-real-time thread and may
+// `cleanup`, `extension_data`) and the state callbacks run on a thread other than render and may
 // allocate. Audio class (`connect_port`, `activate`, `run`, `deactivate`) never run at the
 // same time as each other; `run` is real-time: it never allocates, frees, locks, waits or does
 // I/O, which is why every buffer, event and callback it uses is made in `instantiate`. The
@@ -197,7 +197,7 @@ void cleanup(LV2_Handle instance) { delete static_cast<MirelLV2Plugin*>(instance
 
 // ---- State ----------------------------------------------------------------------------------
 
-/// Non-real-time thread, never during `run`.
+/// Any thread but render, never during `run`.
 LV2_State_Status saveState(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                            uint32_t, const LV2_Feature* const*) {
     try {
@@ -208,7 +208,7 @@ LV2_State_Status saveState(LV2_Handle instance, LV2_State_Store_Function store, 
     }
 }
 
-/// Non-real-time thread, also while `run` is active (thread-safe restore): the curve reaches the
+/// Any thread but render, also while `run` is active (thread-safe restore): the curve reaches the
 /// render thread through the unit's lock-free hand-off, like an edit in the editor.
 LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                               uint32_t, const LV2_Feature* const*) {

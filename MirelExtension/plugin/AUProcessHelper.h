@@ -13,7 +13,7 @@
 
 namespace mirel {
 
-/// The path of one host render call into the kernel, on the host's real-time thread: checks
+/// The path of one host render call into the kernel, on the host's render thread: checks
 /// the call, pulls the input into the input bus, and cuts the buffer at the render events'
 /// times so that each parameter event takes effect at its own sample. Nothing here allocates,
 /// locks or waits.

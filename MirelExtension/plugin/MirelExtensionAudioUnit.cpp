@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // Construction, allocation, state and presets run on the host's control thread; the render
-// block on its real-time thread; the parameter callbacks on any thread.
+// block on its render thread; the parameter callbacks on any thread.
 #include "plugin/MirelExtensionAudioUnit.h"
 
 #include "plugin/CurveCodec.h"

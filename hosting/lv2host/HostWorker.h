@@ -3,7 +3,7 @@
 #pragma once
 
 // The LV2 worker as hosts drive it: the plug-in schedules work from run(); the host performs it
-// off the audio thread (here right after the run, on the host's thread, as a worker thread that
+// off the render thread (here right after the run, on the host's thread, as a worker thread that
 // is never late would), and hands the responses back at the end of the next run, followed by
 // end_run. Requests and responses go through fixed buffers: scheduling never allocates.
 
@@ -52,7 +52,7 @@ public:
     /// The plug-in's worker interface, once the instance exists (null when it has none).
     void attach(LV2_Handle handle, const LV2_Worker_Interface* interface);
 
-    /// Audio thread, at the end of every run: the responses of earlier work, then end_run.
+    /// Render thread, at the end of every run: the responses of earlier work, then end_run.
     void endRun();
     /// Host thread, after the run: performs the work scheduled so far.
     void performWork();

@@ -13,7 +13,7 @@
 // the call's sample time and lets it write them straight into the unit's input storage.
 //
 // Threads: construct on any thread; then one thread at a time renders (for a live host its
-// real-time thread). `render` and `renderInto` allocate nothing, lock nothing and wait for
+// render thread). `render` and `renderInto` allocate nothing, lock nothing and wait for
 // nothing themselves; they are as real-time safe as the render block and the `RenderInput`.
 
 #include "au/AURenderBlock.h"

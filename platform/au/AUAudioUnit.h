@@ -9,7 +9,7 @@
 //
 // Threads: construction, allocation, deallocation, reset, state and preset calls run on the
 // host's control (main) thread, never during a render call. The render block runs on the
-// host's real-time thread. Parameters may be set from any thread.
+// host's render thread. Parameters may be set from any thread.
 
 #include "au/AUAudioUnitBus.h"
 #include "au/AUAudioUnitPreset.h"

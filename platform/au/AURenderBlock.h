@@ -24,7 +24,7 @@ using AUHostMusicalContextBlock =
                        int64_t* timeSignatureDenominator, double* currentBeatPosition,
                        int64_t* sampleOffsetToNextBeat, double* currentMeasureDownbeatPosition)>;
 
-/// What a host calls on its real-time thread to render one buffer. The pull-input block is
+/// What a host calls on its render thread to render one buffer. The pull-input block is
 /// passed by reference so that calling the render block never copies (or allocates) it.
 using AURenderBlock = std::function<AUAudioUnitStatus(
     AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timestamp,

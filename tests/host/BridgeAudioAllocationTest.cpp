@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Mirel developers
 //
-// The bridge's audio thread, as the host application drives it through the shared block: waking
+// The bridge's render thread, as the host application drives it through the shared block: waking
 // on the request semaphore, taking the control values, the editor's atoms and the MIDI, running
 // the plug-in and sending its notifications back neither allocates nor frees.
 #include "realtime/RealtimeInterposer.h"
@@ -30,7 +30,7 @@ constexpr double kSampleRate = 48000.0;
 constexpr int kRounds = 8;
 constexpr std::array<uint32_t, 5> kBlocks{1, 64, 512, kBridgeMaxFrames, 333};
 
-/// Hands one block to the bridge's audio thread and waits for its answer, as the host does.
+/// Hands one block to the bridge's render thread and waits for its answer, as the host does.
 void runBlock(BridgeSharedBlock& shared, uint32_t frames) {
     shared.frames.store(frames, std::memory_order_relaxed);
     shared.requestSequence.fetch_add(1, std::memory_order_release);

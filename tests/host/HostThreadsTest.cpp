@@ -3,7 +3,7 @@
 //
 // Every thread of the host application at work at once, in one process, for ThreadSanitizer (the
 // tsan preset runs it; elsewhere it is an ordinary test): the main thread (here the test's, with
-// the model and the window's content), the output's real-time thread on a JACK dummy server
+// the model and the window's content), the output's render thread on a JACK dummy server
 // playing through the bridged effect, the MIDI thread taking a source's notes, the bridge's
 // watchdog, and the validation's reader of a validator that writes slowly.
 #include "model/AudioUnitHostModel.h"

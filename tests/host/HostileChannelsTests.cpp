@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // What reaches the host application and its bridge from outside, at its worst: MIDI periods of
-// every kind into the audio thread's intake, a bridge that sends messages no bridge of ours
+// every kind into the render thread's intake, a bridge that sends messages no bridge of ours
 // sends, and a shared block with fields no application of ours writes.
 #include "bridge/BridgeSharedBlock.h"
 #include "bridge/BridgedPlugin.h"
@@ -139,7 +139,7 @@ TEST(BridgeAudioThread, AnswersNoMoreBlocksOnceTheSharedBlockIsDamagedAndSaysWhe
         ASSERT_NE(plugin.sharedBlockDamage(), nullptr);
         EXPECT_STREQ(plugin.sharedBlockDamage(), c.damage);
         request();
-        plugin.stop(); // the audio thread takes the request before it ends
+        plugin.stop(); // the render thread takes the request before it ends
         EXPECT_LT(shared->responseSequence.load(), shared->requestSequence.load()) << "the last request stays unanswered";
         EXPECT_EQ(shared->midiMessagesDelivered.load(), 0u);
         sem_destroy(&shared->requestReady);

@@ -161,7 +161,7 @@ TEST_P(EditorUi, TheSaveDialogTakesTheHostsKeyboardForTheWholeNameAndGivesItBack
     EXPECT_NE(presets.find("\"My Wash\""), std::string::npos) << presets;
 }
 
-/// A host that does not run the plug-in for a while (its audio thread stalled, or its transport
+/// A host that does not run the plug-in for a while (its render thread stalled, or its transport
 /// stopped in a host that runs plug-ins only while it rolls) and queues the editor's messages
 /// meanwhile, as Qtractor does: the plug-in instantiated, its state restored and activated, the
 /// editor opened and told every control, idle calls without runs, then runs that take the

@@ -47,7 +47,7 @@ public:
 
     /// One host cycle: the editor's writes to the plug-in, a run of 512 frames, the plug-in's
     /// messages and changed controls to the editor, and (on the host thread) an idle call.
-    /// While the plug-in is not running (a stalled audio thread, a host that runs plug-ins only
+    /// While the plug-in is not running (a stalled render thread, a host that runs plug-ins only
     /// while its transport rolls) only the editor is idled and its writes wait in the queue.
     void cycle();
     void setPluginRunning(bool running) { mPluginRunning = running; }

@@ -96,7 +96,7 @@ public:
     void reactivate();
     /// One run of `frames` frames over the host's current buffers, then the worker's work.
     void run(uint32_t frames);
-    /// The audio thread's part of `run`: the worker's responses, the run, its end.
+    /// The render thread's part of `run`: the worker's responses, the run, its end.
     void runAudio(uint32_t frames);
     /// The worker thread's part: the requests the runs scheduled.
     void doWork();

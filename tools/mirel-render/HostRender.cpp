@@ -2,7 +2,7 @@
 // Copyright (C) 2026 The Mirel developers
 //
 // A minimal host's render loop: the shared render driver calls the effect's render block as an
-// audio application's real-time thread would, feeding the input and collecting the output.
+// audio application's render thread would, feeding the input and collecting the output.
 #include "mirel-render/HostRender.h"
 
 #include "mirel-render/EffectSession.h"

@@ -50,7 +50,7 @@ public:
     void start(double now);
     void stop();
     /// The host's idle call at `now`: until the plug-in's curve has arrived, asks again now and
-    /// then, at longer and longer intervals (a host whose audio thread stands still queues every
+    /// then, at longer and longer intervals (a host whose render thread stands still queues every
     /// ask); a curve held back while an earlier one is unanswered goes out once that one is
     /// overdue.
     void idle(double now);

@@ -228,7 +228,7 @@ std::string editor() {
 /// with its text; a host's patch:Set of the text is read on the worker too). The plug-in lists it as
 /// writable (the one list Ardour 7 and 8 read: a patch:Set of a property not in it is warned
 /// about) and as readable. Its label keeps it out of Ardour's generic controls: the editor is the
-/// place to change the curve, not a text field; the plug-in's audio thread reads no text.
+/// place to change the curve, not a text field; the plug-in's render thread reads no text.
 std::string curveParameter() {
     return iri(kSpectralCurveUri) +
            "\n    a lv2:Parameter ;\n"

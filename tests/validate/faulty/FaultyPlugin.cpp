@@ -446,7 +446,7 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     return LV2_STATE_SUCCESS;
 }
 
-// ---- The worker of `hostFeatures`: decibels to a linear gain, off the audio thread ------------
+// ---- The worker of `hostFeatures`: decibels to a linear gain, off the render thread ------------
 
 LV2_Worker_Status work(LV2_Handle, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle, uint32_t size,
                        const void* data) {
@@ -455,7 +455,7 @@ LV2_Worker_Status work(LV2_Handle, LV2_Worker_Respond_Function respond, LV2_Work
     return respond(handle, sizeof linear, &linear);
 }
 
-// Audio thread: between run() and end_run.
+// Render thread: between run() and end_run.
 LV2_Worker_Status workResponse(LV2_Handle instance, uint32_t size, const void* body) {
     Echo& echo = *static_cast<Echo*>(instance);
     echo.hostBroken = echo.hostBroken || !echo.inRun || size != sizeof(float);
@@ -463,7 +463,7 @@ LV2_Worker_Status workResponse(LV2_Handle instance, uint32_t size, const void* b
     return LV2_WORKER_SUCCESS;
 }
 
-// Audio thread: after run() and its responses.
+// Render thread: after run() and its responses.
 LV2_Worker_Status endRun(LV2_Handle instance) {
     Echo& echo = *static_cast<Echo*>(instance);
     echo.hostBroken = echo.hostBroken || !echo.inRun;
