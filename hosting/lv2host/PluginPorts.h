@@ -25,7 +25,7 @@ struct PortInfo {
     float minimum = 0.0f;
     float maximum = 0.0f;
     float defaultValue = 0.0f;
-    bool sampleRate = false; // lv2:sampleRate: the range and default are fractions of the rate
+    bool sampleRate = false; // lv2:sampleRate: the bounds are fractions of the rate
     bool toggled = false;
     bool integer = false;
     bool enumeration = false;

@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Sound behaviours: no failure, at most a warning or a note.
         Behaviour{"inlineUnit", "", kAllPassed, "description: PASS", ""},
+        Behaviour{"sampleRatePort", "", kAllPassed, "description: PASS", ""},
         Behaviour{"vendorTerms", "", kAllPassed, "description: WARN",
                   "warning: faulty.ttl: property <http://moddevices.com/ns/mod#brand> of a vocabulary that is not installed"},
         Behaviour{"hostFeatures", "", kAllPassed, "state: PASS", ""},

@@ -11,7 +11,6 @@ lv2host::PluginPorts scaledToRate(lv2host::PluginPorts ports, double sampleRate)
         // NaN (no value given) stays NaN.
         port.minimum *= rate;
         port.maximum *= rate;
-        port.defaultValue *= rate;
     }
     return ports;
 }

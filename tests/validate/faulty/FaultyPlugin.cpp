@@ -76,6 +76,7 @@ enum class Fault {
     threads,       // starts a thread at its first instantiation that holds a lock most of the time
     noisy,         // prints to stdout and stderr, in the middle of lines
     slow,          // takes a millisecond for every run, however short
+    sampleRatePort, // in the Turtle: a control whose bounds are fractions of the sample rate
 };
 constexpr Fault kFault = Fault::MIREL_FAULTY_VARIANT;
 #define MIREL_FAULTY_TEXT(name) #name
