@@ -81,9 +81,9 @@ public:
         }
         descriptor.connect_port(mHandle, mLayout.enabledInput(), &mEnabled);
         descriptor.connect_port(mHandle, mLayout.latencyOutput(), &mLatency);
-        const auto specs = parameterSpecs().allParameters();
+        const auto parameters = parameterSpecs().allParameters();
         for (uint32_t i = 0; i < mLayout.parameterCount; ++i) {
-            mControls[i] = specs[i]->defaultValue;
+            mControls[i] = parameters[i]->defaultValue;
             descriptor.connect_port(mHandle, mLayout.parameterInput(i), &mControls[i]);
         }
         descriptor.activate(mHandle);
@@ -95,13 +95,13 @@ public:
 
     /// Control values of any kind: defaults, range ends, values inside, any bit pattern.
     void fuzzControls(FuzzedDataProvider& in) {
-        const auto specs = parameterSpecs().allParameters();
+        const auto parameters = parameterSpecs().allParameters();
         for (uint32_t i = 0; i < mLayout.parameterCount && in.ConsumeBool(); ++i) {
-            const ParameterSpec& spec = *specs[i];
+            const ParameterSpec& parameter = *parameters[i];
             switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-            case 0: mControls[i] = spec.minValue; break;
-            case 1: mControls[i] = spec.maxValue; break;
-            case 2: mControls[i] = in.ConsumeFloatingPointInRange(spec.minValue, spec.maxValue); break;
+            case 0: mControls[i] = parameter.minValue; break;
+            case 1: mControls[i] = parameter.maxValue; break;
+            case 2: mControls[i] = in.ConsumeFloatingPointInRange(parameter.minValue, parameter.maxValue); break;
             default: {
                 const auto bits = in.ConsumeIntegral<uint32_t>();
                 std::memcpy(&mControls[i], &bits, sizeof(float));

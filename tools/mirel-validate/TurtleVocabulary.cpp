@@ -26,8 +26,7 @@ constexpr const char* kNumberTypes[] = {"integer", "decimal", "float", "double",
 constexpr const char* kVocabularyClasses[] = {LV2_CORE__Specification,
                                               "http://www.w3.org/2002/07/owl#Ontology"};
 constexpr const char* kStandardFolders[] = {"/usr/lib/lv2", "/usr/local/lib/lv2"};
-/// The LV2 specifications' own terms: undefined ones are errors even where a specification
-/// is not installed.
+/// LV2's own terms: undefined ones are errors even where that part of LV2 is not installed.
 constexpr const char* kLV2Namespace = "http://lv2plug.in/ns/";
 constexpr const char* kBlankPrefix = "_:";
 

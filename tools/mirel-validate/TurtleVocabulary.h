@@ -3,10 +3,10 @@
 #pragma once
 
 // The checks lv2_validate makes, in process: a bundle's Turtle parses, and every property and
-// class it uses is defined by the installed LV2 specifications and schemas (or by the bundle
+// class it uses is defined by the installed LV2 vocabularies and schemas (or by the bundle
 // itself), with numbers where a property's range is a number type. RDF is open-world: a term
 // of a vocabulary that is not installed here (a vendor's own) is only worth a warning; an
-// undefined term of an installed vocabulary or of the LV2 specifications is an error.
+// undefined term of an installed vocabulary or of LV2's own vocabularies is an error.
 
 #include <set>
 #include <string>
@@ -34,7 +34,7 @@ struct TurtleProblem {
 
 class TurtleVocabulary {
 public:
-    /// The specifications and schemas in the LV2 folders (LV2_PATH, else the standard ones).
+    /// The vocabularies and schemas in the LV2 folders (LV2_PATH, else the standard ones).
     static TurtleVocabulary installed();
 
     void add(const std::vector<Triple>& triples);
