@@ -238,8 +238,11 @@ void PluginInstance::runPrepared(uint32_t frames) {
 
 void PluginInstance::run(uint32_t frames) {
     prepareRun(frames);
-    runPrepared(frames);
+    lilv_instance_run(mInstance, frames);
+    // The work is done within the cycle, as by a worker thread that is never late: its
+    // responses reach the plug-in at the cycle's end, before the next run.
     performWork();
+    mWorker.endRun();
 }
 
 Signal PluginInstance::process(const Signal& input, std::span<const uint32_t> blockFrames) {

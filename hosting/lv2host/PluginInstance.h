@@ -100,7 +100,8 @@ public:
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
     /// inputs and hands the atom outputs their capacity, `runPrepared` is what runs on the
     /// audio thread (the plug-in's run, its worker responses and end_run), `performWork` the
-    /// worker's part off the audio thread.
+    /// worker's part off the audio thread. `run` does the work scheduled in its run before the
+    /// responses are handed back, as a worker thread done in time would.
     void run(uint32_t frames);
     void prepareRun(uint32_t frames = 0);
     void runPrepared(uint32_t frames);
