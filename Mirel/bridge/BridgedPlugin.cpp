@@ -67,8 +67,10 @@ BridgedPlugin::BridgedPlugin(LilvWorld* world, const LilvPlugin* plugin, double 
         mPorts.audioOutputs.empty())
         throw std::runtime_error("the plug-in has audio channels the bridge does not carry");
     try {
+        lv2host::HostOffer offer;
+        offer.worker = false; // the bridge has no worker thread
         mInstance = std::make_unique<lv2host::PluginInstance>(plugin, mPorts, mUrids,
-                                                              lv2host::InstanceSettings{sampleRate, kBridgeMaxFrames});
+                                                              lv2host::InstanceSettings{sampleRate, kBridgeMaxFrames}, offer);
     } catch (const lv2host::InstantiationFailed&) {
         // A library that does not load gives no instance either: its reason says more.
         if (const auto reason = libraryLoadError(plugin)) throw std::runtime_error("its library does not load: " + *reason);

@@ -3,7 +3,9 @@
 #include "lv2host/PluginInstance.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/time/time.h>
 #include <lv2/worker/worker.h>
@@ -85,8 +87,8 @@ InstantiationFailed::InstantiationFailed(const LilvPlugin* plugin, double sample
     : std::runtime_error(failureText(plugin, sampleRate)) {}
 
 PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids,
-                               InstanceSettings settings)
-    : mPlugin(plugin), mPorts(ports), mUrids(urids), mSettings(settings),
+                               InstanceSettings settings, HostOffer offer)
+    : mPlugin(plugin), mPorts(ports), mUrids(urids), mSettings(settings), mOffer(offer),
       mMaxBlockLength(int32_t(settings.maxBlockLength)), mSampleRateOption(float(settings.sampleRate)),
       mNominalBlockLength(int32_t(settings.nominalBlockLength)), mSequenceSize(int32_t(kSmallestAtomBufferBytes)),
       mStatePaths(stateFolder(settings)) {
@@ -94,43 +96,52 @@ PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& port
     mAtomFloat = urids.map(LV2_ATOM__Float);
     mTimePosition = urids.map(LV2_TIME__Position);
     mBeatsPerMinute = urids.map(LV2_TIME__beatsPerMinute);
+    mMidiEvent = urids.map(LV2_MIDI__MidiEvent);
     lv2_atom_forge_init(&mForge, &urids.mapFeature);
     makeFeatures();
 
     mInstance = lilv_plugin_instantiate(plugin, settings.sampleRate, mFeatures.data());
     if (mInstance == nullptr) throw InstantiationFailed(plugin, settings.sampleRate);
-    mWorker.attach(lilv_instance_get_handle(mInstance), static_cast<const LV2_Worker_Interface*>(
-                                                            lilv_instance_get_extension_data(mInstance, LV2_WORKER__interface)));
+    if (offer.worker) {
+        mWorker.attach(lilv_instance_get_handle(mInstance), static_cast<const LV2_Worker_Interface*>(
+                                                                lilv_instance_get_extension_data(mInstance, LV2_WORKER__interface)));
+    }
     mControls.assign(ports.all.size(), 0.0f);
     setStartControls();
     connect(BufferAliasing::separate);
 }
 
-void PluginInstance::makeFeatures() {
+void PluginInstance::makeOptions() {
     const LV2_URID atomInt = mUrids.map(LV2_ATOM__Int);
     const auto intOption = [&](const char* key, int32_t* value) {
         return LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, mUrids.map(key), sizeof(int32_t), atomInt, value};
     };
-    mOptions = {
-        intOption(LV2_BUF_SIZE__minBlockLength, &mMinBlockLength),
-        intOption(LV2_BUF_SIZE__maxBlockLength, &mMaxBlockLength),
-        intOption(LV2_BUF_SIZE__nominalBlockLength, &mNominalBlockLength),
-        intOption(LV2_BUF_SIZE__sequenceSize, &mSequenceSize),
-        {LV2_OPTIONS_INSTANCE, 0, mUrids.map(LV2_PARAMETERS__sampleRate), sizeof(float), mAtomFloat, &mSampleRateOption},
-        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-    };
+    if (mOffer.blockBounds) {
+        mMaxBlockLength = mOffer.maxBlockLength.value_or(mMaxBlockLength);
+        mOptions.push_back(intOption(LV2_BUF_SIZE__minBlockLength, &mMinBlockLength));
+        mOptions.push_back(intOption(LV2_BUF_SIZE__maxBlockLength, &mMaxBlockLength));
+    }
+    if (mOffer.nominalBlockLength) mOptions.push_back(intOption(LV2_BUF_SIZE__nominalBlockLength, &mNominalBlockLength));
+    mOptions.push_back(intOption(LV2_BUF_SIZE__sequenceSize, &mSequenceSize));
+    mOptions.push_back(
+        {LV2_OPTIONS_INSTANCE, 0, mUrids.map(LV2_PARAMETERS__sampleRate), sizeof(float), mAtomFloat, &mSampleRateOption});
+    mOptions.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
+}
+
+void PluginInstance::makeFeatures() {
+    makeOptions();
     mLog = {this, dropMessage, dropMessageList};
     mFeatureStorage = {
         {LV2_URID__map, &mUrids.mapFeature},
         {LV2_URID__unmap, &mUrids.unmapFeature},
         {LV2_OPTIONS__options, mOptions.data()},
-        {LV2_BUF_SIZE__boundedBlockLength, nullptr},
         {LV2_LOG__log, &mLog},
-        {LV2_WORKER__schedule, mWorker.scheduleFeature()},
         {LV2_STATE__makePath, mStatePaths.makePath()},
         {LV2_STATE__mapPath, mStatePaths.mapPath()},
         {LV2_STATE__freePath, mStatePaths.freePath()},
     };
+    if (mOffer.blockBounds) mFeatureStorage.push_back({LV2_BUF_SIZE__boundedBlockLength, nullptr});
+    if (mOffer.worker) mFeatureStorage.push_back({LV2_WORKER__schedule, mWorker.scheduleFeature()});
     for (const char* feature : kFixedLengthFeatures) {
         if (!requiresFeature(mPlugin, feature)) continue;
         mFeatureStorage.push_back({feature, nullptr});
@@ -188,8 +199,24 @@ float* PluginInstance::outputBufferFor(uint32_t channel, BufferAliasing aliasing
     return mPortBuffers[mPorts.audioInputs[shared]].data();
 }
 
+void* PluginInstance::atomBufferFor(const PortInfo& port) {
+    if (mSharedAtomInput && !port.input) return mAtomBuffers[*mSharedAtomInput].data();
+    return mAtomBuffers[port.index].data();
+}
+
+const LV2_Atom_Sequence& PluginInstance::atomOutput(uint32_t portIndex) const {
+    const uint32_t holder = mSharedAtomInput.value_or(portIndex);
+    return *reinterpret_cast<const LV2_Atom_Sequence*>(mAtomBuffers[holder].data());
+}
+
 void PluginInstance::connect(BufferAliasing aliasing, bool optionalPorts, bool freshBuffers) {
     if (freshBuffers || mPortBuffers.empty()) makeBuffers();
+    mSharedAtomInput.reset();
+    for (const PortInfo& port : mPorts.all) {
+        if (mOffer.sharedAtomBuffer && port.kind == PortKind::atom && port.input && !mSharedAtomInput) {
+            mSharedAtomInput = port.index;
+        }
+    }
     mOutputs.clear();
     for (uint32_t c = 0; c < outputChannels(); ++c) mOutputs.push_back(outputBufferFor(c, aliasing));
     mConnected.assign(mPorts.all.size(), false);
@@ -201,7 +228,7 @@ void PluginInstance::connect(BufferAliasing aliasing, bool optionalPorts, bool f
         } else if (port.kind == PortKind::control) {
             buffer = &mControls[port.index];
         } else if (port.kind == PortKind::atom) {
-            buffer = mAtomBuffers[port.index].data();
+            buffer = atomBufferFor(port);
         } else if (port.kind == PortKind::audio && !port.input) {
             buffer = mOutputs[outputChannel++];
         } else {
@@ -227,7 +254,31 @@ void PluginInstance::writeSequence(std::vector<uint64_t>& buffer, const PortInfo
         lv2_atom_forge_pop(&mForge, &position);
     }
     if (mMidiSource != nullptr && port.supportsMidi) mMidiSource->write(mForge, mFramesSinceActivation, frames);
+    if (mPendingMidi && port.supportsMidi) {
+        lv2_atom_forge_frame_time(&mForge, 0);
+        lv2_atom_forge_atom(&mForge, uint32_t(mPendingMidi->size()), mMidiEvent);
+        lv2_atom_forge_write(&mForge, mPendingMidi->data(), uint32_t(mPendingMidi->size()));
+    }
+    writePendingAtoms();
     lv2_atom_forge_pop(&mForge, &sequence);
+}
+
+void PluginInstance::writePendingAtoms() {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(mPendingAtoms.data());
+    for (size_t offset = 0; offset < mPendingAtomBytes;) {
+        const auto* atom = reinterpret_cast<const LV2_Atom*>(bytes + offset);
+        lv2_atom_forge_frame_time(&mForge, 0);
+        lv2_atom_forge_write(&mForge, atom, lv2_atom_total_size(atom));
+        offset += lv2_atom_pad_size(lv2_atom_total_size(atom));
+    }
+}
+
+bool PluginInstance::queueAtom(const LV2_Atom& atom) {
+    const size_t size = lv2_atom_total_size(&atom);
+    if (mPendingAtomBytes + lv2_atom_pad_size(uint32_t(size)) > sizeof(mPendingAtoms)) return false;
+    std::memcpy(reinterpret_cast<uint8_t*>(mPendingAtoms.data()) + mPendingAtomBytes, &atom, size);
+    mPendingAtomBytes += lv2_atom_pad_size(uint32_t(size));
+    return true;
 }
 
 void PluginInstance::prepareRun(uint32_t frames) {
@@ -236,7 +287,7 @@ void PluginInstance::prepareRun(uint32_t frames) {
         std::vector<uint64_t>& buffer = mAtomBuffers[port.index];
         if (port.input) {
             writeSequence(buffer, port, frames);
-        } else {
+        } else if (!mSharedAtomInput) {
             // An output's size is its capacity, as hosts hand it over.
             auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
             atom->size = uint32_t(buffer.size() * sizeof(uint64_t) - sizeof(LV2_Atom));
@@ -244,6 +295,8 @@ void PluginInstance::prepareRun(uint32_t frames) {
         }
     }
     mPendingTempo.reset();
+    mPendingMidi.reset();
+    mPendingAtomBytes = 0;
     mFramesSinceActivation += frames;
 }
 
@@ -254,8 +307,11 @@ void PluginInstance::runPrepared(uint32_t frames) {
 
 void PluginInstance::run(uint32_t frames) {
     prepareRun(frames);
-    runPrepared(frames);
+    lilv_instance_run(mInstance, frames);
+    // The work is done within the cycle, as by a worker thread that is never late: its
+    // responses reach the plug-in at the cycle's end, before the next run.
     performWork();
+    mWorker.endRun();
     if (mSettings.afterRun) mSettings.afterRun();
 }
 

@@ -7,6 +7,7 @@
 // controls set by port index, tempo and MIDI sent through the atom inputs, audio cut into
 // blocks of any length, and state saved and restored through the plug-in's state interface.
 
+#include "lv2host/HostOffer.h"
 #include "lv2host/HostWorker.h"
 #include "lv2host/MidiSource.h"
 #include "lv2host/PluginPorts.h"
@@ -19,6 +20,7 @@
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,9 +77,11 @@ struct PluginState {
 
 class PluginInstance {
 public:
-    /// Instantiates (throws InstantiationFailed when the plug-in gives no instance), connects
-    /// every port to a buffer of its own and sets the controls to their start values. Not active.
-    PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids, InstanceSettings settings);
+    /// Instantiates (throws InstantiationFailed when the plug-in gives no instance) with the
+    /// features `offer` names, connects every port to a buffer of its own (the atom ports to
+    /// one when `offer` says so) and sets the controls to their start values. Not active.
+    PluginInstance(const LilvPlugin* plugin, const PluginPorts& ports, UridMap& urids, InstanceSettings settings,
+                   HostOffer offer = {});
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
@@ -92,16 +96,24 @@ public:
 
     float& control(uint32_t portIndex) { return mControls[portIndex]; }
     float control(uint32_t portIndex) const { return mControls[portIndex]; }
+    /// Every port's control value by port index (unused for the other ports).
+    std::vector<float>& controls() { return mControls; }
     void setStartControls();
     /// A time:Position with this tempo on every sequence input, at the start of the next run.
     void queueTempo(float beatsPerMinute) { mPendingTempo = beatsPerMinute; }
     /// MIDI for the inputs that take it, from `source` (which outlives the instance), or none.
     void setMidiSource(const MidiSource* source) { mMidiSource = source; }
+    /// Any atom (an editor's message) on every sequence input at the start of the next run;
+    /// copied, nothing allocated. False when the next run's atoms are full.
+    bool queueAtom(const LV2_Atom& atom);
+    /// A three-byte MIDI message for the inputs that take MIDI, at the start of the next run.
+    void queueMidi(std::array<uint8_t, 3> message) { mPendingMidi = message; }
 
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
     /// inputs and hands the atom outputs their capacity, `runPrepared` is what runs on the
     /// render thread (the plug-in's run, its worker responses and end_run), `performWork` the
-    /// worker's part off the render thread.
+    /// worker's part off the render thread. `run` does the work its run scheduled before the
+    /// responses are handed back, as a worker thread that is never late would.
     void run(uint32_t frames);
     void prepareRun(uint32_t frames = 0);
     void runPrepared(uint32_t frames);
@@ -127,6 +139,8 @@ public:
         return reinterpret_cast<LV2_Atom_Sequence*>(mAtomBuffers[portIndex].data());
     }
     uint32_t atomBufferBytes(uint32_t portIndex) const { return uint32_t(mAtomBuffers[portIndex].size() * sizeof(uint64_t)); }
+    /// What the plug-in wrote to atom output `portIndex` in the last run, wherever it is connected.
+    const LV2_Atom_Sequence& atomOutput(uint32_t portIndex) const;
     uint32_t inputChannels() const { return uint32_t(mPorts.audioInputs.size()); }
     uint32_t outputChannels() const { return uint32_t(mPorts.audioOutputs.size()); }
     const PluginPorts& ports() const { return mPorts; }
@@ -144,6 +158,9 @@ public:
 private:
     const LV2_State_Interface* stateInterface() const;
     void makeFeatures();
+    void makeOptions();
+    void* atomBufferFor(const PortInfo& port);
+    void writePendingAtoms();
     Signal processFixed(const Signal& input);
     void makeBuffers();
     void writeSequence(std::vector<uint64_t>& buffer, const PortInfo& port, uint32_t frames);
@@ -153,6 +170,7 @@ private:
     const PluginPorts& mPorts;
     UridMap& mUrids;
     InstanceSettings mSettings;
+    HostOffer mOffer;
 
     // Host features; they outlive the instance.
     int32_t mMinBlockLength = 0;
@@ -183,8 +201,12 @@ private:
     LV2_Atom_Forge mForge{};
     std::optional<float> mPendingTempo;
     const MidiSource* mMidiSource = nullptr;
+    std::optional<std::array<uint8_t, 3>> mPendingMidi;
+    std::array<uint64_t, 1024> mPendingAtoms{}; // 8 KiB of 64-bit aligned atoms
+    size_t mPendingAtomBytes = 0;
+    std::optional<uint32_t> mSharedAtomInput; // the atom input whose buffer the outputs share
     uint64_t mFramesSinceActivation = 0;
-    LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute;
+    LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute, mMidiEvent;
 };
 
 } // namespace mirel::lv2host
