@@ -3,8 +3,8 @@
 # Copyright (C) 2026 The Mirel developers
 #
 # Hours without a leak or a glitch: runs the effect for MINUTES minutes in two hosts at once on
-# a real-time JACK server with the dummy driver at 256-frame periods, both with the editor open
-# (on its own Xvfb when DISPLAY is not set):
+# a real-time JACK server with the dummy driver at 256-frame periods, both with the editor open,
+# side by side on an Xvfb of its own (so that each editor gets the pointer meant for it):
 # - jalv (its console build, the editor in a window of its own) driven through its standard
 #   input: a random value for a random control every 20 ms, a change of mode every 5 s, a saved
 #   state of the effect restored every 10 s (jalv's presets, the effect's factory presets, each
@@ -13,10 +13,11 @@
 #   editor's canvas (a press that adds or picks a point, a drag, a release; every other one
 #   drags the point into the bottom zone, which deletes it);
 # - Mirel playing its loop through the effect in its bridge process, its output feeding jalv's
-#   input.
-# It reports each process's resident memory after a warm-up and at the end (and the growth per
-# hour), its CPU (% of one core) over the run, the JACK server's xruns and the blocks the
-# bridge answered too late. A benchmark, not a test: the figures depend on the machine and its
+#   input, with a curve edit on its editor every two seconds.
+# It reports each process's resident memory after a warm-up, at half time and at the end, and
+# the growth per hour over the second half (by then the editors' bounded stores, such as their
+# undo steps, are full), its CPU (% of one core) over the run, the JACK server's xruns and the
+# blocks the bridge answered too late. A benchmark, not a test: the figures depend on the machine and its
 # load. Targets for a 30-minute run: growth at most 1 MB per hour, 0 xruns, 0 late blocks.
 #
 # Usage: bench/soak.sh MINUTES [BUILD_DIR]   (default build/default)
@@ -37,6 +38,7 @@ control_interval=0.02
 mode_every=250  # control steps (5 s)
 preset_every=500 # control steps (10 s)
 edit_every=50   # control steps (1 s)
+mirel_edit_every=100 # control steps (2 s)
 modes=3
 # Mirel's window (960 x 740) lays its play button out below the editor: its centre.
 play_button_x=512
@@ -51,7 +53,11 @@ delete_y=470
 # The mode buttons (delay, freeze, scatter) in the editor's top bar: their centres.
 mode_button_x=(356 432 517)
 mode_button_y=22
-screen_geometry=1280x1024x24
+# Room for jalv's editor window and Mirel's window (960 x 740) beside it.
+screen_geometry=1920x1080x24
+mirel_window_x=920
+editor_width=900 # points, the editor's size at scale 1
+editor_height=600
 
 mirel="$build/Mirel/Mirel"
 bundle="$build/lv2/MirelExtension.lv2"
@@ -80,10 +86,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    start_private_display "$work" "$screen_geometry"
-    pids+=("$xvfb_pid")
-fi
+start_private_display "$work" "$screen_geometry"
+pids+=("$xvfb_pid")
 
 # A private JACK server: the hosts find it by its name.
 export JACK_DEFAULT_SERVER="mirel-soak-$$"
@@ -133,7 +137,7 @@ pids+=("$editor_pid")
 jalv_window="$(new_window "$before_editor")" || { echo "jalv's editor did not appear:" >&2; cat "$work/jalv-editor.log" >&2; exit 1; }
 
 before_mirel="$(windows_titled)"
-"$mirel" --validation-level 1 >"$work/mirel.log" 2>&1 &
+"$mirel" --validation-level 1 --scale 1 >"$work/mirel.log" 2>&1 &
 mirel_pid=$!
 pids+=("$mirel_pid")
 for ((i = 0; i < 300; ++i)); do
@@ -143,7 +147,12 @@ done
 grep -q '^Successfully loaded' "$work/mirel.log" || { echo "Mirel did not load the effect:" >&2; cat "$work/mirel.log" >&2; exit 1; }
 
 mirel_window="$(new_window "$before_mirel")" || { echo "Mirel's window did not appear" >&2; exit 1; }
+xdotool windowmove "$mirel_window" "$mirel_window_x" 0
 sleep 2
+# The effect's editor inside Mirel's window: the bridge's window of the editor's size.
+mirel_editor="$(xwininfo -children -tree -id "$mirel_window" |
+    awk -v size="${editor_width}x${editor_height}+" '$0 ~ size { print $1; exit }')"
+[[ -n "$mirel_editor" ]] || { echo "the editor in Mirel's window was not found" >&2; exit 1; }
 xdotool mousemove --window "$mirel_window" "$play_button_x" "$play_button_y" click 1
 for ((i = 0; i < 50; ++i)); do
     grep -q '^Playback started' "$work/mirel.log" && break
@@ -171,17 +180,18 @@ cpu_ticks() {
 client_xruns() { grep -c 'ProcessGraphAsyncMaster: Process error' "$work/jackd.log" || true; }
 driver_xruns() { grep -c 'JackTimedDriver::Process XRun' "$work/jackd.log" || true; }
 
-# One curve edit on jalv's editor.
+# One curve edit on the editor in window $1.
 edit_number=0
 edit_curve() {
+    local window="$1"
     local x=$((plot_left + RANDOM % (plot_right - plot_left)))
     local y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
     local to_x=$((plot_left + RANDOM % (plot_right - plot_left)))
     local to_y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
     ((edit_number++ % 2 == 1)) && to_y=$delete_y
-    xdotool mousemove --window "$jalv_window" "$x" "$y" mousedown 1 \
-        mousemove --window "$jalv_window" $(((x + to_x) / 2)) $(((y + to_y) / 2)) \
-        mousemove --window "$jalv_window" "$to_x" "$to_y" mouseup 1 2>/dev/null || true
+    xdotool mousemove --window "$window" "$x" "$y" mousedown 1 \
+        mousemove --window "$window" $(((x + to_x) / 2)) $(((y + to_y) / 2)) \
+        mousemove --window "$window" "$to_x" "$to_y" mouseup 1 2>/dev/null || true
 }
 
 random_control() {
@@ -202,7 +212,8 @@ step_loop() {
         if ((step % preset_every == 0 && ${#presets[@]} > 0)); then
             echo "preset ${presets[preset++ % ${#presets[@]}]}" >&"$jalv_in"
         fi
-        ((step % edit_every == 0)) && edit_curve
+        ((step % edit_every == 0)) && edit_curve "$jalv_window"
+        ((step % mirel_edit_every == mirel_edit_every / 2)) && edit_curve "$mirel_editor"
         sleep "$control_interval"
         ((++step))
     done
@@ -225,8 +236,17 @@ start_driver_xruns="$(driver_xruns)"
 start_ns=$(date +%s%N)
 # The loop sleeps between steps; the steps themselves take time too: aim at the wall clock.
 end_ns=$((start_ns + minutes * 60 * 1000000000))
-while (($(date +%s%N) < end_ns)); do step_loop 500; done
+half_ns=$(((start_ns + end_ns) / 2))
+half_rss=()
+while (($(date +%s%N) < end_ns)); do
+    step_loop 500
+    if ((${#half_rss[@]} == 0 && $(date +%s%N) >= half_ns)); then
+        half_at_ns=$(date +%s%N)
+        for pid in "${watched[@]}"; do half_rss+=("$(rss_kb "$pid" 2>/dev/null || echo 0)"); done
+    fi
+done
 elapsed_ns=$(($(date +%s%N) - start_ns))
+second_half_ns=$(($(date +%s%N) - ${half_at_ns:-start_ns}))
 
 xdotool mousemove --window "$mirel_window" "$play_button_x" "$play_button_y" click 1
 for ((i = 0; i < 50; ++i)); do
@@ -245,11 +265,10 @@ for i in "${!names[@]}"; do
     fi
     end_rss="$(rss_kb "$pid")"
     end_ticks="$(cpu_ticks "$pid")"
-    awk -v name="${names[i]}" -v a="${start_rss[i]}" -v b="$end_rss" -v ns="$elapsed_ns" \
-        -v ticks=$((end_ticks - start_ticks[i])) -v hz="$hz" 'BEGIN {
-            hours = ns / 3.6e12
-            printf "  %-12s RSS %.1f MB -> %.1f MB (%+.2f MB per hour)   CPU %.1f %% of one core\n",
-                name, a / 1024, b / 1024, (b - a) / 1024 / hours, 100 * ticks / hz / (ns / 1e9)
+    awk -v name="${names[i]}" -v a="${start_rss[i]}" -v m="${half_rss[i]:-${start_rss[i]}}" -v b="$end_rss" \
+        -v ns="$elapsed_ns" -v half_ns="$second_half_ns" -v ticks=$((end_ticks - start_ticks[i])) -v hz="$hz" 'BEGIN {
+            printf "  %-12s RSS %.1f -> %.1f -> %.1f MB (%+.2f MB per hour over the second half)   CPU %.1f %% of one core\n",
+                name, a / 1024, m / 1024, b / 1024, (b - m) / 1024 / (half_ns / 3.6e12), 100 * ticks / hz / (ns / 1e9)
         }'
 done
 echo "  JACK xruns during the run: $(($(client_xruns) - start_client_xruns)) cycles with a client unfinished," \
