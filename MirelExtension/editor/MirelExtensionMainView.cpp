@@ -21,14 +21,8 @@ namespace {
 /// 1 January 2001 00:00 UTC in Unix time.
 constexpr double kReferenceDateUnixSeconds = 978307200.0;
 
-struct GlowCircle {
-    ui::Point centre;
-    double radius;
-    ui::Colour colour;
-};
-
 /// The two drifting circles of the backdrop at time t (seconds since the reference date).
-std::array<GlowCircle, 2> glowCircles(ui::Size size, double t) {
+std::array<ui::Disc, 2> glowCircles(ui::Size size, double t) {
     const double w = size.width;
     const double h = size.height;
     return {{
@@ -73,7 +67,7 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
         g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
         // Seen through the canvas's background, at most a tenth as strong: the circles' edges
         // there differ by a level or two of colour at most, and need no anti-aliasing.
-        drawBackdrop(g, mCanvasBackdropTime, &mUnderlayCircles);
+        drawBackdrop(g, mCanvasBackdropTime, ui::DiscEdge::pixelCentres);
         g.restore();
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
@@ -360,15 +354,15 @@ void MirelExtensionMainView::layout() {
     if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
 }
 
-void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles) const {
+// Most of a row of the backdrop is one colour between the circles' edges: set so, it costs a
+// fraction of a fill of the ground and one of each circle through Cairo.
+void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge) const {
+    const std::array<ui::Disc, 2> circles = glowCircles(bounds().size(), time);
+    if (ui::fillDiscsOverGround(graphics, bounds(), controls::background, circles, edge)) return;
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
-    for (const GlowCircle& circle : glowCircles(bounds().size(), time)) {
-        const ui::Path shape = ui::Path().addCircle(circle.centre, circle.radius);
-        const auto colour = [&circle](double) { return circle.colour; };
-        if (!coarseCircles || !coarseCircles->fill(graphics, shape, colour)) graphics.fill(shape, circle.colour);
-    }
+    for (const ui::Disc& circle : circles) graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
     graphics.restore();
 }
 
@@ -381,7 +375,7 @@ void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     for (const ui::Rect& band : backdropBands()) {
         graphics.save();
         graphics.clipRect(band);
-        drawBackdrop(graphics, mBackdropTime);
+        drawBackdrop(graphics, mBackdropTime, ui::DiscEdge::antialiased);
         graphics.restore();
     }
 }

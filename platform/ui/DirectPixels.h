@@ -30,6 +30,12 @@ struct PremultipliedColour {
     uint32_t pixel() const { return a << 24 | r << 16 | g << 8 | b; }
 };
 
+/// `source` (a premultiplied ARGB32 pixel) over `destination`, as Cairo's images blend them.
+uint32_t overPixel(uint32_t source, uint32_t destination);
+/// A premultiplied pixel through a coverage of `coverage` (0 to 255), rounded as Cairo's
+/// images round it.
+uint32_t coveredPixel(uint32_t pixel, uint32_t coverage);
+
 class DirectPixels {
 public:
     /// None when the drawing must go through Cairo (see the top).
@@ -45,6 +51,10 @@ public:
     void blendMask(const unsigned char* mask, int stride, const PixelBox& placed, PremultipliedColour colour);
     /// Blends `colour` wholly over the columns [left, right) of `row`.
     void blendSpan(int row, int left, int right, PremultipliedColour colour);
+    /// Blends `colour` wholly over the pixels of `box`.
+    void blendBox(const PixelBox& box, PremultipliedColour colour);
+    /// Sets the columns [left, right) of `row` to `pixel` (premultiplied ARGB32), whatever they held.
+    void setSpan(int row, int left, int right, uint32_t pixel);
 
 private:
     DirectPixels() = default;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Mirel developers
+#pragma once
+
+// An opaque ground with a few discs blended over it, written straight into the target's pixels
+// row by row (see DirectPixels.h). Within a row the picture only changes at the discs' edges:
+// between them every pixel gets one colour, worked out once and set along the stretch, and only
+// the pixels on an anti-aliased edge are worked out one by one. For a large area under faint,
+// large discs (a backdrop redrawn many times a second) this costs little more than setting the
+// pixels, where a fill of the ground and one of each disc through Cairo blend every pixel once
+// per shape. The colours blend as Cairo's images blend them.
+
+#include "ui/Graphics.h"
+
+#include <span>
+
+namespace mirel::ui {
+
+struct Disc {
+    Point centre;
+    double radius;
+    Colour colour;
+};
+
+enum class DiscEdge {
+    /// A pixel is covered by how far its centre lies inside the edge, over one pixel's width:
+    /// the box-filtered edge of the layered stroke (LayeredStroke.h).
+    antialiased,
+    /// A pixel is inside when its centre is, as ScanlineFill decides: for faint discs whose
+    /// edges need no smoothing.
+    pixelCentres,
+};
+
+/// Sets the pixels of `area` (in the drawing's coordinates, those whose centres lie in it) to
+/// the opaque `ground`, then blends `discs` over them in order, within the clip. False, having
+/// drawn nothing, when the pixels cannot be written directly, when the drawing is scaled unevenly
+/// or the ground is not opaque: the caller then fills through Cairo.
+bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge);
+
+} // namespace mirel::ui
