@@ -12,6 +12,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirel::ui {
 
 namespace {
@@ -144,7 +148,23 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
 void LayeredStroke::measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared) {
     const float ax = float(along.x), ay = float(along.y), inverse = float(inverseLengthSquared);
     const float dy = float(firstCentre.y), dx0 = float(firstCentre.x);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each with the very operations of the loop below.
+    constexpr int kLanes = 4;
+    const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vinverse = _mm_set1_ps(inverse);
+    const __m128 vdy = _mm_set1_ps(dy), vdyay = _mm_set1_ps(dy * ay), vdx0 = _mm_set1_ps(dx0);
+    const __m128 lanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (; i + kLanes <= count; i += kLanes) {
+        const __m128 dx = _mm_add_ps(vdx0, _mm_add_ps(_mm_set1_ps(float(i)), lanes));
+        __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, vax), vdyay), vinverse);
+        t = _mm_min_ps(_mm_max_ps(t, zero), one);
+        const __m128 apartX = _mm_sub_ps(dx, _mm_mul_ps(t, vax)), apartY = _mm_sub_ps(vdy, _mm_mul_ps(t, vay));
+        const __m128 squared = _mm_add_ps(_mm_mul_ps(apartX, apartX), _mm_mul_ps(apartY, apartY));
+        _mm_storeu_ps(distances + i, _mm_min_ps(_mm_loadu_ps(distances + i), squared));
+    }
+#endif
+    for (; i < count; ++i) {
         const float dx = dx0 + float(i);
         const float t = std::clamp((dx * ax + dy * ay) * inverse, 0.0f, 1.0f);
         const float apartX = dx - t * ax, apartY = dy - t * ay;
@@ -180,8 +200,7 @@ bool LayeredStroke::takeRunAlphas(const PixelBox& box, const Run& run, unsigned 
 // leaves clear. Neighbouring segments reach much the same pixels: the runs of each row are
 // merged first, so that each pixel is blended once.
 void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
-    std::sort(mRuns.begin(), mRuns.end(),
-              [](const Run& a, const Run& b) { return a.row != b.row ? a.row < b.row : a.first < b.first; });
+    sortRuns(box);
     size_t merged = 0;
     for (const Run& run : mRuns) {
         if (merged > 0 && mRuns[merged - 1].row == run.row && run.first <= mRuns[merged - 1].last + 1)
@@ -197,6 +216,23 @@ void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, Premult
         const int left = box.left + run.first, row = box.top + run.row;
         pixels.blendMask(mRunAlphas.data(), int(length), {left, row, left + int(length), row + 1}, colour);
     }
+}
+
+// By row, counted into place (a stroke makes hundreds of runs over a box of few rows), then
+// within each row by first column; a row holds a few runs, each segment's in order.
+void LayeredStroke::sortRuns(const PixelBox& box) {
+    mRowStarts.assign(size_t(box.height()) + 1, 0);
+    for (const Run& run : mRuns) ++mRowStarts[size_t(run.row) + 1];
+    for (size_t row = 1; row < mRowStarts.size(); ++row) mRowStarts[row] += mRowStarts[row - 1];
+    mSortedRuns.resize(mRuns.size());
+    for (const Run& run : mRuns) mSortedRuns[mRowStarts[size_t(run.row)]++] = run;
+    const auto byFirst = [](const Run& a, const Run& b) { return a.first < b.first; };
+    for (auto start = mSortedRuns.begin(); start != mSortedRuns.end();) {
+        auto end = std::find_if(start, mSortedRuns.end(), [row = start->row](const Run& run) { return run.row != row; });
+        if (!std::is_sorted(start, end, byFirst)) std::sort(start, end, byFirst);
+        start = end;
+    }
+    mRuns.swap(mSortedRuns);
 }
 
 void LayeredStroke::clearMask(unsigned char* mask) {

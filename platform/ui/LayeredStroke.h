@@ -78,6 +78,8 @@ private:
     void writeAlphas(const PixelBox& box, unsigned char* mask);
     bool takeRunAlphas(const PixelBox& box, const Run& run, unsigned char* alphas);
     void blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour);
+    /// Orders the runs by row, and within a row by first column.
+    void sortRuns(const PixelBox& box);
     void clearMask(unsigned char* mask);
 
     PixelTransform mTransform;
@@ -92,6 +94,8 @@ private:
     /// nearest segment so far; all far between strokes.
     std::vector<float> mDistances;
     std::vector<Run> mRuns; ///< what the segments reached, row by row of each segment
+    std::vector<Run> mSortedRuns;    ///< the room `sortRuns` orders them in
+    std::vector<size_t> mRowStarts;  ///< where each row's runs go, while they are ordered
     PixelMask mMask; ///< all zero between strokes
     std::vector<unsigned char> mRunAlphas; ///< one run's alphas, drawing straight into the pixels
 };
