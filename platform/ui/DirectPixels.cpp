@@ -201,4 +201,24 @@ void DirectPixels::setSpan(int y, int left, int right, uint32_t pixel) {
     }
 }
 
+void DirectPixels::setPixels(int y, int left, std::span<const uint32_t> values) {
+    const int right = left + int(values.size());
+    for (const PixelBox& box : mClip) {
+        if (y < box.top || y >= box.bottom) continue;
+        const int first = std::max(left, box.left), last = std::min(right, box.right);
+        if (last > first) std::copy(values.begin() + (first - left), values.begin() + (last - left), row(y) + first);
+    }
+}
+
+void DirectPixels::copyImage(const unsigned char* image, int stride, const PixelBox& placed) {
+    for (const PixelBox& box : mClip) {
+        const PixelBox part = placed.within(box);
+        if (part.empty()) continue;
+        for (int y = part.top; y < part.bottom; ++y) {
+            const auto* source = reinterpret_cast<const uint32_t*>(image + size_t(y - placed.top) * size_t(stride));
+            std::memcpy(row(y) + part.left, source + (part.left - placed.left), size_t(part.width()) * sizeof(uint32_t));
+        }
+    }
+}
+
 } // namespace mirel::ui

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace mirel::ui {
@@ -55,6 +56,11 @@ public:
     void blendBox(const PixelBox& box, PremultipliedColour colour);
     /// Sets the columns [left, right) of `row` to `pixel` (premultiplied ARGB32), whatever they held.
     void setSpan(int row, int left, int right, uint32_t pixel);
+    /// Sets the pixels of `row` from column `left` on to `values`, whatever they held.
+    void setPixels(int row, int left, std::span<const uint32_t> values);
+    /// Sets the pixels of `placed` to those of an ARGB32 image of its size whose rows lie
+    /// `stride` bytes apart, whatever they held: an opaque image copied, row by row.
+    void copyImage(const unsigned char* image, int stride, const PixelBox& placed);
 
 private:
     DirectPixels() = default;

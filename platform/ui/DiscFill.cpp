@@ -4,10 +4,13 @@
 
 #include "ui/DirectPixels.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace mirel::ui {
 
@@ -65,7 +68,8 @@ RowReach reachInRow(const DeviceDisc& disc, double rowCentre, DiscEdge edge) {
 
 /// The coverage (0 to 255) of the pixel in `column` of the row centred at `rowCentre`.
 uint32_t coverageAt(const DeviceDisc& disc, int column, double rowCentre) {
-    const double apart = std::hypot(column + kHalfPixel - disc.centreX, rowCentre - disc.centreY);
+    const double dx = column + kHalfPixel - disc.centreX, dy = rowCentre - disc.centreY;
+    const double apart = std::sqrt(dx * dx + dy * dy);
     return uint32_t(std::clamp(disc.radius + kHalfPixel - apart, 0.0, 1.0) * kFullCoverage + kHalfPixel);
 }
 
@@ -103,7 +107,9 @@ private:
                 edgeInside = true;
         }
         if (!edgeInside) return mPixels.setSpan(row, from, to, pixel);
-        for (int column = from; column < to; ++column) mPixels.setSpan(row, column, column + 1, pixelAt(column, centre));
+        mEdgePixels.resize(size_t(to - from));
+        for (int column = from; column < to; ++column) mEdgePixels[size_t(column - from)] = pixelAt(column, centre);
+        mPixels.setPixels(row, from, mEdgePixels);
     }
 
     uint32_t pixelAt(int column, double centre) const {
@@ -124,11 +130,22 @@ private:
     DiscEdge mEdge;
     std::array<RowReach, kMostDiscs> mReach{};
     std::array<int, kMostBreaks> mBreaks{};
+    std::vector<uint32_t> mEdgePixels; ///< a stretch worked out pixel by pixel
 };
+
+/// Whether the clip leaves anything of `area` (in the drawing's coordinates) to draw.
+bool clipReaches(cairo_t* context, Rect area) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    cairo_clip_extents(context, &left, &top, &right, &bottom);
+    return left < area.x + area.width && area.x < right && top < area.y + area.height && area.y < bottom;
+}
 } // namespace
 
 bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge) {
     if (ground.a < 1.0 || discs.size() > kMostDiscs) return false;
+    // Nothing to draw is done at once: making the pixels writable waits for the window's last
+    // copy of them to be read.
+    if (!clipReaches(graphics.native(), area)) return true;
     std::optional<DirectPixels> pixels = DirectPixels::of(graphics.native());
     if (!pixels) return false;
     const PixelTransform& transform = pixels->transform();
