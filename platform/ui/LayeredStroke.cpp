@@ -41,13 +41,13 @@ void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, 
     flattenToPixels(context, path, mTransform, mSegments);
     const PixelBox box = paintedPixels(context);
     if (box.empty()) return;
-    ensureBuffers(box);
-    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
     if (std::optional<DirectPixels> pixels = DirectPixels::of(context)) {
-        blendRuns(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
+        blendInSlabs(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
         pixels->finish();
         return;
     }
+    ensureBuffers(box);
+    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
     unsigned char* mask = mMask.prepare(box);
     writeAlphas(box, mask);
     mMask.written();
@@ -73,6 +73,34 @@ void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const Str
     mAlphas.resize(size_t(std::ceil(mReach * kTableStepsPerPixel)) + 2);
     for (size_t step = 0; step < mAlphas.size(); ++step)
         mAlphas[step] = float(alphaAt(double(step) / kTableStepsPerPixel));
+}
+
+// The box in slabs of a few columns, each only as tall as the segments that reach it: a
+// curve across the window rises and falls in each slab by little, and the slab's distances stay
+// in the processor's caches, where those of the whole box (megabytes at two pixels per point)
+// would be fetched from memory at every pixel. A pixel's distance is the least over the
+// segments within reach of it, as over the whole box.
+void LayeredStroke::blendInSlabs(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
+    const auto firstCentre = [](double from) { return int(std::ceil(from - kHalfPixel)); };
+    const auto pastLastCentre = [](double to) { return int(std::floor(to - kHalfPixel)) + 1; };
+    for (int left = box.left; left < box.right; left += kSlabColumns) {
+        const int right = std::min(box.right, left + kSlabColumns);
+        int top = box.bottom, bottom = box.top;
+        mSlabSegments.clear();
+        for (const PixelSegment& segment : mSegments) {
+            if (pastLastCentre(std::max(segment.from.x, segment.to.x) + mReach) <= left ||
+                firstCentre(std::min(segment.from.x, segment.to.x) - mReach) >= right)
+                continue;
+            mSlabSegments.push_back(segment);
+            top = std::min(top, firstCentre(std::min(segment.from.y, segment.to.y) - mReach));
+            bottom = std::max(bottom, pastLastCentre(std::max(segment.from.y, segment.to.y) + mReach));
+        }
+        const PixelBox slab = PixelBox{left, top, right, bottom}.within(box);
+        if (slab.empty()) continue;
+        ensureBuffers(slab);
+        for (const PixelSegment& segment : mSlabSegments) measureDistances(segment, slab);
+        blendRuns(slab, pixels, colour);
+    }
 }
 
 // Pixels whose centres lie within the reach of the segments' bounds, inside the clip's extents.
