@@ -62,13 +62,16 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     mCanvas->inputs.onCurveChanged = [this] { canvasEdited(); };
     mCanvas->inputs.onEditFinished = [this] { canvasEditFinished(); };
     mHistory.takeOutsideCurve(mCurvePoints);
-    mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
+    mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g, const std::function<ui::Colour(double)>& background) {
+        const ui::Point canvas = mCanvas->frame().origin();
         g.save();
-        g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
+        g.translate(-canvas.x, -canvas.y);
         // Seen through the canvas's background, at most a tenth as strong: the circles' edges
         // there differ by a level or two of colour at most, and need no anti-aliasing.
-        drawBackdrop(g, mCanvasBackdropTime, ui::DiscEdge::pixelCentres);
+        const bool veiled = drawBackdrop(g, mCanvasBackdropTime, ui::DiscEdge::pixelCentres,
+                                         [&background, canvas](double y) { return background(y - canvas.y); });
         g.restore();
+        return veiled;
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
     mStrip = std::make_shared<ControlsStripView>(mParameterTree);
@@ -356,14 +359,16 @@ void MirelExtensionMainView::layout() {
 
 // Most of a row of the backdrop is one colour between the circles' edges: set so, it costs a
 // fraction of a fill of the ground and one of each circle through Cairo.
-void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge) const {
+bool MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge,
+                                          const ui::RowColour& veil) const {
     const std::array<ui::Disc, 2> circles = glowCircles(bounds().size(), time);
-    if (ui::fillDiscsOverGround(graphics, bounds(), controls::background, circles, edge)) return;
+    if (ui::fillDiscsOverGround(graphics, bounds(), controls::background, circles, edge, veil)) return bool(veil);
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
     for (const ui::Disc& circle : circles) graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
     graphics.restore();
+    return false;
 }
 
 // Under the canvas the canvas itself paints the backdrop, kept in one opaque image with its

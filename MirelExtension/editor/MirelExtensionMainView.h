@@ -141,8 +141,9 @@ private:
     void stepBackdrop();
     void takeBackdropIntoCanvas();
     /// Where the pixels can be written, the ground and the circles are set row by row, the
-    /// circles' edges as `edge` says (see the canvas's underlay).
-    void drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge) const;
+    /// circles' edges as `edge` says (see the canvas's underlay), and `veil` laid over them in
+    /// the same pass, if given: then it returns true (false when `veil` is still to be drawn).
+    bool drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge, const ui::RowColour& veil = {}) const;
     /// The parts of the panel where the backdrop is not under the canvas: above and below it.
     std::array<ui::Rect, 2> backdropBands() const;
     std::shared_ptr<ObservableAUParameter> parameter(ParameterAddress address) const;

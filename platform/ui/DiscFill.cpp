@@ -75,12 +75,14 @@ uint32_t coverageAt(const DeviceDisc& disc, int column, double rowCentre) {
 
 class RowPainter {
 public:
-    RowPainter(DirectPixels& pixels, uint32_t ground, std::span<const DeviceDisc> discs, DiscEdge edge)
-        : mPixels(pixels), mGround(ground), mDiscs(discs), mEdge(edge) {}
+    RowPainter(DirectPixels& pixels, uint32_t ground, std::span<const DeviceDisc> discs, DiscEdge edge,
+               const RowColour& veil)
+        : mPixels(pixels), mGround(ground), mDiscs(discs), mEdge(edge), mVeil(veil) {}
 
     /// Columns [left, right) of `row`.
     void paint(int row, int left, int right) {
         const double centre = row + kHalfPixel;
+        mVeilPixel = mVeil ? PremultipliedColour::of(mVeil(mPixels.transform().inverse({0.0, centre}).y)).pixel() : 0;
         size_t breakCount = 0;
         mBreaks[breakCount++] = left;
         mBreaks[breakCount++] = right;
@@ -106,7 +108,7 @@ private:
             else if (from >= reach.touchedFrom && to <= reach.touchedTo)
                 edgeInside = true;
         }
-        if (!edgeInside) return mPixels.setSpan(row, from, to, pixel);
+        if (!edgeInside) return mPixels.setSpan(row, from, to, veiled(pixel));
         mEdgePixels.resize(size_t(to - from));
         for (int column = from; column < to; ++column) mEdgePixels[size_t(column - from)] = pixelAt(column, centre);
         mPixels.setPixels(row, from, mEdgePixels);
@@ -121,13 +123,17 @@ private:
             const uint32_t coverage = full ? uint32_t(kFullCoverage) : coverageAt(mDiscs[i], column, centre);
             if (coverage > 0) pixel = overPixel(coveredPixel(mDiscs[i].pixel, coverage), pixel);
         }
-        return pixel;
+        return veiled(pixel);
     }
+
+    uint32_t veiled(uint32_t pixel) const { return mVeilPixel != 0 ? overPixel(mVeilPixel, pixel) : pixel; }
 
     DirectPixels& mPixels;
     uint32_t mGround;
     std::span<const DeviceDisc> mDiscs;
     DiscEdge mEdge;
+    const RowColour& mVeil;
+    uint32_t mVeilPixel = 0; ///< the row's veil, premultiplied; none when clear
     std::array<RowReach, kMostDiscs> mReach{};
     std::array<int, kMostBreaks> mBreaks{};
     std::vector<uint32_t> mEdgePixels; ///< a stretch worked out pixel by pixel
@@ -141,7 +147,8 @@ bool clipReaches(cairo_t* context, Rect area) {
 }
 } // namespace
 
-bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge) {
+bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge,
+                         const RowColour& veil) {
     if (ground.a < 1.0 || discs.size() > kMostDiscs) return false;
     // Nothing to draw is done at once: making the pixels writable waits for the window's last
     // copy of them to be read.
@@ -159,7 +166,8 @@ bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span
     const Point end = transform.apply({area.x + area.width, area.y + area.height});
     const PixelBox painted{firstCentreFrom(start.x), firstCentreFrom(start.y), pastLastCentreUpTo(end.x),
                            pastLastCentreUpTo(end.y)};
-    RowPainter painter(*pixels, PremultipliedColour::of(ground).pixel(), std::span(device.data(), discs.size()), edge);
+    RowPainter painter(*pixels, PremultipliedColour::of(ground).pixel(), std::span(device.data(), discs.size()), edge,
+                       veil);
     for (const PixelBox& box : pixels->clip()) {
         const PixelBox part = box.within(painted);
         for (int row = part.top; row < part.bottom && part.right > part.left; ++row) painter.paint(row, part.left, part.right);

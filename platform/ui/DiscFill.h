@@ -12,6 +12,7 @@
 
 #include "ui/Graphics.h"
 
+#include <functional>
 #include <span>
 
 namespace mirel::ui {
@@ -31,10 +32,15 @@ enum class DiscEdge {
     pixelCentres,
 };
 
+/// A colour for each row, by the y of the row's pixel centres in the drawing's coordinates.
+using RowColour = std::function<Colour(double y)>;
+
 /// Sets the pixels of `area` (in the drawing's coordinates, those whose centres lie in it) to
-/// the opaque `ground`, then blends `discs` over them in order, within the clip. False, having
-/// drawn nothing, when the pixels cannot be written directly, when the drawing is scaled unevenly
-/// or the ground is not opaque: the caller then fills through Cairo.
-bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge);
+/// the opaque `ground`, then blends `discs` over them in order and, when given, `veil` over all
+/// (as a fill of the area in the row's colour would), within the clip. False, having drawn
+/// nothing, when the pixels cannot be written directly, when the drawing is scaled unevenly or
+/// the ground is not opaque: the caller then fills through Cairo.
+bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge,
+                         const RowColour& veil = {});
 
 } // namespace mirel::ui

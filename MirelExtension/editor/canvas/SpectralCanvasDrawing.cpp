@@ -365,11 +365,11 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     // lies under the canvas when the owner gives that (then the image is opaque and replaces
     // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
-    const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
+    const auto& underlay = frame.inputs.drawUnderlay;
     ui::ScanlineFill& backgroundRows = frame.layers.backgroundRows;
     const auto drawBase = [&geometry, &classification, &underlay, &backgroundRows](ui::Graphics& g) {
-        if (underlay) underlay(g);
-        drawBackground(g, backgroundRows, geometry);
+        const std::function<ui::Colour(double)> background = [&geometry](double y) { return backgroundAt(geometry, y); };
+        if (!underlay || !underlay(g, background)) drawBackground(g, backgroundRows, geometry);
         drawGrid(g, geometry);
         drawClassificationTint(g, geometry, classification);
     };
