@@ -20,6 +20,9 @@ namespace {
 
 /// 1 January 2001 00:00 UTC in Unix time.
 constexpr double kReferenceDateUnixSeconds = 978307200.0;
+/// How far from a glow circle's edge its anti-aliased drawing may differ from its inside or
+/// outside, in points: a pixel and a half at one pixel per point, less at more.
+constexpr double kCircleEdgeReach = 2.0;
 
 /// The two drifting circles of the backdrop at time t (seconds since the reference date).
 std::array<ui::Disc, 2> glowCircles(ui::Size size, double t) {
@@ -329,9 +332,14 @@ void MirelExtensionMainView::advanceFrame(double seconds) {
     mTopBar->advanceFrame(mClock());
 }
 
+// Between two steps the circles move by a fraction of a point and their colours rarely change
+// by a level: only the rings their edges sweep are drawn again, unless a colour changed.
 void MirelExtensionMainView::stepBackdrop() {
+    const std::array<ui::Disc, 2> shown = glowCircles(bounds().size(), mBackdropTime);
     mBackdropTime = secondsSinceReferenceDate();
-    for (const ui::Rect& band : backdropBands()) setNeedsDisplay(band);
+    const std::array<ui::Disc, 2> next = glowCircles(bounds().size(), mBackdropTime);
+    for (const ui::Rect& band : backdropBands())
+        for (const ui::Rect& part : ui::discChanges(band, shown, next, kCircleEdgeReach)) setNeedsDisplay(part);
     if (mBackdropTime - mCanvasBackdropTime >= canvasBackdropInterval) takeBackdropIntoCanvas();
 }
 

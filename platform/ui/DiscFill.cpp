@@ -139,6 +139,29 @@ private:
     std::vector<uint32_t> mEdgePixels; ///< a stretch worked out pixel by pixel
 };
 
+/// The parts of `area` within the ring around `centre` from radius `inner` to `outer`.
+void addRingParts(std::vector<Rect>& parts, Rect area, Point centre, double inner, double outer) {
+    const double top = area.y, bottom = area.y + area.height;
+    const double nearest = std::max({0.0, top - centre.y, centre.y - bottom});
+    const double farthest = std::max(std::abs(top - centre.y), std::abs(bottom - centre.y));
+    if (outer <= nearest) return;
+    const double outerHalf = std::sqrt(outer * outer - nearest * nearest);
+    // Every row of the area holds at least this much of the inner circle: the ring's hole.
+    const double innerHalf = inner > farthest ? std::sqrt(inner * inner - farthest * farthest) : 0.0;
+    const double from = std::max(top, centre.y - outer), to = std::min(bottom, centre.y + outer);
+    const auto add = [&](double left, double right) {
+        left = std::max(left, area.x);
+        right = std::min(right, area.x + area.width);
+        if (right > left && to > from) parts.push_back({left, from, right - left, to - from});
+    };
+    if (innerHalf > 0.0) {
+        add(centre.x - outerHalf, centre.x - innerHalf);
+        add(centre.x + innerHalf, centre.x + outerHalf);
+    } else {
+        add(centre.x - outerHalf, centre.x + outerHalf);
+    }
+}
+
 /// Whether the clip leaves anything of `area` (in the drawing's coordinates) to draw.
 bool clipReaches(cairo_t* context, Rect area) {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
@@ -146,6 +169,24 @@ bool clipReaches(cairo_t* context, Rect area) {
     return left < area.x + area.width && area.x < right && top < area.y + area.height && area.y < bottom;
 }
 } // namespace
+
+// A pixel's colour depends only on how much of it each disc covers, so it can change only where
+// a coverage does. The edge moves by at most the centre's shift and the radius's change; a
+// pixel that far and the reach farther from the old edge is wholly inside both or outside both.
+std::vector<Rect> discChanges(Rect area, std::span<const Disc> before, std::span<const Disc> after, double edgeReach) {
+    if (before.size() != after.size()) return {area};
+    std::vector<Rect> parts;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Disc& was = before[i];
+        const Disc& is = after[i];
+        if (PremultipliedColour::of(was.colour).pixel() != PremultipliedColour::of(is.colour).pixel()) return {area};
+        const double sweep = distance(was.centre, is.centre) + std::abs(is.radius - was.radius);
+        if (sweep == 0.0) continue;
+        const double width = sweep + edgeReach;
+        addRingParts(parts, area, was.centre, was.radius - width, was.radius + width);
+    }
+    return parts;
+}
 
 bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span<const Disc> discs, DiscEdge edge,
                          const RowColour& veil) {

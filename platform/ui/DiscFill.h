@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace mirel::ui {
 
@@ -31,6 +32,14 @@ enum class DiscEdge {
     /// edges need no smoothing.
     pixelCentres,
 };
+
+/// Where a fill of `area` with `after` over a ground may differ from one with `before` over the
+/// same ground, discs drawn no farther than `edgeReach` from their edges differently from
+/// their inside or outside (anti-aliasing): nothing when both are the same, all of `area` when
+/// the discs or their colours differ otherwise than by moving or growing, and else, for each
+/// disc, the bounds of the ring its edge sweeps (widened by the reach) within the area, as one
+/// rectangle or as two beside the hole the ring leaves in the area.
+std::vector<Rect> discChanges(Rect area, std::span<const Disc> before, std::span<const Disc> after, double edgeReach);
 
 /// A colour for each row, by the y of the row's pixel centres in the drawing's coordinates.
 using RowColour = std::function<Colour(double y)>;

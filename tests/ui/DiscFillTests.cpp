@@ -2,7 +2,8 @@
 // Copyright (C) 2026 The Mirel developers
 // Discs over a ground written straight into the pixels: the same pixels as Cairo's fills of the
 // ground and the discs away from the edges, smooth edges close to Cairo's, the pixel-centre rule
-// without smoothing, at one and two pixels per point, and nothing written outside the clip.
+// without smoothing, at one and two pixels per point, and nothing written outside the clip; and
+// the changes between two sets of discs holding every pixel that differs.
 #include "ui/DiscFill.h"
 #include "support/UiTestSupport.h"
 
@@ -123,6 +124,70 @@ TEST(DiscFill, WritesOnlyInsideTheClipAndTheAreaAndLeavesOtherTargetsToCairo) {
             for (const ui::Rect& r : clip) inClip = inClip || r.contains(centre);
             const bool written = inClip && area.contains(centre);
             ASSERT_EQ(largestDifference(image->at(x, y), marker) != 0, written) << x << "," << y;
+        }
+}
+
+// Drawn again only where `discChanges` says, a band shows what a whole drawing of the new discs
+// shows: every pixel that differs between the two drawings lies within the changes.
+TEST(DiscFill, ChangesHoldEveryPixelThatDiffersWhenTheDiscsMove) {
+    const ui::Rect band{0, 0, 160, 24};
+    const std::vector<ui::Disc> before{{{40.0, 120.0}, 140.0, {0.0, 220.0 / 255.0, 1.0, 0.12}},
+                                       {{130.0, 70.0}, 90.0, {1.0, 55.0 / 255.0, 135.0 / 255.0, 0.1}}};
+    struct Case {
+        const char* name;
+        std::vector<ui::Disc> after;
+        bool wholeBand;
+        bool differs;
+    };
+    std::vector<ui::Disc> moved = before, recoloured = before;
+    moved[0].centre.y -= 0.05; // less than a pixel: the anti-aliased edges change all the same
+    moved[0].radius += 0.04;
+    moved[1].centre.x += 0.03;
+    recoloured[1].colour = recoloured[1].colour.withAlpha(0.11);
+    const double kReach = 2.0;
+    for (const double scale : {1.0, 2.0})
+        for (const Case& c : {Case{"moved and grown", moved, false, true},
+                              Case{"a colour changed", recoloured, true, true}, Case{"the same", before, false, false}}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scale);
+            const std::vector<ui::Rect> changes = ui::discChanges(band, before, c.after, kReach);
+            double changedArea = 0.0;
+            for (const ui::Rect& r : changes) changedArea += r.width * r.height;
+            if (c.wholeBand) {
+                EXPECT_EQ(changes, std::vector<ui::Rect>{band});
+            } else {
+                EXPECT_LT(changedArea, band.width * band.height / 2.0);
+            }
+            // Through the direct fill and through Cairo's (the fallback draws so).
+            for (const bool direct : {true, false}) {
+                const auto draw = [&](const std::vector<ui::Disc>& discs) {
+                    return render(
+                        [&](ui::Graphics& g) {
+                            if (direct) {
+                                ASSERT_TRUE(ui::fillDiscsOverGround(g, band, kGround, discs, ui::DiscEdge::antialiased));
+                                return;
+                            }
+                            g.fill(ui::Path().addRect(band), kGround);
+                            g.setFastAntialias(true);
+                            for (const ui::Disc& disc : discs) g.fill(ui::Path().addCircle(disc.centre, disc.radius), disc.colour);
+                        },
+                        band.size(), scale);
+                };
+                const auto old = draw(before), now = draw(c.after);
+                int differing = 0;
+                for (int y = 0; y < old->height(); ++y)
+                    for (int x = 0; x < old->width(); ++x) {
+                        if (largestDifference(old->at(x, y), now->at(x, y)) == 0) continue;
+                        ++differing;
+                        const ui::Rect pixel{x / scale, y / scale, 1.0 / scale, 1.0 / scale};
+                        bool held = false;
+                        for (const ui::Rect& r : changes)
+                            held = held || (pixel.x < r.x + r.width && r.x < pixel.x + pixel.width &&
+                                            pixel.y < r.y + r.height && r.y < pixel.y + pixel.height);
+                        ASSERT_TRUE(held) << (direct ? "direct " : "Cairo ") << x << "," << y;
+                    }
+                EXPECT_EQ(differing > 0, c.differs) << (direct ? "direct" : "Cairo");
+            }
         }
 }
 
