@@ -374,7 +374,8 @@ bool MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, u
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
-    for (const ui::Disc& circle : circles) graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
+    for (const ui::Disc& circle : circles)
+        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
     graphics.restore();
     return false;
 }

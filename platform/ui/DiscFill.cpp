@@ -201,7 +201,8 @@ bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span
     std::array<DeviceDisc, kMostDiscs> device{};
     for (size_t i = 0; i < discs.size(); ++i) {
         const Point centre = transform.apply(discs[i].centre);
-        device[i] = {centre.x, centre.y, discs[i].radius * transform.scale.x, PremultipliedColour::of(discs[i].colour).pixel()};
+        device[i] = {centre.x, centre.y, discs[i].radius * transform.scale.x,
+                     PremultipliedColour::of(discs[i].colour).pixel()};
     }
     const Point start = transform.apply(area.origin());
     const Point end = transform.apply({area.x + area.width, area.y + area.height});
@@ -211,7 +212,8 @@ bool fillDiscsOverGround(Graphics& graphics, Rect area, Colour ground, std::span
                        veil);
     for (const PixelBox& box : pixels->clip()) {
         const PixelBox part = box.within(painted);
-        for (int row = part.top; row < part.bottom && part.right > part.left; ++row) painter.paint(row, part.left, part.right);
+        if (part.right <= part.left) continue;
+        for (int row = part.top; row < part.bottom; ++row) painter.paint(row, part.left, part.right);
     }
     pixels->finish();
     return true;

@@ -107,7 +107,8 @@ bool LayerCache::copyOpaque(cairo_t* context, Rect area) {
     const Point corner = transform.apply(area.origin());
     const auto left = double(std::lround(corner.x)), top = double(std::lround(corner.y));
     constexpr double kWholePixelTolerance = 1e-6;
-    if (std::abs(corner.x - left) > kWholePixelTolerance || std::abs(corner.y - top) > kWholePixelTolerance) return false;
+    if (std::abs(corner.x - left) > kWholePixelTolerance || std::abs(corner.y - top) > kWholePixelTolerance)
+        return false;
     const PixelBox placed{int(left), int(top), int(left) + cairo_image_surface_get_width(mImage),
                           int(top) + cairo_image_surface_get_height(mImage)};
     pixels->copyImage(cairo_image_surface_get_data(mImage), cairo_image_surface_get_stride(mImage), placed);
