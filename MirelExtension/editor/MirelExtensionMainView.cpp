@@ -20,15 +20,12 @@ namespace {
 
 /// 1 January 2001 00:00 UTC in Unix time.
 constexpr double kReferenceDateUnixSeconds = 978307200.0;
-
-struct GlowCircle {
-    ui::Point centre;
-    double radius;
-    ui::Colour colour;
-};
+/// How far from a glow circle's edge its anti-aliased drawing may differ from its inside or
+/// outside, in points: a pixel and a half at one pixel per point, less at more.
+constexpr double kCircleEdgeReach = 2.0;
 
 /// The two drifting circles of the backdrop at time t (seconds since the reference date).
-std::array<GlowCircle, 2> glowCircles(ui::Size size, double t) {
+std::array<ui::Disc, 2> glowCircles(ui::Size size, double t) {
     const double w = size.width;
     const double h = size.height;
     return {{
@@ -68,13 +65,16 @@ MirelExtensionMainView::MirelExtensionMainView(std::shared_ptr<ObservableAUParam
     mCanvas->inputs.onCurveChanged = [this] { canvasEdited(); };
     mCanvas->inputs.onEditFinished = [this] { canvasEditFinished(); };
     mHistory.takeOutsideCurve(mCurvePoints);
-    mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g) {
+    mCanvas->inputs.drawUnderlay = [this](ui::Graphics& g, const std::function<ui::Colour(double)>& background) {
+        const ui::Point canvas = mCanvas->frame().origin();
         g.save();
-        g.translate(-mCanvas->frame().x, -mCanvas->frame().y);
+        g.translate(-canvas.x, -canvas.y);
         // Seen through the canvas's background, at most a tenth as strong: the circles' edges
         // there differ by a level or two of colour at most, and need no anti-aliasing.
-        drawBackdrop(g, mCanvasBackdropTime, &mUnderlayCircles);
+        const bool veiled = drawBackdrop(g, mCanvasBackdropTime, ui::DiscEdge::pixelCentres,
+                                         [&background, canvas](double y) { return background(y - canvas.y); });
         g.restore();
+        return veiled;
     };
     mCanvas->inputs.underlayKey = ui::layerKey(ui::kLayerKeySeed, mCanvasBackdropTime);
     mStrip = std::make_shared<ControlsStripView>(mParameterTree);
@@ -332,9 +332,14 @@ void MirelExtensionMainView::advanceFrame(double seconds) {
     mTopBar->advanceFrame(mClock());
 }
 
+// Between two steps the circles move by a fraction of a point and their colours rarely change
+// by a level: only the rings their edges sweep are drawn again, unless a colour changed.
 void MirelExtensionMainView::stepBackdrop() {
+    const std::array<ui::Disc, 2> shown = glowCircles(bounds().size(), mBackdropTime);
     mBackdropTime = secondsSinceReferenceDate();
-    for (const ui::Rect& band : backdropBands()) setNeedsDisplay(band);
+    const std::array<ui::Disc, 2> next = glowCircles(bounds().size(), mBackdropTime);
+    for (const ui::Rect& band : backdropBands())
+        for (const ui::Rect& part : ui::discChanges(band, shown, next, kCircleEdgeReach)) setNeedsDisplay(part);
     if (mBackdropTime - mCanvasBackdropTime >= canvasBackdropInterval) takeBackdropIntoCanvas();
 }
 
@@ -360,16 +365,19 @@ void MirelExtensionMainView::layout() {
     if (mSaveOverlay) mSaveOverlay->setFrame(bounds());
 }
 
-void MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles) const {
+// Most of a row of the backdrop is one colour between the circles' edges: set so, it costs a
+// fraction of a fill of the ground and one of each circle through Cairo.
+bool MirelExtensionMainView::drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge,
+                                          const ui::RowColour& veil) const {
+    const std::array<ui::Disc, 2> circles = glowCircles(bounds().size(), time);
+    if (ui::fillDiscsOverGround(graphics, bounds(), controls::background, circles, edge, veil)) return bool(veil);
     graphics.save();
     graphics.fill(ui::Path().addRect(bounds()), controls::background);
     graphics.setFastAntialias(true); // faint and redrawn 30 times a second
-    for (const GlowCircle& circle : glowCircles(bounds().size(), time)) {
-        const ui::Path shape = ui::Path().addCircle(circle.centre, circle.radius);
-        const auto colour = [&circle](double) { return circle.colour; };
-        if (!coarseCircles || !coarseCircles->fill(graphics, shape, colour)) graphics.fill(shape, circle.colour);
-    }
+    for (const ui::Disc& circle : circles)
+        graphics.fill(ui::Path().addCircle(circle.centre, circle.radius), circle.colour);
     graphics.restore();
+    return false;
 }
 
 // Under the canvas the canvas itself paints the backdrop, kept in one opaque image with its
@@ -381,7 +389,7 @@ void MirelExtensionMainView::draw(ui::Graphics& graphics) {
     for (const ui::Rect& band : backdropBands()) {
         graphics.save();
         graphics.clipRect(band);
-        drawBackdrop(graphics, mBackdropTime);
+        drawBackdrop(graphics, mBackdropTime, ui::DiscEdge::antialiased);
         graphics.restore();
     }
 }

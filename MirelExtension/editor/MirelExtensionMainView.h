@@ -8,7 +8,7 @@
 #include "editor/canvas/CurveEditHistory.h"
 #include "kernel/KernelConstants.h"
 #include "ui/LayerCache.h"
-#include "ui/ScanlineFill.h"
+#include "ui/DiscFill.h"
 #include "ui/Observable.h"
 #include "editor/parameters/ObservableAUParameterGroup.h"
 #include "ui/OverlayView.h"
@@ -140,9 +140,10 @@ private:
     void presetStateChanged();
     void stepBackdrop();
     void takeBackdropIntoCanvas();
-    /// With `coarseCircles`, the circles are filled row by row without anti-aliasing where the
-    /// pixels can be written (see the canvas's underlay).
-    void drawBackdrop(ui::Graphics& graphics, double time, ui::ScanlineFill* coarseCircles = nullptr) const;
+    /// Where the pixels can be written, the ground and the circles are set row by row, the
+    /// circles' edges as `edge` says (see the canvas's underlay), and `veil` laid over them in
+    /// the same pass, if given: then it returns true (false when `veil` is still to be drawn).
+    bool drawBackdrop(ui::Graphics& graphics, double time, ui::DiscEdge edge, const ui::RowColour& veil = {}) const;
     /// The parts of the panel where the backdrop is not under the canvas: above and below it.
     std::array<ui::Rect, 2> backdropBands() const;
     std::shared_ptr<ObservableAUParameter> parameter(ParameterAddress address) const;
@@ -164,7 +165,6 @@ private:
     double mBackdropTime;
     double mLastBackdropFrame = -1.0;
     double mCanvasBackdropTime; ///< the backdrop's time in the glow the canvas shows
-    ui::ScanlineFill mUnderlayCircles; ///< the buffers of the circles under the canvas
     /// Shared with the poll tasks, which may run after the view is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 

@@ -40,27 +40,26 @@ std::vector<Rect> DamageRegion::pixels(double scale, int pixelWidth, int pixelHe
 void DamageRegion::add(Rect area) {
     if (!(area.width > 0.0) || !(area.height > 0.0)) return;
     mRects.push_back(area);
-    mergeTouching();
-    while (mRects.size() > kMaxRects) {
-        mergeCheapestPair();
-        mergeTouching();
-    }
+    mergeTouching(mRects.size() - 1);
+    while (mRects.size() > kMaxRects) mergeTouching(mergeCheapestPair());
 }
 
-// A merge may make the union overlap another rectangle, so this runs until no pair belongs together.
-void DamageRegion::mergeTouching() {
+// No other pair belongs together: only the rectangle that changed can merge, and then its
+// union, which may reach another one, until none does.
+void DamageRegion::mergeTouching(size_t changed) {
     for (bool merged = true; merged;) {
         merged = false;
-        for (size_t i = 0; i < mRects.size() && !merged; ++i)
-            for (size_t j = i + 1; j < mRects.size() && !merged; ++j)
-                if (belongTogether(mRects[i], mRects[j])) {
-                    mergePair(i, j);
-                    merged = true;
-                }
+        for (size_t other = 0; other < mRects.size() && !merged; ++other)
+            if (other != changed && belongTogether(mRects[other], mRects[changed])) {
+                const size_t kept = std::min(other, changed);
+                mergePair(kept, std::max(other, changed));
+                changed = kept;
+                merged = true;
+            }
     }
 }
 
-void DamageRegion::mergeCheapestPair() {
+size_t DamageRegion::mergeCheapestPair() {
     size_t first = 0, second = 1;
     double leastGrowth = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < mRects.size(); ++i)
@@ -73,6 +72,7 @@ void DamageRegion::mergeCheapestPair() {
             }
         }
     mergePair(first, second);
+    return first;
 }
 
 void DamageRegion::mergePair(size_t kept, size_t absorbed) {

@@ -32,9 +32,11 @@ public:
     std::vector<Rect> pixels(double scale, int pixelWidth, int pixelHeight) const;
 
 private:
-    void mergeTouching();
+    /// Merges rectangle `changed`, the only one that may belong with another, until none does.
+    void mergeTouching(size_t changed);
     static bool belongTogether(Rect a, Rect b);
-    void mergeCheapestPair();
+    /// Merges the pair whose union adds the least; returns where the union lies.
+    size_t mergeCheapestPair();
     /// Rectangle `kept` becomes the union of both; `absorbed` (after `kept`) goes.
     void mergePair(size_t kept, size_t absorbed);
 

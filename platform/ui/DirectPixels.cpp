@@ -46,10 +46,6 @@ uint32_t addBytes(uint32_t x, uint32_t y) {
     return low | (high << 8);
 }
 
-/// A premultiplied pixel over another.
-uint32_t over(uint32_t source, uint32_t destination) {
-    return addBytes(multiplyBytes(destination, kFullByte - (source >> 24)), source);
-}
 
 #if defined(__SSE2__)
 /// The same rounding on 16-bit lanes (each 0 to 255): ((t + (t >> 8)) >> 8) is (t * 257) >> 16.
@@ -118,6 +114,14 @@ std::optional<std::vector<PixelBox>> clipBoxes(cairo_t* context, const PixelTran
 }
 } // namespace
 
+uint32_t overPixel(uint32_t source, uint32_t destination) {
+    return addBytes(multiplyBytes(destination, kFullByte - (source >> 24)), source);
+}
+
+uint32_t coveredPixel(uint32_t pixel, uint32_t coverage) {
+    return coverage >= kFullByte ? pixel : multiplyBytes(pixel, coverage);
+}
+
 PremultipliedColour PremultipliedColour::of(Colour colour) {
     const double a = std::clamp(colour.a, 0.0, 1.0);
     return {toByte(colour.r * a), toByte(colour.g * a), toByte(colour.b * a), toByte(a)};
@@ -163,7 +167,7 @@ void DirectPixels::blendMask(const unsigned char* mask, int stride, const PixelB
             for (; x < part.right; ++x) {
                 const uint32_t m = coverage[x];
                 if (m == 0) continue;
-                pixels[x] = over(m == kFullByte ? source : multiplyBytes(source, m), pixels[x]);
+                pixels[x] = overPixel(m == kFullByte ? source : multiplyBytes(source, m), pixels[x]);
             }
         }
     }
@@ -181,7 +185,39 @@ void DirectPixels::blendSpan(int y, int left, int right, PremultipliedColour col
         const __m128i lanes = lanesOf(source);
         for (; x + kPixelsPerVector <= last; x += kPixelsPerVector) overFour(pixels + x, lanes);
 #endif
-        for (; x < last; ++x) pixels[x] = over(source, pixels[x]);
+        for (; x < last; ++x) pixels[x] = overPixel(source, pixels[x]);
+    }
+}
+
+void DirectPixels::blendBox(const PixelBox& box, PremultipliedColour colour) {
+    for (int y = box.top; y < box.bottom; ++y) blendSpan(y, box.left, box.right, colour);
+}
+
+void DirectPixels::setSpan(int y, int left, int right, uint32_t pixel) {
+    for (const PixelBox& box : mClip) {
+        if (y < box.top || y >= box.bottom) continue;
+        const int first = std::max(left, box.left), last = std::min(right, box.right);
+        if (last > first) std::fill(row(y) + first, row(y) + last, pixel);
+    }
+}
+
+void DirectPixels::setPixels(int y, int left, std::span<const uint32_t> values) {
+    const int right = left + int(values.size());
+    for (const PixelBox& box : mClip) {
+        if (y < box.top || y >= box.bottom) continue;
+        const int first = std::max(left, box.left), last = std::min(right, box.right);
+        if (last > first) std::copy(values.begin() + (first - left), values.begin() + (last - left), row(y) + first);
+    }
+}
+
+void DirectPixels::copyImage(const unsigned char* image, int stride, const PixelBox& placed) {
+    for (const PixelBox& box : mClip) {
+        const PixelBox part = placed.within(box);
+        if (part.empty()) continue;
+        for (int y = part.top; y < part.bottom; ++y) {
+            const auto* source = reinterpret_cast<const uint32_t*>(image + size_t(y - placed.top) * size_t(stride));
+            std::memcpy(row(y) + part.left, source + (part.left - placed.left), size_t(part.width()) * sizeof(uint32_t));
+        }
     }
 }
 

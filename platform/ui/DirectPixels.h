@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace mirel::ui {
@@ -30,6 +31,12 @@ struct PremultipliedColour {
     uint32_t pixel() const { return a << 24 | r << 16 | g << 8 | b; }
 };
 
+/// `source` (a premultiplied ARGB32 pixel) over `destination`, as Cairo's images blend them.
+uint32_t overPixel(uint32_t source, uint32_t destination);
+/// A premultiplied pixel through a coverage of `coverage` (0 to 255), rounded as Cairo's
+/// images round it.
+uint32_t coveredPixel(uint32_t pixel, uint32_t coverage);
+
 class DirectPixels {
 public:
     /// None when the drawing must go through Cairo (see the top).
@@ -45,6 +52,15 @@ public:
     void blendMask(const unsigned char* mask, int stride, const PixelBox& placed, PremultipliedColour colour);
     /// Blends `colour` wholly over the columns [left, right) of `row`.
     void blendSpan(int row, int left, int right, PremultipliedColour colour);
+    /// Blends `colour` wholly over the pixels of `box`.
+    void blendBox(const PixelBox& box, PremultipliedColour colour);
+    /// Sets the columns [left, right) of `row` to `pixel` (premultiplied ARGB32), whatever they held.
+    void setSpan(int row, int left, int right, uint32_t pixel);
+    /// Sets the pixels of `row` from column `left` on to `values`, whatever they held.
+    void setPixels(int row, int left, std::span<const uint32_t> values);
+    /// Sets the pixels of `placed` to those of an ARGB32 image of its size whose rows lie
+    /// `stride` bytes apart, whatever they held: an opaque image copied, row by row.
+    void copyImage(const unsigned char* image, int stride, const PixelBox& placed);
 
 private:
     DirectPixels() = default;

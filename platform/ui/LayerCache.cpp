@@ -3,10 +3,12 @@
 #include "ui/LayerCache.h"
 
 #include "ui/CairoPath.h"
+#include "ui/DirectPixels.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <optional>
 
 namespace mirel::ui {
 
@@ -94,10 +96,35 @@ Rect LayerCache::prepareSource(cairo_t* context, Rect area, uint64_t key, const 
     return area;
 }
 
+// Where the target's pixels can be written and the image lies on them as it is (no scale of
+// its own), the rows are copied as they are: Cairo's copy of the same pixels through a clip of
+// several rectangles costs several times as much.
+bool LayerCache::copyOpaque(cairo_t* context, Rect area) {
+    std::optional<DirectPixels> pixels = DirectPixels::of(context);
+    if (!pixels) return false;
+    const PixelTransform& transform = pixels->transform();
+    if (transform.scale.x != mScale || transform.scale.y != mScale) return false;
+    const Point corner = transform.apply(area.origin());
+    const auto left = double(std::lround(corner.x)), top = double(std::lround(corner.y));
+    constexpr double kWholePixelTolerance = 1e-6;
+    if (std::abs(corner.x - left) > kWholePixelTolerance || std::abs(corner.y - top) > kWholePixelTolerance)
+        return false;
+    const PixelBox placed{int(left), int(top), int(left) + cairo_image_surface_get_width(mImage),
+                          int(top) + cairo_image_surface_get_height(mImage)};
+    pixels->copyImage(cairo_image_surface_get_data(mImage), cairo_image_surface_get_stride(mImage), placed);
+    pixels->finish();
+    return true;
+}
+
 void LayerCache::paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
                            bool opaque) {
     cairo_t* context = graphics.native();
     if (!isDrawable(context, area)) return;
+    if (opaque) {
+        const Rect placed = onWholePixels(context, area);
+        update(context, placed, key, draw, true);
+        if (copyOpaque(context, placed)) return;
+    }
     cairo_save(context);
     if (opaque) cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
     area = prepareSource(context, area, key, draw, opaque);

@@ -47,6 +47,9 @@ private:
                        bool opaque);
     void paintWith(Graphics& graphics, Rect area, uint64_t key, const std::function<void(Graphics&)>& draw,
                    bool opaque);
+    /// Copies the current image of an opaque layer over `area` (on whole device pixels) straight
+    /// into the target's pixels; false, having drawn nothing, when they cannot be written so.
+    bool copyOpaque(cairo_t* context, Rect area);
 
     cairo_surface_t* mImage = nullptr;
     Size mSize;

@@ -12,6 +12,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirel::ui {
 
 namespace {
@@ -37,13 +41,13 @@ void LayeredStroke::stroke(Graphics& graphics, const Path& path, Colour colour, 
     flattenToPixels(context, path, mTransform, mSegments);
     const PixelBox box = paintedPixels(context);
     if (box.empty()) return;
-    ensureBuffers(box);
-    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
     if (std::optional<DirectPixels> pixels = DirectPixels::of(context)) {
-        blendRuns(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
+        blendInSlabs(box, *pixels, PremultipliedColour::of({colour.r, colour.g, colour.b, 1.0}));
         pixels->finish();
         return;
     }
+    ensureBuffers(box);
+    for (const PixelSegment& segment : mSegments) measureDistances(segment, box);
     unsigned char* mask = mMask.prepare(box);
     writeAlphas(box, mask);
     mMask.written();
@@ -69,6 +73,34 @@ void LayeredStroke::measure(cairo_t* context, Colour colour, std::span<const Str
     mAlphas.resize(size_t(std::ceil(mReach * kTableStepsPerPixel)) + 2);
     for (size_t step = 0; step < mAlphas.size(); ++step)
         mAlphas[step] = float(alphaAt(double(step) / kTableStepsPerPixel));
+}
+
+// The box in slabs of a few columns, each only as tall as the segments that reach it: a
+// curve across the window rises and falls in each slab by little, and the slab's distances stay
+// in the processor's caches, where those of the whole box (megabytes at two pixels per point)
+// would be fetched from memory at every pixel. A pixel's distance is the least over the
+// segments within reach of it, as over the whole box.
+void LayeredStroke::blendInSlabs(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
+    const auto firstCentre = [](double from) { return int(std::ceil(from - kHalfPixel)); };
+    const auto pastLastCentre = [](double to) { return int(std::floor(to - kHalfPixel)) + 1; };
+    for (int left = box.left; left < box.right; left += kSlabColumns) {
+        const int right = std::min(box.right, left + kSlabColumns);
+        int top = box.bottom, bottom = box.top;
+        mSlabSegments.clear();
+        for (const PixelSegment& segment : mSegments) {
+            if (pastLastCentre(std::max(segment.from.x, segment.to.x) + mReach) <= left ||
+                firstCentre(std::min(segment.from.x, segment.to.x) - mReach) >= right)
+                continue;
+            mSlabSegments.push_back(segment);
+            top = std::min(top, firstCentre(std::min(segment.from.y, segment.to.y) - mReach));
+            bottom = std::max(bottom, pastLastCentre(std::max(segment.from.y, segment.to.y) + mReach));
+        }
+        const PixelBox slab = PixelBox{left, top, right, bottom}.within(box);
+        if (slab.empty()) continue;
+        ensureBuffers(slab);
+        for (const PixelSegment& segment : mSlabSegments) measureDistances(segment, slab);
+        blendRuns(slab, pixels, colour);
+    }
 }
 
 // Pixels whose centres lie within the reach of the segments' bounds, inside the clip's extents.
@@ -144,7 +176,23 @@ void LayeredStroke::measureDistances(const PixelSegment& segment, const PixelBox
 void LayeredStroke::measureRow(float* distances, int count, Point firstCentre, Point along, double inverseLengthSquared) {
     const float ax = float(along.x), ay = float(along.y), inverse = float(inverseLengthSquared);
     const float dy = float(firstCentre.y), dx0 = float(firstCentre.x);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each with the very operations of the loop below.
+    constexpr int kLanes = 4;
+    const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vinverse = _mm_set1_ps(inverse);
+    const __m128 vdy = _mm_set1_ps(dy), vdyay = _mm_set1_ps(dy * ay), vdx0 = _mm_set1_ps(dx0);
+    const __m128 lanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (; i + kLanes <= count; i += kLanes) {
+        const __m128 dx = _mm_add_ps(vdx0, _mm_add_ps(_mm_set1_ps(float(i)), lanes));
+        __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(dx, vax), vdyay), vinverse);
+        t = _mm_min_ps(_mm_max_ps(t, zero), one);
+        const __m128 apartX = _mm_sub_ps(dx, _mm_mul_ps(t, vax)), apartY = _mm_sub_ps(vdy, _mm_mul_ps(t, vay));
+        const __m128 squared = _mm_add_ps(_mm_mul_ps(apartX, apartX), _mm_mul_ps(apartY, apartY));
+        _mm_storeu_ps(distances + i, _mm_min_ps(_mm_loadu_ps(distances + i), squared));
+    }
+#endif
+    for (; i < count; ++i) {
         const float dx = dx0 + float(i);
         const float t = std::clamp((dx * ax + dy * ay) * inverse, 0.0f, 1.0f);
         const float apartX = dx - t * ax, apartY = dy - t * ay;
@@ -180,8 +228,7 @@ bool LayeredStroke::takeRunAlphas(const PixelBox& box, const Run& run, unsigned 
 // leaves clear. Neighbouring segments reach much the same pixels: the runs of each row are
 // merged first, so that each pixel is blended once.
 void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour) {
-    std::sort(mRuns.begin(), mRuns.end(),
-              [](const Run& a, const Run& b) { return a.row != b.row ? a.row < b.row : a.first < b.first; });
+    sortRuns(box);
     size_t merged = 0;
     for (const Run& run : mRuns) {
         if (merged > 0 && mRuns[merged - 1].row == run.row && run.first <= mRuns[merged - 1].last + 1)
@@ -197,6 +244,23 @@ void LayeredStroke::blendRuns(const PixelBox& box, DirectPixels& pixels, Premult
         const int left = box.left + run.first, row = box.top + run.row;
         pixels.blendMask(mRunAlphas.data(), int(length), {left, row, left + int(length), row + 1}, colour);
     }
+}
+
+// By row, counted into place (a stroke makes hundreds of runs over a box of few rows), then
+// within each row by first column; a row holds a few runs, each segment's in order.
+void LayeredStroke::sortRuns(const PixelBox& box) {
+    mRowStarts.assign(size_t(box.height()) + 1, 0);
+    for (const Run& run : mRuns) ++mRowStarts[size_t(run.row) + 1];
+    for (size_t row = 1; row < mRowStarts.size(); ++row) mRowStarts[row] += mRowStarts[row - 1];
+    mSortedRuns.resize(mRuns.size());
+    for (const Run& run : mRuns) mSortedRuns[mRowStarts[size_t(run.row)]++] = run;
+    const auto byFirst = [](const Run& a, const Run& b) { return a.first < b.first; };
+    for (auto start = mSortedRuns.begin(); start != mSortedRuns.end();) {
+        auto end = std::find_if(start, mSortedRuns.end(), [row = start->row](const Run& run) { return run.row != row; });
+        if (!std::is_sorted(start, end, byFirst)) std::sort(start, end, byFirst);
+        start = end;
+    }
+    mRuns.swap(mSortedRuns);
 }
 
 void LayeredStroke::clearMask(unsigned char* mask) {

@@ -22,7 +22,8 @@
 // an A8 mask over the box, which is composited once in the colour, clipped as any drawing, and
 // the runs are set back (distances far, alphas zero) for the next stroke. Where the target's
 // pixels can be written directly (DirectPixels.h), the runs' alphas are blended into them
-// instead, run by run, and no mask is made. A pixel's alpha depends only on the path and the
+// instead, run by run, and no mask is made; the box is then worked in slabs of a few columns,
+// each as tall as the segments that reach it. A pixel's alpha depends only on the path and the
 // pixel, never on the clip, so drawing a part of the picture gives the pixels a whole drawing
 // gives. The buffers are kept between strokes and only grow: once they are large enough, a
 // stroke allocates nothing but Cairo's copy of the flattened path. Widths are scaled with the transform to device pixels (see PixelMask.h).
@@ -77,7 +78,11 @@ private:
     unsigned char tableAlphaAt(double distance) const;
     void writeAlphas(const PixelBox& box, unsigned char* mask);
     bool takeRunAlphas(const PixelBox& box, const Run& run, unsigned char* alphas);
+    /// Measures and blends the box slab by slab (see the .cpp).
+    void blendInSlabs(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour);
     void blendRuns(const PixelBox& box, DirectPixels& pixels, PremultipliedColour colour);
+    /// Orders the runs by row, and within a row by first column.
+    void sortRuns(const PixelBox& box);
     void clearMask(unsigned char* mask);
 
     PixelTransform mTransform;
@@ -88,10 +93,15 @@ private:
     /// half width and half a pixel.
     double mReach = 0.0;
     std::vector<PixelSegment> mSegments; ///< the flattened path
+    std::vector<PixelSegment> mSlabSegments; ///< those that reach the slab being drawn
+    /// The columns of a slab: its distances fit the processor's caches.
+    static constexpr int kSlabColumns = 128;
     /// Per pixel of the box (row after row, as wide as the box), the squared distance to the
     /// nearest segment so far; all far between strokes.
     std::vector<float> mDistances;
     std::vector<Run> mRuns; ///< what the segments reached, row by row of each segment
+    std::vector<Run> mSortedRuns;    ///< the room `sortRuns` orders them in
+    std::vector<size_t> mRowStarts;  ///< where each row's runs go, while they are ordered
     PixelMask mMask; ///< all zero between strokes
     std::vector<unsigned char> mRunAlphas; ///< one run's alphas, drawing straight into the pixels
 };

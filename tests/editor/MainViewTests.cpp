@@ -24,12 +24,16 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace mirel {
 namespace {
 
 using Type = AUParameterAutomationEventType;
+using namespace std::chrono_literals;
+
+constexpr auto kBackdropDrift = 250ms;
 
 
 struct ModeEvent {
@@ -552,8 +556,9 @@ namespace mirel {
 namespace {
 
 // The canvas asks for only the band its curve and particles move in, and the backdrop's steps
-// for the bars above and below it: stale pixels anywhere would show here as a difference from
-// drawing the whole editor afresh in the same state.
+// for the rings its circles' edges sweep in the bars above and below it: stale pixels anywhere
+// would show here as a difference from drawing the whole editor afresh in the same state, at
+// one and at two pixels per point.
 TEST_F(MainViewTest, DrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing) {
     struct Step {
         const char* name;
@@ -566,29 +571,36 @@ TEST_F(MainViewTest, DrawingOnlyWhatChangedLeavesTheSamePixelsAsAWholeDrawing) {
     }();
     for (const auto& parameter : unit->tree->allParameters())
         if (parameter->identifier() == "lfoDepth") parameter->setValue(60.0f); // a deep bulge: a tall band
-    auto view = makeView(unit);
-    ui::OffscreenWindow window({MirelExtensionMainView::width, MirelExtensionMainView::height});
-    window.setRootView(view);
-    view->appear();
-    double seconds = 10.0;
-    for (const Step& step : {
-             Step{"curve breathing, particles flowing", [](MirelExtensionMainView&) {}},
-             Step{"a tint arrives", [&](MirelExtensionMainView&) { unit->snapshots.push_back(mixed); scheduler.fireTimers(); }},
-             Step{"the tint changes", [&](MirelExtensionMainView&) { unit->snapshots.push_back(steady); scheduler.fireTimers(); }},
-             Step{"scatter mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::scatter); }},
-             Step{"freeze mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::freeze); }},
-         }) {
-        SCOPED_TRACE(step.name);
-        step.change(*view);
-        for (int frame = 0; frame < 20; ++frame) {
-            scheduler.runFrame(seconds += 1.0 / 60.0);
-            window.paint();
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto view = makeView(unit);
+        ui::OffscreenWindow window({MirelExtensionMainView::width, MirelExtensionMainView::height}, scale);
+        window.setRootView(view);
+        view->appear();
+        double seconds = 10.0;
+        for (const Step& step : {
+                 Step{"curve breathing, particles flowing", [](MirelExtensionMainView&) {}},
+                 // The glow follows the wall clock: a quarter of a second moves its circles by a point
+                 // or so, and may change their colours by a level.
+                 Step{"the backdrop drifts", [](MirelExtensionMainView&) { std::this_thread::sleep_for(kBackdropDrift); }},
+                 Step{"a tint arrives", [&](MirelExtensionMainView&) { unit->snapshots.push_back(mixed); scheduler.fireTimers(); }},
+                 Step{"the tint changes", [&](MirelExtensionMainView&) { unit->snapshots.push_back(steady); scheduler.fireTimers(); }},
+                 Step{"scatter mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::scatter); }},
+                 Step{"freeze mode", [](MirelExtensionMainView& v) { v.changeMode(SpectralMode::freeze); }},
+             }) {
+            SCOPED_TRACE(step.name);
+            step.change(*view);
+            for (int frame = 0; frame < 20; ++frame) {
+                scheduler.runFrame(seconds += 1.0 / 60.0);
+                window.paint();
+            }
+            cairo_surface_t* whole =
+                ui::renderToImage(*view, {MirelExtensionMainView::width, MirelExtensionMainView::height}, scale);
+            EXPECT_EQ(differingPixels(window.buffer(), whole), 0);
+            cairo_surface_destroy(whole);
         }
-        cairo_surface_t* whole = ui::renderToImage(*view, {MirelExtensionMainView::width, MirelExtensionMainView::height});
-        EXPECT_EQ(differingPixels(window.buffer(), whole), 0);
-        cairo_surface_destroy(whole);
+        view->disappear();
     }
-    view->disappear();
 }
 
 } // namespace

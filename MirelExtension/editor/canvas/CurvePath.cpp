@@ -20,20 +20,31 @@ ui::Path smoothPath(std::span<const ui::Point> positions) {
     return path;
 }
 
-/// How far `point` lies from the line through `from` and `to` (from `from` when they coincide).
-double distanceFromLine(ui::Point point, ui::Point from, ui::Point to) {
-    const double dx = to.x - from.x;
-    const double dy = to.y - from.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0.0) return std::hypot(point.x - from.x, point.y - from.y);
-    return std::abs(dy * (point.x - from.x) - dx * (point.y - from.y)) / length;
-}
+/// The line through two points, to measure how far others lie from it.
+class Line {
+public:
+    Line(ui::Point from, ui::Point to)
+        : mFrom(from), mDx(to.x - from.x), mDy(to.y - from.y), mLength(std::hypot(mDx, mDy)) {}
+
+    /// How far `point` lies from the line (from its first point when both coincide).
+    double distanceTo(ui::Point point) const {
+        if (mLength == 0.0) return std::hypot(point.x - mFrom.x, point.y - mFrom.y);
+        return std::abs(mDy * (point.x - mFrom.x) - mDx * (point.y - mFrom.y)) / mLength;
+    }
+
+private:
+    ui::Point mFrom;
+    double mDx;
+    double mDy;
+    double mLength;
+};
 
 /// True when every sample strictly between `first` and `last` lies within `tolerance` of the
 /// straight piece joining them.
 bool straightEnough(std::span<const ui::Point> samples, size_t first, size_t last, double tolerance) {
+    const Line piece(samples[first], samples[last]);
     for (size_t i = first + 1; i < last; ++i)
-        if (distanceFromLine(samples[i], samples[first], samples[last]) > tolerance) return false;
+        if (piece.distanceTo(samples[i]) > tolerance) return false;
     return true;
 }
 

@@ -21,6 +21,8 @@ constexpr int kOffsetsPerPixel = 4;
 constexpr int kOffsetsPerStep = kOffsetsPerPixel * kOffsetsPerPixel;
 /// Room around the halo for its anti-aliased edge and the sub-pixel offset, in device pixels.
 constexpr double kSpriteMargin = 2.0;
+/// The pixels DirectPixels blends at once.
+constexpr int kPixelsPerGroup = 4;
 
 double pixelScale(cairo_t* context) {
     cairo_matrix_t matrix;
@@ -50,25 +52,28 @@ ParticleSprites::~ParticleSprites() { clear(); }
 double ParticleSprites::reach(double radius) { return kHaloRadiusFactor * radius + kSpriteMargin; }
 
 void ParticleSprites::clear() {
-    for (cairo_pattern_t* each : mSprites)
-        if (each) cairo_pattern_destroy(each);
+    for (const Sprite& each : mSprites)
+        if (each.pattern) cairo_pattern_destroy(each.pattern);
     mSprites.clear();
 }
 
-cairo_pattern_t* ParticleSprites::sprite(const Placement& placement, double scale) {
+const ParticleSprites::Sprite& ParticleSprites::sprite(const Placement& placement, double scale) {
     if (scale != mScale) {
         clear();
         mScale = scale;
     }
     const size_t index = placement.index();
-    if (index >= mSprites.size()) mSprites.resize(index + 1, nullptr);
-    if (mSprites[index]) return mSprites[index];
+    if (index >= mSprites.size()) mSprites.resize(index + 1);
+    if (mSprites[index].pattern) return mSprites[index];
     const double radius = placement.radius() * scale;
     const double half = spriteHalfSide(placement.radius(), scale);
     const double centreX = half + double(placement.offsetX) / kOffsetsPerPixel;
     const double centreY = half + double(placement.offsetY) / kOffsetsPerPixel;
     const int side = int(2.0 * half) + 1;
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, side, side);
+    // As wide as whole groups of the pixels blended at once (see DirectPixels.h), the columns
+    // past the side left clear: a group cut short is blended pixel by pixel, several times slower.
+    const int width = (side + kPixelsPerGroup - 1) / kPixelsPerGroup * kPixelsPerGroup;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, width, side);
     cairo_t* context = cairo_create(image);
     cairo_set_source_rgba(context, 0.0, 0.0, 0.0, kHaloOpacity);
     cairo_arc(context, centreX, centreY, kHaloRadiusFactor * radius, 0.0, 2.0 * M_PI);
@@ -78,7 +83,8 @@ cairo_pattern_t* ParticleSprites::sprite(const Placement& placement, double scal
     cairo_fill(context);
     cairo_destroy(context);
     cairo_surface_flush(image);
-    mSprites[index] = cairo_pattern_create_for_surface(image);
+    mSprites[index] = {cairo_pattern_create_for_surface(image), cairo_image_surface_get_data(image),
+                       cairo_image_surface_get_stride(image), width, side};
     cairo_surface_destroy(image); // the pattern holds it
     return mSprites[index];
 }
@@ -112,25 +118,22 @@ void ParticleSprites::stamp(cairo_t* context, ui::DirectPixels* direct, double s
     const double pixelX = std::floor(quartersX / kOffsetsPerPixel), pixelY = std::floor(quartersY / kOffsetsPerPixel);
     const Placement placement{step, int(quartersX - pixelX * kOffsetsPerPixel), int(quartersY - pixelY * kOffsetsPerPixel),
                               pixelX - half, pixelY - half};
-    cairo_pattern_t* image = sprite(placement, scale);
+    const Sprite& image = sprite(placement, scale);
     const ui::Colour& colour = particle.colour;
     if (direct) {
-        cairo_surface_t* surface = nullptr;
-        cairo_pattern_get_surface(image, &surface);
         const int left = int(placement.left), top = int(placement.top);
-        direct->blendMask(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
-                          {left, top, left + cairo_image_surface_get_width(surface), top + cairo_image_surface_get_height(surface)},
+        direct->blendMask(image.coverage, image.stride, {left, top, left + image.width, top + image.height},
                           ui::PremultipliedColour::of(colour));
         return;
     }
     // Stamped in device space, so that the image's pixels land on the surface's pixels as they are.
     cairo_matrix_t place;
     cairo_matrix_init_translate(&place, -placement.left, -placement.top);
-    cairo_pattern_set_matrix(image, &place);
+    cairo_pattern_set_matrix(image.pattern, &place);
     cairo_save(context);
     cairo_identity_matrix(context);
     cairo_set_source_rgba(context, colour.r, colour.g, colour.b, colour.a);
-    cairo_mask(context, image);
+    cairo_mask(context, image.pattern);
     cairo_restore(context);
 }
 

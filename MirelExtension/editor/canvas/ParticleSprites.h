@@ -48,13 +48,22 @@ public:
 
 private:
     struct Placement;
-    cairo_pattern_t* sprite(const Placement& placement, double scale);
+    /// One image, with what stamping it reads kept beside it: looking it up in Cairo's objects
+    /// for every stamp costs more than the stamp (they lie all over memory).
+    struct Sprite {
+        cairo_pattern_t* pattern = nullptr;
+        const unsigned char* coverage = nullptr;
+        int stride = 0;
+        int width = 0;
+        int height = 0;
+    };
+    const Sprite& sprite(const Placement& placement, double scale);
     void stamp(cairo_t* context, ui::DirectPixels* direct, double scale, const ParticleStamp& particle);
     void clear();
 
-    /// By radius step and sub-pixel offset, null until first used: patterns of the images, kept
-    /// so that a stamp only moves one instead of making one.
-    std::vector<cairo_pattern_t*> mSprites;
+    /// By radius step and sub-pixel offset, without a pattern until first used: the images,
+    /// kept so that a stamp only moves one instead of making one.
+    std::vector<Sprite> mSprites;
     double mScale = 0.0;
 };
 

@@ -7,11 +7,13 @@
 #include "kernel/KernelConstants.h"
 #include "plugin/MirelCurveConstants.h"
 #include "plugin/SortedCurve.h"
+#include "ui/DirectPixels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace mirel {
 
@@ -120,16 +122,6 @@ void drawGrid(ui::Graphics& graphics, const G& geometry) {
     }
 }
 
-/// Steady bins (rating near 1) glow cyan, onset-prone bins (near 0) amber; the middle stays clear.
-void fillTintColumn(ui::Graphics& graphics, const G& geometry, double x, float rating) {
-    ui::Path column;
-    column.addRect({x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()});
-    if (rating > 0.6f)
-        graphics.fill(column, palette::accentCyan.withOpacity((rating - 0.6f) / 0.4f * kMaxTintOpacity));
-    else if (rating < 0.4f)
-        graphics.fill(column, palette::accentAmber.withOpacity((0.4f - rating) / 0.4f * kMaxTintOpacity));
-}
-
 size_t binAtX(const G& geometry, double x, size_t binCount) {
     const float position = static_cast<float>((x - G::kPlotLeft) / geometry.plotWidth());
     const float hertz = std::pow(10.0f, palette::logMinFrequency + palette::logFrequencyRange * position);
@@ -137,10 +129,58 @@ size_t binAtX(const G& geometry, double x, size_t binCount) {
     return static_cast<size_t>(bin);
 }
 
+/// Steady bins (rating near 1) glow cyan, onset-prone bins (near 0) amber; the middle stays
+/// clear (none).
+std::optional<ui::Colour> tintColour(float rating) {
+    if (rating > 0.6f) return palette::accentCyan.withOpacity((rating - 0.6f) / 0.4f * kMaxTintOpacity);
+    if (rating < 0.4f) return palette::accentAmber.withOpacity((0.4f - rating) / 0.4f * kMaxTintOpacity);
+    return std::nullopt;
+}
+
+ui::Rect tintColumn(const G& geometry, double x) { return {x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()}; }
+
+bool onWholePixel(double value) {
+    constexpr double kTolerance = 1e-6;
+    return std::abs(value - std::round(value)) < kTolerance;
+}
+
+/// The device pixels of `area` when its edges lie on whole pixels, none otherwise.
+std::optional<ui::PixelBox> wholePixels(const ui::PixelTransform& transform, ui::Rect area) {
+    const ui::Point start = transform.apply(area.origin());
+    const ui::Point end = transform.apply({area.x + area.width, area.y + area.height});
+    if (!onWholePixel(start.x) || !onWholePixel(start.y) || !onWholePixel(end.x) || !onWholePixel(end.y)) return {};
+    return ui::PixelBox{int(std::lround(start.x)), int(std::lround(start.y)), int(std::lround(end.x)),
+                        int(std::lround(end.y))};
+}
+
+/// Where the columns lie on whole pixels (every scale a whole number of pixels per point gives)
+/// and the pixels can be written, each is blended straight into them, as Cairo's fill of it
+/// would blend it: two hundred small fills through Cairo cost far more than their pixels.
+bool blendTintColumns(ui::Graphics& graphics, const G& geometry, const std::vector<float>& data) {
+    std::optional<ui::DirectPixels> pixels = ui::DirectPixels::of(graphics.native());
+    if (!pixels) return false;
+    const ui::PixelTransform& transform = pixels->transform();
+    const bool whole = wholePixels(transform, tintColumn(geometry, G::kPlotLeft)) &&
+                       onWholePixel(kTintColumnWidth * transform.scale.x);
+    if (!whole) return false;
+    for (double x = G::kPlotLeft; x < geometry.plotRight(); x += kTintColumnWidth) {
+        const std::optional<ui::Colour> colour = tintColour(data[binAtX(geometry, x, data.size())]);
+        if (!colour) continue;
+        if (const std::optional<ui::PixelBox> box = wholePixels(transform, tintColumn(geometry, x)))
+            pixels->blendBox(*box, ui::PremultipliedColour::of(*colour));
+        else
+            graphics.fill(ui::Path().addRect(tintColumn(geometry, x)), *colour);
+    }
+    pixels->finish();
+    return true;
+}
+
 void drawClassificationTint(ui::Graphics& graphics, const G& geometry, const std::optional<std::vector<float>>& data) {
     if (!data || data->empty() || !(geometry.plotRight() > G::kPlotLeft)) return;
+    if (blendTintColumns(graphics, geometry, *data)) return;
     for (double x = G::kPlotLeft; x < geometry.plotRight(); x += kTintColumnWidth)
-        fillTintColumn(graphics, geometry, x, (*data)[binAtX(geometry, x, data->size())]);
+        if (const std::optional<ui::Colour> colour = tintColour((*data)[binAtX(geometry, x, data->size())]))
+            graphics.fill(ui::Path().addRect(tintColumn(geometry, x)), *colour);
 }
 
 /// The background layer's key: the classification snapshot it is tinted with (the rest only
@@ -325,11 +365,11 @@ void drawSpectralCanvas(ui::Graphics& graphics, const CanvasFrame& frame) {
     // lies under the canvas when the owner gives that (then the image is opaque and replaces
     // the pixels below instead of being blended with them).
     const std::optional<std::vector<float>>& classification = frame.inputs.classificationData;
-    const std::function<void(ui::Graphics&)>& underlay = frame.inputs.drawUnderlay;
+    const auto& underlay = frame.inputs.drawUnderlay;
     ui::ScanlineFill& backgroundRows = frame.layers.backgroundRows;
     const auto drawBase = [&geometry, &classification, &underlay, &backgroundRows](ui::Graphics& g) {
-        if (underlay) underlay(g);
-        drawBackground(g, backgroundRows, geometry);
+        const std::function<ui::Colour(double)> background = [&geometry](double y) { return backgroundAt(geometry, y); };
+        if (!underlay || !underlay(g, background)) drawBackground(g, backgroundRows, geometry);
         drawGrid(g, geometry);
         drawClassificationTint(g, geometry, classification);
     };

@@ -31,8 +31,10 @@ struct SpectralCanvasInputs {
     /// What lies under the canvas, drawn in the canvas's coordinates and covering it opaquely,
     /// and a digest of it that changes whenever it does. With it the canvas keeps one opaque
     /// image of that and its own background, copied instead of blended every frame; without it
-    /// the background is blended with whatever lies below.
-    std::function<void(ui::Graphics&)> drawUnderlay;
+    /// the background is blended with whatever lies below. The underlay is given the canvas's
+    /// background (a colour per row, y in the canvas's coordinates) and may lay it over itself in
+    /// the same pass, which saves a pass over the whole image: it returns whether it did.
+    std::function<bool(ui::Graphics&, const std::function<ui::Colour(double y)>& background)> drawUnderlay;
     uint64_t underlayKey = 0;
 };
 
