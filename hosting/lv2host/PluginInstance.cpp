@@ -5,7 +5,6 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
-#include <lv2/midi/midi.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/time/time.h>
 #include <lv2/worker/worker.h>
@@ -75,6 +74,14 @@ std::string failureText(const LilvPlugin* plugin, double sampleRate) {
     return problem.empty() ? "instantiate() returned no instance at " + rate : "no instance at " + rate + ": " + problem;
 }
 
+/// The first atom input, whose buffer a host that hands over one buffer shares with the outputs.
+std::optional<uint32_t> firstAtomInput(const PluginPorts& ports) {
+    for (const PortInfo& port : ports.all) {
+        if (port.kind == PortKind::atom && port.input) return port.index;
+    }
+    return std::nullopt;
+}
+
 std::string stateFolder(const InstanceSettings& settings) {
     if (!settings.stateFolder.empty()) return settings.stateFolder;
     std::error_code error;
@@ -96,7 +103,6 @@ PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& port
     mAtomFloat = urids.map(LV2_ATOM__Float);
     mTimePosition = urids.map(LV2_TIME__Position);
     mBeatsPerMinute = urids.map(LV2_TIME__beatsPerMinute);
-    mMidiEvent = urids.map(LV2_MIDI__MidiEvent);
     lv2_atom_forge_init(&mForge, &urids.mapFeature);
     makeFeatures();
 
@@ -108,6 +114,7 @@ PluginInstance::PluginInstance(const LilvPlugin* plugin, const PluginPorts& port
     }
     mControls.assign(ports.all.size(), 0.0f);
     setStartControls();
+    if (offer.sharedAtomBuffer) mSharedAtomInput = firstAtomInput(ports);
     connect(BufferAliasing::separate);
 }
 
@@ -211,12 +218,6 @@ const LV2_Atom_Sequence& PluginInstance::atomOutput(uint32_t portIndex) const {
 
 void PluginInstance::connect(BufferAliasing aliasing, bool optionalPorts, bool freshBuffers) {
     if (freshBuffers || mPortBuffers.empty()) makeBuffers();
-    mSharedAtomInput.reset();
-    for (const PortInfo& port : mPorts.all) {
-        if (mOffer.sharedAtomBuffer && port.kind == PortKind::atom && port.input && !mSharedAtomInput) {
-            mSharedAtomInput = port.index;
-        }
-    }
     mOutputs.clear();
     for (uint32_t c = 0; c < outputChannels(); ++c) mOutputs.push_back(outputBufferFor(c, aliasing));
     mConnected.assign(mPorts.all.size(), false);
@@ -254,11 +255,6 @@ void PluginInstance::writeSequence(std::vector<uint64_t>& buffer, const PortInfo
         lv2_atom_forge_pop(&mForge, &position);
     }
     if (mMidiSource != nullptr && port.supportsMidi) mMidiSource->write(mForge, mFramesSinceActivation, frames);
-    if (mPendingMidi && port.supportsMidi) {
-        lv2_atom_forge_frame_time(&mForge, 0);
-        lv2_atom_forge_atom(&mForge, uint32_t(mPendingMidi->size()), mMidiEvent);
-        lv2_atom_forge_write(&mForge, mPendingMidi->data(), uint32_t(mPendingMidi->size()));
-    }
     writePendingAtoms();
     lv2_atom_forge_pop(&mForge, &sequence);
 }
@@ -295,7 +291,6 @@ void PluginInstance::prepareRun(uint32_t frames) {
         }
     }
     mPendingTempo.reset();
-    mPendingMidi.reset();
     mPendingAtomBytes = 0;
     mFramesSinceActivation += frames;
 }

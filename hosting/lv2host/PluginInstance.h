@@ -106,8 +106,6 @@ public:
     /// Any atom (an editor's message) on every sequence input at the start of the next run;
     /// copied, nothing allocated. False when the next run's atoms are full.
     bool queueAtom(const LV2_Atom& atom);
-    /// A three-byte MIDI message for the inputs that take MIDI, at the start of the next run.
-    void queueMidi(std::array<uint8_t, 3> message) { mPendingMidi = message; }
 
     /// One run of `frames` frames over the current buffers: `prepareRun` writes the atom
     /// inputs and hands the atom outputs their capacity, `runPrepared` is what runs on the
@@ -201,12 +199,11 @@ private:
     LV2_Atom_Forge mForge{};
     std::optional<float> mPendingTempo;
     const MidiSource* mMidiSource = nullptr;
-    std::optional<std::array<uint8_t, 3>> mPendingMidi;
     std::array<uint64_t, 1024> mPendingAtoms{}; // 8 KiB of 64-bit aligned atoms
     size_t mPendingAtomBytes = 0;
     std::optional<uint32_t> mSharedAtomInput; // the atom input whose buffer the outputs share
     uint64_t mFramesSinceActivation = 0;
-    LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute, mMidiEvent;
+    LV2_URID mAtomChunk, mAtomFloat, mTimePosition, mBeatsPerMinute;
 };
 
 } // namespace mirel::lv2host

@@ -18,7 +18,7 @@ namespace {
 constexpr double kShortScale = 65535.0;
 constexpr uint32_t kShortToByteShift = 8;
 constexpr uint32_t kFullByte = 255;
-/// How far a clip edge may lie from a whole pixel and still be taken as on it.
+/// How far an edge may lie from a whole pixel and still be taken as on it.
 constexpr double kWholePixelTolerance = 1e-6;
 
 /// Cairo's rounding of a colour component to 16 bits, then pixman's to 8.
@@ -90,8 +90,6 @@ __m128i lanesOf(uint32_t pixel) { return _mm_unpacklo_epi8(_mm_set1_epi32(int(pi
 constexpr int kPixelsPerVector = 4;
 #endif
 
-bool onWholePixel(double value) { return std::abs(value - std::round(value)) < kWholePixelTolerance; }
-
 /// The clip as boxes of device pixels, or none when it is not whole pixels (a path, or
 /// rectangles between pixels) or when there is no clip at all.
 std::optional<std::vector<PixelBox>> clipBoxes(cairo_t* context, const PixelTransform& transform) {
@@ -101,18 +99,28 @@ std::optional<std::vector<PixelBox>> clipBoxes(cairo_t* context, const PixelTran
         boxes.emplace();
         for (int i = 0; i < list->num_rectangles && boxes; ++i) {
             const cairo_rectangle_t& r = list->rectangles[i];
-            const Point start = transform.apply({r.x, r.y}), end = transform.apply({r.x + r.width, r.y + r.height});
-            if (!onWholePixel(start.x) || !onWholePixel(start.y) || !onWholePixel(end.x) || !onWholePixel(end.y))
-                boxes.reset();
+            if (const std::optional<PixelBox> box = wholePixelBox(transform, {r.x, r.y, r.width, r.height}))
+                boxes->push_back(*box);
             else
-                boxes->push_back({int(std::lround(std::min(start.x, end.x))), int(std::lround(std::min(start.y, end.y))),
-                                  int(std::lround(std::max(start.x, end.x))), int(std::lround(std::max(start.y, end.y)))});
+                boxes.reset();
         }
     }
     cairo_rectangle_list_destroy(list);
     return boxes;
 }
 } // namespace
+
+bool onWholePixel(double deviceCoordinate) {
+    return std::abs(deviceCoordinate - std::round(deviceCoordinate)) < kWholePixelTolerance;
+}
+
+std::optional<PixelBox> wholePixelBox(const PixelTransform& transform, Rect area) {
+    const Point start = transform.apply(area.origin());
+    const Point end = transform.apply({area.x + area.width, area.y + area.height});
+    if (!onWholePixel(start.x) || !onWholePixel(start.y) || !onWholePixel(end.x) || !onWholePixel(end.y)) return {};
+    return PixelBox{int(std::lround(std::min(start.x, end.x))), int(std::lround(std::min(start.y, end.y))),
+                    int(std::lround(std::max(start.x, end.x))), int(std::lround(std::max(start.y, end.y)))};
+}
 
 uint32_t overPixel(uint32_t source, uint32_t destination) {
     return addBytes(multiplyBytes(destination, kFullByte - (source >> 24)), source);

@@ -37,6 +37,11 @@ uint32_t overPixel(uint32_t source, uint32_t destination);
 /// images round it.
 uint32_t coveredPixel(uint32_t pixel, uint32_t coverage);
 
+/// True when a device coordinate lies on a pixel's edge (within rounding of the transform).
+bool onWholePixel(double deviceCoordinate);
+/// The device pixels `area` covers when its corners lie on pixels' edges, none otherwise.
+std::optional<PixelBox> wholePixelBox(const PixelTransform& transform, Rect area);
+
 class DirectPixels {
 public:
     /// None when the drawing must go through Cairo (see the top).

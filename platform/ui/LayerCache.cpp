@@ -105,12 +105,10 @@ bool LayerCache::copyOpaque(cairo_t* context, Rect area) {
     const PixelTransform& transform = pixels->transform();
     if (transform.scale.x != mScale || transform.scale.y != mScale) return false;
     const Point corner = transform.apply(area.origin());
-    const auto left = double(std::lround(corner.x)), top = double(std::lround(corner.y));
-    constexpr double kWholePixelTolerance = 1e-6;
-    if (std::abs(corner.x - left) > kWholePixelTolerance || std::abs(corner.y - top) > kWholePixelTolerance)
-        return false;
-    const PixelBox placed{int(left), int(top), int(left) + cairo_image_surface_get_width(mImage),
-                          int(top) + cairo_image_surface_get_height(mImage)};
+    if (!onWholePixel(corner.x) || !onWholePixel(corner.y)) return false;
+    const auto left = int(std::lround(corner.x)), top = int(std::lround(corner.y));
+    const PixelBox placed{left, top, left + cairo_image_surface_get_width(mImage),
+                          top + cairo_image_surface_get_height(mImage)};
     pixels->copyImage(cairo_image_surface_get_data(mImage), cairo_image_surface_get_stride(mImage), placed);
     pixels->finish();
     return true;

@@ -5,6 +5,7 @@
 #include "lv2/PluginUris.h"
 
 #include <gtest/gtest.h>
+#include <lv2/midi/midi.h>
 #include <lv2/state/state.h>
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,13 @@ void PluginHost::set(std::string_view symbol, float value) { mInstance.control(p
 
 float PluginHost::get(std::string_view symbol) const { return mInstance.control(portIndex(symbol)); }
 
-void PluginHost::sendMidiNoteOn() { mInstance.queueMidi(kNoteOn); }
+void PluginHost::sendMidiNoteOn() {
+    struct {
+        LV2_Atom head;
+        std::array<uint8_t, kNoteOn.size()> bytes;
+    } event{{uint32_t(kNoteOn.size()), mWorld.urids.map(LV2_MIDI__MidiEvent)}, kNoteOn};
+    sendAtom(event.head);
+}
 
 void PluginHost::sendAtom(const LV2_Atom& atom) { ASSERT_TRUE(mInstance.queueAtom(atom)) << "the next run's atoms are full"; }
 

@@ -139,20 +139,6 @@ std::optional<ui::Colour> tintColour(float rating) {
 
 ui::Rect tintColumn(const G& geometry, double x) { return {x, G::kPlotTop, kTintColumnWidth, geometry.plotHeight()}; }
 
-bool onWholePixel(double value) {
-    constexpr double kTolerance = 1e-6;
-    return std::abs(value - std::round(value)) < kTolerance;
-}
-
-/// The device pixels of `area` when its edges lie on whole pixels, none otherwise.
-std::optional<ui::PixelBox> wholePixels(const ui::PixelTransform& transform, ui::Rect area) {
-    const ui::Point start = transform.apply(area.origin());
-    const ui::Point end = transform.apply({area.x + area.width, area.y + area.height});
-    if (!onWholePixel(start.x) || !onWholePixel(start.y) || !onWholePixel(end.x) || !onWholePixel(end.y)) return {};
-    return ui::PixelBox{int(std::lround(start.x)), int(std::lround(start.y)), int(std::lround(end.x)),
-                        int(std::lround(end.y))};
-}
-
 /// Where the columns lie on whole pixels (every scale a whole number of pixels per point gives)
 /// and the pixels can be written, each is blended straight into them, as Cairo's fill of it
 /// would blend it: two hundred small fills through Cairo cost far more than their pixels.
@@ -160,13 +146,13 @@ bool blendTintColumns(ui::Graphics& graphics, const G& geometry, const std::vect
     std::optional<ui::DirectPixels> pixels = ui::DirectPixels::of(graphics.native());
     if (!pixels) return false;
     const ui::PixelTransform& transform = pixels->transform();
-    const bool whole = wholePixels(transform, tintColumn(geometry, G::kPlotLeft)) &&
-                       onWholePixel(kTintColumnWidth * transform.scale.x);
+    const bool whole = ui::wholePixelBox(transform, tintColumn(geometry, G::kPlotLeft)) &&
+                       ui::onWholePixel(kTintColumnWidth * transform.scale.x);
     if (!whole) return false;
     for (double x = G::kPlotLeft; x < geometry.plotRight(); x += kTintColumnWidth) {
         const std::optional<ui::Colour> colour = tintColour(data[binAtX(geometry, x, data.size())]);
         if (!colour) continue;
-        if (const std::optional<ui::PixelBox> box = wholePixels(transform, tintColumn(geometry, x)))
+        if (const std::optional<ui::PixelBox> box = ui::wholePixelBox(transform, tintColumn(geometry, x)))
             pixels->blendBox(*box, ui::PremultipliedColour::of(*colour));
         else
             graphics.fill(ui::Path().addRect(tintColumn(geometry, x)), *colour);
