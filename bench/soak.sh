@@ -10,8 +10,10 @@
 #   state of the effect restored every 10 s (jalv's presets, the effect's factory presets, each
 #   a state with a curve: jalv's console has no command that saves one), and a curve edit
 #   every second on the
-#   editor's canvas (a press that adds or picks a point, a drag, a release; every other one
-#   drags the point into the bottom zone, which deletes it);
+#   editor's canvas: a press that adds a point (or picks one) and drags it up or down, then,
+#   the next time, a drag of that point into the bottom zone, which deletes it. The curve
+#   keeps its size, as a user's does: the canvas takes any number of points, and a soak that
+#   only added them would measure the curve (and its undo steps) growing, not the editor;
 # - Mirel playing its loop through the effect in its bridge process, its output feeding jalv's
 #   input, with a curve edit on its editor every two seconds.
 # It reports each process's resident memory after a warm-up, at half time and at the end, and
@@ -180,18 +182,27 @@ cpu_ticks() {
 client_xruns() { grep -c 'ProcessGraphAsyncMaster: Process error' "$work/jackd.log" || true; }
 driver_xruns() { grep -c 'JackTimedDriver::Process XRun' "$work/jackd.log" || true; }
 
-# One curve edit on the editor in window $1.
-edit_number=0
+# One curve edit on the editor in window $1: a point added and dragged vertically (a point
+# keeps its frequency between its neighbours', so only a vertical drag ends where the pointer
+# does), or the point the last edit left dragged into the delete zone.
+declare -A added_x=() added_y=()
 edit_curve() {
-    local window="$1"
-    local x=$((plot_left + RANDOM % (plot_right - plot_left)))
-    local y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
-    local to_x=$((plot_left + RANDOM % (plot_right - plot_left)))
-    local to_y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
-    ((edit_number++ % 2 == 1)) && to_y=$delete_y
+    local window="$1" x y to_y
+    if [[ -n "${added_x[$window]:-}" ]]; then
+        x="${added_x[$window]}"
+        y="${added_y[$window]}"
+        to_y=$delete_y
+        unset "added_x[$window]" "added_y[$window]"
+    else
+        x=$((plot_left + RANDOM % (plot_right - plot_left)))
+        y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
+        to_y=$((plot_top + RANDOM % (plot_bottom - plot_top)))
+        added_x[$window]=$x
+        added_y[$window]=$to_y
+    fi
     xdotool mousemove --window "$window" "$x" "$y" mousedown 1 \
-        mousemove --window "$window" $(((x + to_x) / 2)) $(((y + to_y) / 2)) \
-        mousemove --window "$window" "$to_x" "$to_y" mouseup 1 2>/dev/null || true
+        mousemove --window "$window" "$x" $(((y + to_y) / 2)) \
+        mousemove --window "$window" "$x" "$to_y" mouseup 1 2>/dev/null || true
 }
 
 random_control() {
