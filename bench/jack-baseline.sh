@@ -9,6 +9,9 @@
 #
 # Usage: bench/jack-baseline.sh MINUTES [PLUGIN_URI]   (default: the SWH amplifier)
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=private-jack.sh
+source "$here/private-jack.sh"
 
 minutes="${1:?usage: bench/jack-baseline.sh MINUTES [PLUGIN_URI]}"
 plugin_uri="${2:-http://plugin.org.uk/swh-plugins/amp}"
@@ -26,22 +29,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export JACK_DEFAULT_SERVER="mirel-baseline-$$"
-jackd -R -d dummy -r "$sample_rate" -p "$period_frames" >"$work/jackd.log" 2>&1 &
-pids+=("$!")
-for ((i = 0; i < 100; ++i)); do
-    jack_lsp >/dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp >/dev/null 2>&1 || { echo "jackd did not start:" >&2; cat "$work/jackd.log" >&2; exit 1; }
+start_private_jack "$work" "mirel-baseline-$$" "$period_frames" "$sample_rate"
+pids+=("$jack_pid")
 for ((c = 0; c < clients; ++c)); do
     # Console jalv keeps running while its input stays open.
     sleep $((minutes * 60 + 30)) | jalv -n "baseline-$c" "$plugin_uri" >"$work/jalv-$c.log" 2>&1 &
     pids+=("$!")
 done
 sleep 5
-client_xruns() { grep -c 'ProcessGraphAsyncMaster: Process error' "$work/jackd.log" || true; }
-driver_xruns() { grep -c 'JackTimedDriver::Process XRun' "$work/jackd.log" || true; }
 start_client="$(client_xruns)"
 start_driver="$(driver_xruns)"
 sleep $((minutes * 60))

@@ -31,6 +31,8 @@ minutes="${1:?usage: bench/soak.sh MINUTES [BUILD_DIR]}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=private-display.sh
 source "$here/private-display.sh"
+# shellcheck source=private-jack.sh
+source "$here/private-jack.sh"
 build="$(cd "${2:-$here/../build/default}" && pwd)"
 warm_up="${WARM_UP_SECONDS:-30}"
 plugin_uri="http://zvel.audio/lv2/mirel#stereo"
@@ -91,17 +93,9 @@ trap cleanup EXIT
 start_private_display "$work" "$screen_geometry"
 pids+=("$xvfb_pid")
 
-# A private JACK server: the hosts find it by its name.
-export JACK_DEFAULT_SERVER="mirel-soak-$$"
 export LV2_PATH="$(dirname "$bundle")"
-jackd -R -d dummy -r "$sample_rate" -p "$period_frames" >"$work/jackd.log" 2>&1 &
-jack_pid=$!
+start_private_jack "$work" "mirel-soak-$$" "$period_frames" "$sample_rate"
 pids+=("$jack_pid")
-for ((i = 0; i < 100; ++i)); do
-    jack_lsp >/dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp >/dev/null 2>&1 || { echo "jackd did not start:" >&2; cat "$work/jackd.log" >&2; exit 1; }
 
 # The input controls, as "symbol minimum maximum" lines.
 lv2info "$plugin_uri" | awk '
@@ -179,8 +173,6 @@ cpu_ticks() {
 }
 # The server's xruns: cycles that ended with a client unfinished, and cycles the dummy driver
 # itself began late (its thread woke after the period's deadline).
-client_xruns() { grep -c 'ProcessGraphAsyncMaster: Process error' "$work/jackd.log" || true; }
-driver_xruns() { grep -c 'JackTimedDriver::Process XRun' "$work/jackd.log" || true; }
 
 # One curve edit on the editor in window $1: a point added and dragged vertically (a point
 # keeps its frequency between its neighbours', so only a vertical drag ends where the pointer
@@ -285,7 +277,7 @@ done
 echo "  JACK xruns during the run: $(($(client_xruns) - start_client_xruns)) cycles with a client unfinished," \
     "$(($(driver_xruns) - start_driver_xruns)) cycles the driver began late" \
     "(since the server started: $(client_xruns) and $(driver_xruns))"
-echo "  clients late in the run's cycles: $(grep -oE 'client = [^ ]+ was not finished' "$work/jackd.log" |
+echo "  clients late in the run's cycles: $(grep -oE 'client = [^ ]+ was not finished' "$jack_log" |
     sort | uniq -c | awk '{ printf "%s%s %s", sep, $4, $1; sep = ", " }')"
 echo "  bridge: ${late:-unknown} blocks of the effect came too late (since playback started)"
 grep -E '^(\(aufx|Could not|Failed)' "$work/mirel.log" | sed 's/^/  Mirel: /' || true
