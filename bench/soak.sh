@@ -72,17 +72,6 @@ done
 work="${SOAK_LOG_DIR:-$(mktemp -d)}"
 mkdir -p "$work"
 pids=()
-# SIGTERM, then SIGKILL after five seconds: console jalv waits for its next command before it
-# looks whether it was asked to end.
-stop_process() {
-    kill "$1" 2>/dev/null || return 0
-    for ((tries = 0; tries < 50; ++tries)); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup() {
     [[ -n "${jalv_in:-}" ]] && exec {jalv_in}>&- # console jalv ends at the end of its input
     for ((i = ${#pids[@]} - 1; i >= 0; --i)); do stop_process "${pids[i]}"; done
