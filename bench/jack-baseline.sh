@@ -44,6 +44,9 @@ for c in "${!plugins[@]}"; do
     inputs+=("$input")
 done
 sleep 5
+for c in "${!plugins[@]}"; do
+    kill -0 "${pids[c + 1]}" 2>/dev/null || { echo "jalv of ${plugins[c]} ended:" >&2; cat "$work/jalv-$c.log" >&2; exit 1; }
+done
 start_client="$(client_xruns)"
 start_driver="$(driver_xruns)"
 start_lines="$(wc -l <"$jack_log")"
