@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace mirel;
@@ -50,15 +51,19 @@ void cairoDiscs(ui::Graphics& g) {
     for (const ui::Disc& disc : kDiscs) g.fill(ui::Path().addCircle(disc.centre, disc.radius), disc.colour);
 }
 
+/// The discs over the ground on the whole image, filled directly with `edge`.
+std::unique_ptr<test::Image> directDiscs(ui::DiscEdge edge, double scale) {
+    return render(
+        [edge](ui::Graphics& g) {
+            ASSERT_TRUE(ui::fillDiscsOverGround(g, {0, 0, kSize.width, kSize.height}, kGround, kDiscs, edge));
+        },
+        kSize, scale);
+}
+
 TEST(DiscFill, MatchesCairosFillsAwayFromTheEdgesAndSmoothsTheEdgesAlike) {
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        const auto direct = render(
-            [](ui::Graphics& g) {
-                ASSERT_TRUE(ui::fillDiscsOverGround(g, {0, 0, kSize.width, kSize.height}, kGround, kDiscs,
-                                                    ui::DiscEdge::antialiased));
-            },
-            kSize, scale);
+        const auto direct = directDiscs(ui::DiscEdge::antialiased, scale);
         const auto cairo = render(cairoDiscs, kSize, scale);
         // Cairo covers a pixel by the share of its area inside, the fill by its centre's depth
         // inside the edge: they part on the edge by a tenth of these strong discs' step from the
@@ -78,12 +83,7 @@ TEST(DiscFill, MatchesCairosFillsAwayFromTheEdgesAndSmoothsTheEdgesAlike) {
 TEST(DiscFill, PixelCentresDecideWithoutSmoothing) {
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        const auto direct = render(
-            [](ui::Graphics& g) {
-                ASSERT_TRUE(ui::fillDiscsOverGround(g, {0, 0, kSize.width, kSize.height}, kGround, kDiscs,
-                                                    ui::DiscEdge::pixelCentres));
-            },
-            kSize, scale);
+        const auto direct = directDiscs(ui::DiscEdge::pixelCentres, scale);
         const auto cairo = render(cairoDiscs, kSize, scale); // whole pixels away from the edges
         for (int y = 0; y < direct->height(); ++y)
             for (int x = 0; x < direct->width(); ++x) {
